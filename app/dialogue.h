@@ -1,0 +1,39 @@
+// Typed answers at the console: the prompt, the typed line, and the rules by which a
+// line becomes an answer.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "error_trap.h"
+#include "screen.h"
+
+namespace estuvane {
+
+struct Dialogue {
+    ScreenModel& screen;
+    Console& console;
+    ScreenErrorTrap& trap;
+};
+
+enum class AnswerRefusal {
+    commaOutsideQuotes,
+    textAfterClosingQuote,
+};
+
+// The answer held by one typed line: leading blanks and tabs dropped; a quoted answer
+// runs to the next quote and only blanks and tabs may follow it; otherwise the line
+// without trailing blanks, which must hold no comma.
+std::expected<std::string, AnswerRefusal> parseAnswer(std::string_view line);
+
+// Writes the prompt at the cursor and reads lines until one is accepted; a refused or
+// too long line gives "Redo from start" and the prompt again. The end of input gives
+// the empty answer.
+std::string askAnswer(Dialogue& dialogue, std::string_view prompt);
+
+// Holds the screen until a key: "PRESS ANY KEY TO CONTINUE" at row 25, column 20.
+void pauseForKey(Dialogue& dialogue);
+
+}  // namespace estuvane

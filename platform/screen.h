@@ -1,0 +1,51 @@
+// The 25 x 80 text screen: the one model of what the user sees, which a terminal or
+// the plain-text output shows and tests read back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace estuvane {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+inline constexpr int scrollingRows = 24;  // rows 1..24 scroll; row 25 is the pause row
+
+class ScreenModel {
+public:
+    ScreenModel();
+
+    // All 25 rows blank, cursor at row 1, column 1.
+    void clear();
+    // Writes at the cursor with no line end. Past column 80 the text wraps to column 1
+    // of the next row; a line end or wrap below row 24 scrolls rows 1..24 up by one.
+    // A byte that is not printable ASCII is shown as '?'.
+    void write(std::string_view text);
+    // write(text), then the cursor moves to column 1 of the next row.
+    void writeLine(std::string_view text);
+    void newLine();
+    // Row 1..25, column 1..80; values outside are brought to the nearest edge.
+    void moveCursor(int row, int column);
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+
+    // The 80 characters of a row, 1..25.
+    std::string_view row(int rowNumber) const;
+    // The row without its trailing blanks.
+    std::string rowTrimmed(int rowNumber) const;
+    // Grows by one with every change, so a display knows when to redraw.
+    std::uint64_t version() const { return version_; }
+
+private:
+    void putCharacter(char c);
+    void advanceRow();
+
+    std::array<std::array<char, screenColumns>, screenRows> cells_{};
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace estuvane

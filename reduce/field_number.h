@@ -1,0 +1,20 @@
+// Reading a run of characters of the station file as a number.
+#pragma once
+
+#include <expected>
+#include <string_view>
+
+namespace estuvane {
+
+// Blanks, tabs, CR and LF are ignored wherever they stand; then an optional sign,
+// digits with at most one point, and an optional exponent (E or D, either case,
+// optional sign, digits; a letter without digits is exponent 0). Reading stops at the
+// first character that cannot continue the number; no number gives 0, a number too
+// small for a double gives 0. Correctly rounded. Fails with 6 beyond the double range.
+std::expected<double, int> readFieldNumber(std::string_view text);
+
+// Characters first..last (1-based) of a line, as far as the line has them: empty when
+// the line is shorter than first.
+std::string_view fieldCharacters(std::string_view line, std::size_t first, std::size_t last);
+
+}  // namespace estuvane

@@ -1,0 +1,36 @@
+// Local lunitidal intervals of report page two: the modification for longitude and
+// time zone, the demodified intervals, the mean local lunitidal interval and high
+// water full and change.
+#pragma once
+
+#include <expected>
+
+#include "station.h"
+#include "step.h"
+
+namespace estuvane {
+
+inline constexpr int highWaterRefinementPassLimit = 100;
+
+// Newton's method on the tide curve from timeHours until the slope is within
+// toleranceHeightPerHour; returns the time one step beyond the first point that passed.
+// Fails with 11 (second derivative 0, slope not 0) or 6 (both 0, a time not finite,
+// or no convergence within highWaterRefinementPassLimit passes).
+std::expected<double, int> refineHighWater(const HarmonicConstants& constants,
+                                           double timeHours, int includeSolarTerms,
+                                           double toleranceHeightPerHour);
+
+// Steps 1-2: stationLongitude (from characters 52..61 of headerLine1), ltiModification.
+void computeLtiModification(const StationHeader& header, ReductionResults& results,
+                            ErrorTrap& trap);
+// Step 3: demodifiedHighInterval, demodifiedLowInterval.
+void computeDemodifiedIntervals(ReductionResults& results, ErrorTrap& trap);
+// Steps 4-6: highWaterTolerance, highWaterTime (lunar curve), meanLocalInterval.
+void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResults& results,
+                              ErrorTrap& trap);
+// Steps 7-12: fullChangeAngle, fullChangeShift, highWaterTime (moved, then refined with
+// the solar terms), highWaterFullAndChange.
+void computeHighWaterFullAndChange(const HarmonicConstants& constants,
+                                   ReductionResults& results, ErrorTrap& trap);
+
+}  // namespace estuvane

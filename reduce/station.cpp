@@ -1,0 +1,9 @@
+#include "station.h"
+
+namespace estuvane {
+
+void resetStation(Station& station) {
+    station = Station{};
+}
+
+}  // namespace estuvane

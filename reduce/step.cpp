@@ -1,0 +1,22 @@
+#include "step.h"
+
+namespace estuvane {
+
+bool storeStep(double& target, const Checked& result, ErrorTrap& trap) {
+    if (!result.ok()) {
+        trap.onRunError(result.error);
+        return false;
+    }
+    target = result.value;
+    return true;
+}
+
+bool storeStep(double& target, const std::expected<double, int>& result, ErrorTrap& trap) {
+    if (!result) {
+        trap.onRunError(result.error());
+        return false;
+    }
+    return storeStep(target, Checked(*result), trap);
+}
+
+}  // namespace estuvane

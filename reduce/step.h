@@ -1,0 +1,109 @@
+// One reduction step: arithmetic that notices the first failed operation, and the
+// rule that a failed step stores nothing and reports its error number instead.
+#pragma once
+
+#include <cmath>
+#include <expected>
+
+namespace estuvane {
+
+// Error numbers of the reductions.
+inline constexpr int errorOverflow = 6;          // a result not finite, or zero divided by zero
+inline constexpr int errorDivisionByZero = 11;   // a number other than zero divided by zero
+
+// Where failed steps report their error number. The driver's trap shows it on the
+// screen; tests record it. Reductions never write to the screen themselves.
+class ErrorTrap {
+public:
+    virtual void onRunError(int errorNumber) = 0;
+
+protected:
+    ~ErrorTrap() = default;
+};
+
+// A 64-bit value that carries the error number of the first operation that failed on
+// the way to it (0 while none has). Operators evaluate exactly as plain doubles do, in
+// the order the expression is written; an error on the left operand wins over one on
+// the right, which wins over the operation's own, so the error reported is that of the
+// first failing operation in left-to-right evaluation order.
+struct Checked {
+    double value = 0.0;
+    int error = 0;
+
+    constexpr Checked() = default;
+    // Implicit, so constants and stored values mix freely with checked ones; a
+    // non-finite input counts as an overflow.
+    constexpr Checked(double v) : value(v), error(std::isfinite(v) ? 0 : errorOverflow) {}
+    static constexpr Checked failed(int errorNumber) {
+        Checked c;
+        c.error = errorNumber;
+        return c;
+    }
+    constexpr bool ok() const { return error == 0; }
+};
+
+// The result of one operation on two operands that may already have failed.
+constexpr Checked checkedResult(const Checked& a, const Checked& b, double result) {
+    if (!a.ok()) return Checked::failed(a.error);
+    if (!b.ok()) return Checked::failed(b.error);
+    return Checked(result);
+}
+
+constexpr Checked operator+(const Checked& a, const Checked& b) {
+    return checkedResult(a, b, a.value + b.value);
+}
+constexpr Checked operator-(const Checked& a, const Checked& b) {
+    return checkedResult(a, b, a.value - b.value);
+}
+constexpr Checked operator*(const Checked& a, const Checked& b) {
+    return checkedResult(a, b, a.value * b.value);
+}
+// Division by zero fails with 11, zero by zero with 6.
+constexpr Checked operator/(const Checked& a, const Checked& b) {
+    if (!a.ok()) return Checked::failed(a.error);
+    if (!b.ok()) return Checked::failed(b.error);
+    if (b.value == 0.0) {
+        return Checked::failed(a.value == 0.0 ? errorOverflow : errorDivisionByZero);
+    }
+    return Checked(a.value / b.value);
+}
+constexpr Checked operator-(const Checked& a) {
+    return a.ok() ? Checked(-a.value) : a;
+}
+
+// A library function applied to a checked value; a non-finite result fails with 6.
+template <class Function>
+Checked applyChecked(Function function, const Checked& x) {
+    if (!x.ok()) return x;
+    return Checked(function(x.value));
+}
+
+inline Checked checkedFloor(const Checked& x) {
+    return applyChecked([](double v) { return std::floor(v); }, x);
+}
+inline Checked checkedExp(const Checked& x) {
+    return applyChecked([](double v) { return std::exp(v); }, x);
+}
+inline Checked checkedAtan(const Checked& x) {
+    return applyChecked([](double v) { return std::atan(v); }, x);
+}
+inline Checked checkedAbs(const Checked& x) {
+    return applyChecked([](double v) { return std::fabs(v); }, x);
+}
+
+// -1, 0 or +1; 0 only for an exact zero.
+constexpr double signOf(double v) {
+    return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
+}
+
+constexpr std::expected<double, int> toExpected(const Checked& c) {
+    if (!c.ok()) return std::unexpected(c.error);
+    return c.value;
+}
+
+// Stores the value of a step in its target, or reports the step's error to the trap
+// and leaves the target as it was. Returns whether the step succeeded.
+bool storeStep(double& target, const Checked& result, ErrorTrap& trap);
+bool storeStep(double& target, const std::expected<double, int>& result, ErrorTrap& trap);
+
+}  // namespace estuvane

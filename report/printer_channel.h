@@ -1,0 +1,30 @@
+// The printed copy of the report: lines ending in CR LF, sent to the device chosen for
+// this station.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string_view>
+
+#include "devices.h"
+
+namespace estuvane {
+
+inline constexpr int errorChannelNotOpen = 52;  // a write after the opening failed
+
+class PrinterChannel {
+public:
+    // Opens the named device. Fails with the device's error number; every write until
+    // the next open then fails with 52.
+    std::expected<void, int> open(DeviceTable& devices, std::string_view deviceName);
+    // Writes the line and CR LF. Fails with 52 when not open, or with the device's number.
+    std::expected<void, int> writeLine(std::string_view line);
+    // Closing a channel that is not open does nothing.
+    std::expected<void, int> close();
+    bool isOpen() const { return device_ != nullptr; }
+
+private:
+    std::unique_ptr<OutputDevice> device_;
+};
+
+}  // namespace estuvane
