@@ -19,8 +19,9 @@ public:
 
     // All 25 rows blank, cursor at row 1, column 1.
     void clear();
-    // Writes at the cursor with no line end. Past column 80 the text wraps to column 1
-    // of the next row; a line end or wrap below row 24 scrolls rows 1..24 up by one.
+    // Writes at the cursor with no line end. A character after column 80 goes to
+    // column 1 of the next row (so a text of exactly 80 characters and its line end take
+    // one row); a line end or wrap below row 24 scrolls rows 1..24 up by one.
     // A byte that is not printable ASCII is shown as '?'.
     void write(std::string_view text);
     // write(text), then the cursor moves to column 1 of the next row.
@@ -44,6 +45,7 @@ private:
 
     std::array<std::array<char, screenColumns>, screenRows> cells_{};
     int cursorRow_ = 1;
+    bool wrapPending_ = false;  // column 80 was written; the next character wraps
     int cursorColumn_ = 1;
     std::uint64_t version_ = 0;
 };
