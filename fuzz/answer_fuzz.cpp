@@ -1,0 +1,78 @@
+// Arbitrary typed lines through the answer rules and the whole dialogue of the program.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "driver.h"
+#include "fuzz_support.h"
+#include "scripted_console.h"
+
+namespace {
+
+// The dialogue opens the files the lines name: keep it inside a directory of its own
+// that holds one real station file, so that no input reaches the rest of the system.
+void enterSandbox() {
+    static bool entered = false;
+    if (entered) return;
+    entered = true;
+    char pattern[] = "/tmp/estuvane-answer-fuzz-XXXXXX";
+    const char* directory = mkdtemp(pattern);
+    estuvane::fuzz::require(directory != nullptr, "a sandbox directory");
+    estuvane::fuzz::require(chdir(directory) == 0, "entering the sandbox");
+    std::ofstream("S") << "\"SANDBOX STATION                                    74  0.9 W\"\r\n"
+                          "X\r\nY\r\nFEET                 5.00\r\nNAME\r\n"
+                          "M2         2.189  234.1\r\nS2         0.420  253.3\r\n";
+}
+
+std::vector<std::string> splitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= bytes.size() && lines.size() < 64) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string line(bytes.substr(start, end - start));
+        for (char& c : line) {
+            if (c == '/') c = '_';
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace estuvane;
+    enterSandbox();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> lines = splitLines(bytes);
+
+    for (const std::string& line : lines) {
+        const auto answer = parseAnswer(line);
+        if (answer) {
+            fuzz::require(answer->size() <= line.size(), "an answer longer than its line");
+        }
+    }
+
+    {
+        ScreenModel screen;
+        ScriptedConsole console(lines);
+        ScreenErrorTrap trap(screen);
+        Dialogue dialogue{screen, console, trap};
+        const std::string answer = askAnswer(dialogue, "PRINT RESULTS (Y/N) ?");
+        fuzz::require(answer.size() <= longestAnswer, "an answer over the longest line");
+    }
+
+    ScriptedConsole console(lines);
+    fuzz::CapturedDevices devices;
+    fuzz::require(runProgram(console, devices, "2026/12/30") == 0, "the program ends with 0");
+    return 0;
+}

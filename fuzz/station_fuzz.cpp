@@ -1,0 +1,67 @@
+// Arbitrary bytes as a station file, through the reader, every reduction and both pages.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "pages.h"
+#include "printer_channel.h"
+#include "screen.h"
+#include "station_file.h"
+
+namespace {
+
+class CountingTrap final : public estuvane::ErrorTrap {
+public:
+    explicit CountingTrap(estuvane::ScreenModel& screen) : screen_(screen) {}
+    void onRunError(int errorNumber) override {
+        estuvane::fuzz::require(errorNumber > 0, "an error number that is not positive");
+        screen_.write("ERR0R # " + std::to_string(errorNumber) + " ");
+    }
+
+private:
+    estuvane::ScreenModel& screen_;
+};
+
+std::size_t countLineEnds(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+         at = text.find("\r\n", at + 2)) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace estuvane;
+    Station station;
+    ScreenModel screen;
+    CountingTrap trap(screen);
+    auto file = StationFileReader::fromBytes(
+        std::string(reinterpret_cast<const char*>(data), size));
+    readStationContents(file, station, trap);
+    fuzz::requireFiniteStation(station);
+
+    fuzz::CapturedDevices devices;
+    PrinterChannel printer;
+    fuzz::require(printer.open(devices, "LPT1").has_value(), "the captured printer opens");
+    ReportOutput output{screen, printer, trap};
+    PageHeading heading = makePageHeading("2026/12/30");
+    heading.lines[2] = station.header.headerLine1;
+    writeReportPageOne(output, heading, station);
+    fuzz::requireFiniteStation(station);
+    writeReportPageTwo(output, heading, station);
+    fuzz::requireFiniteStation(station);
+    ejectPrinterPage(output);
+
+    // Header texts can hold CR LF of their own (a quoted item keeps them): each such
+    // pair adds one line end to every page that shows the text.
+    const std::size_t embedded = 2 * countLineEnds(station.header.headerLine1) +
+                                 countLineEnds(station.header.headerLine3);
+    fuzz::require(countLineEnds(devices.bytes) == 24 + 17 + 1 + embedded,
+                  "page one 24 lines, page two 17 and the form feed line");
+    fuzz::require(devices.bytes.ends_with("\f\r\n"), "the copy ends with the form feed line");
+    return 0;
+}
