@@ -14,8 +14,8 @@
 namespace estuvane {
 
 // Error numbers of the station file.
-inline constexpr int errorNoBlank = 5;            // a cut before the first blank found none
-inline constexpr int errorLineTooLong = 15;       // an item or line over longestStationLine
+inline constexpr int errorNoBlank = 5;       // a cut before the first blank found none
+inline constexpr int errorLineTooLong = 15;  // an item or line over longestStationLine
 inline constexpr int errorFileNotFound = 53;
 inline constexpr int errorReadPastEnd = 62;
 inline constexpr int errorBadFileName = 64;
@@ -31,7 +31,7 @@ int openErrorNumber(int systemError);
 // The bytes of one open station file, read front to back. The end is the physical end
 // or the byte 26 (control-Z); nothing after it is read.
 class StationFileReader {
-public:
+  public:
     // Opens a regular file for reading without blocking; a FIFO, device, socket or
     // directory gives 75, other refusals the numbers of openErrorNumber.
     static std::expected<StationFileReader, int> open(const std::string& path);
@@ -53,17 +53,20 @@ public:
     // end, with 15 as readTextItem does.
     std::expected<std::string, int> readWholeLine();
 
-private:
+  private:
     StationFileReader() = default;
-    int peek();  // next byte 0..255, or -1 at the end
+    int peek();  // next byte 0..255, or -1 at the end (also on the byte 26)
     void take();
     bool refill();
+    // Consumes a CR with the LF after it, or a lone LF, when one stands next.
+    void takeLineEnd();
+    // Discards everything up to and including the next line end (or to the end).
+    void skipPastLineEnd();
 
-    int descriptor_ = -1;
-    std::string buffer_;
+    int descriptor_ = -1;  // -1 for bytes held in memory
+    std::string buffer_;   // the bytes read and not yet passed; at most one chunk from a file
     std::size_t position_ = 0;
     bool physicalEnd_ = false;
-    bool previousWasCarriageReturn_ = false;
 };
 
 // Steps after the open: the three header items, the units line, the skipped line and

@@ -1,0 +1,74 @@
+#include "error_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace estuvane {
+namespace {
+
+struct TrapCase {
+    int errorNumber;
+    std::string rowAfter;  // row 3, trimmed, after the trap ran with the cursor at its start
+    int cursorRow;
+    int cursorColumn;
+};
+
+TEST(ScreenErrorTrap, WritesTheMessageAtTheCursorOrOnlyALineEnd) {
+    const std::vector<TrapCase> cases = {
+        {62, "ERR0R # 62", 3, 12},  // the blank behind the number is written too
+        {64, "ERR0R # 64", 3, 12},
+        {5, "ERR0R # 5", 3, 11},
+        {11, "ERR0R # 11", 3, 12},
+        {52, "", 4, 1},  // printer channel not open: a line end and nothing else
+        {53, "", 4, 1},  // file not found: the same
+    };
+    for (const TrapCase& c : cases) {
+        SCOPED_TRACE("error " + std::to_string(c.errorNumber));
+        ScreenModel screen;
+        screen.moveCursor(3, 1);
+        ScreenErrorTrap trap(screen);
+        trap.onRunError(c.errorNumber);
+        EXPECT_EQ(screen.rowTrimmed(3), c.rowAfter);
+        EXPECT_EQ(screen.cursorRow(), c.cursorRow);
+        EXPECT_EQ(screen.cursorColumn(), c.cursorColumn);
+        EXPECT_EQ(trap.lastErrorCode(), c.errorNumber);
+    }
+}
+
+TEST(ScreenErrorTrap, MessagesFollowOneAnotherOnTheRowAndWhatComesNextContinuesIt) {
+    ScreenModel screen;
+    ScreenErrorTrap trap(screen);
+    screen.write("DATA FILE NAME = ");
+    trap.onRunError(62);
+    trap.onRunError(5);
+    screen.write("next");
+    EXPECT_EQ(screen.rowTrimmed(1), "DATA FILE NAME = ERR0R # 62 ERR0R # 5 next");
+    EXPECT_EQ(trap.lastErrorCode(), 5);
+}
+
+TEST(ScreenErrorTrap, AMessageAtTheEndOfARowWrapsToTheNext) {
+    ScreenModel screen;
+    ScreenErrorTrap trap(screen);
+    screen.write(std::string(75, 'x'));
+    trap.onRunError(62);
+    EXPECT_EQ(screen.rowTrimmed(1), std::string(75, 'x') + "ERR0R");
+    EXPECT_EQ(screen.rowTrimmed(2), " # 62");
+    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(screen.cursorColumn(), 7);
+}
+
+TEST(ScreenErrorTrap, KeepsTheLastNumberUntilCleared) {
+    ScreenModel screen;
+    ScreenErrorTrap trap(screen);
+    EXPECT_EQ(trap.lastErrorCode(), 0);
+    trap.onRunError(53);
+    trap.onRunError(75);
+    EXPECT_EQ(trap.lastErrorCode(), 75);
+    trap.clearLastErrorCode();
+    EXPECT_EQ(trap.lastErrorCode(), 0);
+}
+
+}  // namespace
+}  // namespace estuvane
