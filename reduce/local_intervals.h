@@ -20,6 +20,16 @@ std::expected<double, int> refineHighWater(const HarmonicConstants& constants,
                                            double timeHours, int includeSolarTerms,
                                            double toleranceHeightPerHour);
 
+// The refined time together with the number of passes it took (1..100), for checking
+// how quickly Newton's method settles; fails as refineHighWater does.
+struct HighWaterRefinement {
+    double timeHours = 0.0;
+    int passes = 0;
+};
+std::expected<HighWaterRefinement, int> refineHighWaterCountingPasses(
+    const HarmonicConstants& constants, double timeHours, int includeSolarTerms,
+    double toleranceHeightPerHour);
+
 // Steps 1-2: stationLongitude (from characters 52..61 of headerLine1), ltiModification.
 void computeLtiModification(const StationHeader& header, ReductionResults& results,
                             ErrorTrap& trap);

@@ -1,0 +1,155 @@
+#include "local_intervals.h"
+
+#include <cmath>
+#include <string>
+
+#include "angles.h"
+#include "field_number.h"
+#include "tide_curve.h"
+
+namespace estuvane {
+namespace {
+
+// Half the M2 speed in degrees per hour: the moon's hour angle advances 14.4920521
+// degrees of longitude per hour relative to the earth, so this many degrees of
+// longitude delay the lunar transit, and with it the tide, by one hour.
+constexpr double lunarHourAngleDegreesPerHour = 14.4920521;
+
+// The slope tolerance 0.1 x H(M2) x (omega / 2) / 60, omega the M2 speed in radians per
+// hour. Near a high water of M2 alone the slope is H(M2) omega^2 times the time from it,
+// so this slope lies 0.1 / (2 omega), about a tenth of a minute, from high water.
+const double toleranceFraction = static_cast<double>(0.1f);
+constexpr double m2SlopePerUnitAmplitude = 0.2529340245155585;  // 28.9841042 x pi/360
+constexpr double minutesPerHour = 60.0;
+
+// Half the difference of the S2 and M2 speeds, degrees per hour: (30 - 28.9841042) / 2.
+constexpr double halfSolarLunarSpeedDifference = 0.5079478999999996;
+
+// Longitude fields of the first header line: degrees, minutes and the hemisphere letter.
+constexpr std::size_t longitudeDegreesFirst = 52;
+constexpr std::size_t longitudeDegreesLast = 54;
+constexpr std::size_t longitudeMinutesFirst = 56;
+constexpr std::size_t longitudeMinutesLast = 59;
+constexpr std::size_t hemisphereCharacter = 61;
+
+Checked checkedFrom(const std::expected<double, int>& number) {
+    return number ? Checked(*number) : Checked::failed(number.error());
+}
+
+}  // namespace
+
+/*
+ * Newton's method for a stationary point of the tide curve h: with d1 = h'(t) and
+ * d2 = h''(t), the zero of the slope's tangent line lies at t - d1 / d2. The pass that
+ * finds |d1| within the tolerance still takes its step, so the time returned lies one
+ * step beyond the first point that passed. Nothing checks that the point is a maximum.
+ * A zero d2 fails the pass through the checked division (11, or 6 when d1 is 0 too).
+ */
+std::expected<HighWaterRefinement, int> refineHighWaterCountingPasses(
+    const HarmonicConstants& constants, double timeHours, int includeSolarTerms,
+    double toleranceHeightPerHour) {
+    Checked time = timeHours;
+    if (!time.ok()) return std::unexpected(time.error);
+    for (int pass = 1; pass <= highWaterRefinementPassLimit; ++pass) {
+        const auto derivatives = evaluateTideCurve(constants, time.value, includeSolarTerms);
+        if (!derivatives) return std::unexpected(derivatives.error());
+        const double slope = derivatives->firstDerivative;
+        time = time - Checked(slope) / derivatives->secondDerivative;
+        if (!time.ok()) return std::unexpected(time.error);
+        if (std::fabs(slope) <= toleranceHeightPerHour) {
+            return HighWaterRefinement{time.value, pass};
+        }
+    }
+    // Newton's method wandered (an inflection point nearby, or a cycle): no high water.
+    return std::unexpected(errorOverflow);
+}
+
+std::expected<double, int> refineHighWater(const HarmonicConstants& constants, double timeHours,
+                                           int includeSolarTerms, double toleranceHeightPerHour) {
+    const auto refinement = refineHighWaterCountingPasses(constants, timeHours, includeSolarTerms,
+                                                          toleranceHeightPerHour);
+    if (!refinement) return std::unexpected(refinement.error());
+    return refinement->timeHours;
+}
+
+/*
+ * The moon's hour angle grows by 14.4920521 degrees per hour (half the M2 speed), so a
+ * meridian L degrees west of Greenwich (east negative) sees the moon's transit
+ * L / 14.4920521 hours after Greenwich does, while the station's zone time runs
+ * timeZone hours (west positive) behind Greenwich time. The difference of the two is
+ * the modification that separates the modified Greenwich intervals from local ones.
+ */
+void computeLtiModification(const StationHeader& header, ReductionResults& results,
+                            ErrorTrap& trap) {
+    const std::string& line = header.headerLine1;
+    const Checked degrees = checkedFrom(
+        readFieldNumber(fieldCharacters(line, longitudeDegreesFirst, longitudeDegreesLast)));
+    const Checked minutes = checkedFrom(
+        readFieldNumber(fieldCharacters(line, longitudeMinutesFirst, longitudeMinutesLast)));
+    Checked longitude = degrees + minutes / 60.0;
+    if (line.size() >= hemisphereCharacter && line[hemisphereCharacter - 1] == 'E') {
+        longitude = -longitude;
+    }
+    storeStep(results.stationLongitude, longitude, trap);
+    storeStep(results.ltiModification,
+              Checked(results.stationLongitude) / lunarHourAngleDegreesPerHour - header.timeZone,
+              trap);
+}
+
+void computeDemodifiedIntervals(ReductionResults& results, ErrorTrap& trap) {
+    storeStep(results.demodifiedHighInterval,
+              Checked(results.greenwichHighInterval) - results.ltiModification, trap);
+    storeStep(results.demodifiedLowInterval,
+              Checked(results.greenwichLowInterval) - results.ltiModification, trap);
+}
+
+void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResults& results,
+                              ErrorTrap& trap) {
+    storeStep(results.highWaterTolerance,
+              Checked(toleranceFraction) * constants.H(Constituent::M2) * m2SlopePerUnitAmplitude /
+                  minutesPerHour,
+              trap);
+    // From the modified Greenwich interval, on M2 with its overtides M4, M6 and M8 alone.
+    storeStep(
+        results.highWaterTime,
+        refineHighWater(constants, results.greenwichHighInterval, 0, results.highWaterTolerance),
+        trap);
+    storeStep(results.meanLocalInterval, Checked(results.highWaterTime) - results.ltiModification,
+              trap);
+}
+
+/*
+ * At full and change of the moon S2 and M2 come together; how far S2 moves the high
+ * water is estimated from the angle
+ *     angle = (k(S2) - k(M2)) + (30 - 28.9841042) / 2 x highWaterTime
+ * at which S2 stands against M2. The sum of two waves
+ *     H(M2) cos(phi) + H(S2) cos(phi - angle)
+ * is greatest at phi = atan(H(S2) sin(angle) / (H(S2) cos(angle) + H(M2))), taken in
+ * the quadrant of the denominator; that phase, in degrees, is turned into hours with
+ * 14.4920521. The estimate only places the start: the refinement on the curve with the
+ * solar and compound waves gives the high water full and change.
+ */
+void computeHighWaterFullAndChange(const HarmonicConstants& constants, ReductionResults& results,
+                                   ErrorTrap& trap) {
+    const double amplitudeS2 = constants.H(Constituent::S2);
+    storeStep(results.fullChangeAngle,
+              (Checked(constants.k(Constituent::S2)) - constants.k(Constituent::M2)) +
+                  halfSolarLunarSpeedDifference * Checked(results.highWaterTime),
+              trap);
+    // y and x are working values of the shift alone: when either fails, the shift fails.
+    const Checked y = Checked(amplitudeS2) * sinDeg(Checked(results.fullChangeAngle));
+    const Checked x = Checked(amplitudeS2) * cosDeg(Checked(results.fullChangeAngle)) +
+                      constants.H(Constituent::M2);
+    storeStep(results.fullChangeShift, quadrantArctangent(y, x) / radiansPerDegree, trap);
+    storeStep(
+        results.highWaterTime,
+        Checked(results.fullChangeShift) / lunarHourAngleDegreesPerHour + results.highWaterTime,
+        trap);
+    storeStep(results.highWaterTime,
+              refineHighWater(constants, results.highWaterTime, 1, results.highWaterTolerance),
+              trap);
+    storeStep(results.highWaterFullAndChange,
+              Checked(results.highWaterTime) - results.ltiModification, trap);
+}
+
+}  // namespace estuvane
