@@ -1,0 +1,429 @@
+#!/usr/bin/python3
+"""End-to-end tests of the built program through a pipe.
+
+Usage: pipe_test.py BINARY SOURCE_DIR
+
+Each case runs the program with a scripted input, the fake lp first on PATH, and
+checks the screens it showed, its exit status and the bytes each print job received.
+"""
+
+from __future__ import annotations
+
+import os
+import pathlib
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2e import (  # noqa: E402
+    DATA_DIR,
+    FAKE_LP_DIR,
+    TITLE_RE,
+    Suite,
+    Workspace,
+    answers,
+    base_environment,
+    check,
+    resource_note,
+    run_program,
+    split_printer_lines,
+    today_dates,
+)
+
+BINARY = ""
+SOURCE = pathlib.Path()
+PAUSE_ROW = " " * 19 + "PRESS ANY KEY TO CONTINUE"
+PROMPT = "DATA FILE NAME ="  # the prompt as a trimmed screen row shows it
+PRINT_PROMPT = "PRINT RESULTS (Y/N) ?"
+FORM_FEED_LINE = b"\x0c"
+PAGE_ONE_LINES = 24
+PAGE_TWO_LINES = 17
+GOLDEN_DATE = "@DATE@"
+
+
+def example(name: str) -> str:
+    return str(SOURCE / "examples" / name)
+
+
+def run(ws: Workspace, *items, **kwargs):
+    ws.fresh_printer_dir()
+    kwargs.setdefault("cwd", str(ws.root))
+    return run_program(BINARY, answers(*items), printer_dir=ws.printer_dir, **kwargs)
+
+
+def expect_clean_end(run_result, what: str) -> None:
+    check(not run_result.timed_out, f"{what}: still running after its time\n{run_result.describe()}")
+    check(run_result.status == 0, f"{what}: exit status {run_result.status}\n{run_result.describe()}")
+
+
+def page_one_screen(run_result, start: int = 0) -> int:
+    """Index of the first page-one screen at or after start."""
+    for i in range(start, len(run_result.screens)):
+        rows = run_result.screens[i]
+        if rows[4].startswith("PHASE    AGE = ") and rows[24] == PAUSE_ROW:
+            return i
+    return -1
+
+
+def report_date_of(run_result) -> str:
+    title = run_result.screens[0][0]
+    match = TITLE_RE.match(title)
+    check(match is not None, f"title row is {title!r}")
+    check(match.group(1) in today_dates(), f"report date {match.group(1)} is not today")
+    return match.group(1)
+
+
+def golden_bytes(name: str, date: str) -> bytes:
+    return (DATA_DIR / name).read_bytes().replace(GOLDEN_DATE.encode(), date.encode())
+
+
+def check_job_shape(job: bytes, what: str) -> list[bytes]:
+    """One station's printer job: 24 lines of page one, 17 of page two, the form-feed
+    line, every line ending in CR LF, nothing that is not a finite number."""
+    lines = split_printer_lines(job)
+    check(
+        len(lines) == PAGE_ONE_LINES + PAGE_TWO_LINES + 1,
+        f"{what}: {len(lines)} printer lines, expected 42",
+    )
+    check(lines[-1] == FORM_FEED_LINE, f"{what}: last line is {lines[-1]!r}, not the form feed")
+    check(lines[22] == b"" and lines[23] == b"", f"{what}: page one does not close with two empty lines")
+    check(
+        lines[24] == lines[0] and lines[26] == lines[2],
+        f"{what}: page two does not repeat the heading",
+    )
+    text = b"\n".join(lines).decode("latin-1")
+    check(not re.search(r"(?i)nan|inf", text.replace("INTERVAL", "")), f"{what}: a non-finite value printed")
+    check("%" not in text, f"{what}: a value overflowed its field")
+    check("ERR0R" not in text, f"{what}: an error message reached the printer")
+    return lines
+
+
+def check_screen_matches_job(run_result, job_lines: list[bytes], start: int, what: str) -> None:
+    """The screen pages show the printer's lines character for character (rows without
+    their trailing blanks)."""
+    one = page_one_screen(run_result, start)
+    check(one >= 0, f"{what}: no page-one screen\n{run_result.describe()}")
+    two = one + 1
+    check(two < len(run_result.screens), f"{what}: no page-two screen")
+    printed = [line.decode("latin-1").rstrip(" ") for line in job_lines]
+    for row in range(22):
+        check(
+            run_result.screens[one][row] == printed[row],
+            f"{what}: page one row {row + 1} shows {run_result.screens[one][row]!r}, "
+            f"printed {printed[row]!r}",
+        )
+    for row in range(17):
+        check(
+            run_result.screens[two][row] == printed[24 + row],
+            f"{what}: page two row {row + 1} shows {run_result.screens[two][row]!r}, "
+            f"printed {printed[24 + row]!r}",
+        )
+    for row in range(22, 24):
+        check(run_result.screens[one][row] == "", f"{what}: page one row {row + 1} not empty")
+    for row in range(17, 24):
+        check(run_result.screens[two][row] == "", f"{what}: page two row {row + 1} not empty")
+    check(run_result.screens[two][24] == PAUSE_ROW, f"{what}: no pause prompt after page two")
+
+
+# --- cases ------------------------------------------------------------------------------
+
+
+def case_golden_station() -> None:
+    """The Battery printed: the job is compared whole with the checked golden copy, and
+    the same bytes come whether the answers end in LF or in CR LF."""
+    rows = [
+        ("answers with LF", lambda ws: run(ws, example("thebattery.txt"), "Y", "", "", "")),
+        (
+            "answers with CR LF",
+            lambda ws: run(ws, b"%s\r\nY\r\n\r\n\r\n\r\n" % example("thebattery.txt").encode()),
+        ),
+    ]
+    with Workspace() as ws:
+        for label, do in rows:
+            r = do(ws)
+            expect_clean_end(r, label)
+            jobs = r.jobs()
+            check(len(jobs) == 1, f"{label}: {len(jobs)} print jobs, expected 1")
+            check(r.job_args(1) == ["-s"], f"{label}: lp called with {r.job_args(1)}")
+            date = report_date_of(r)
+            expected = golden_bytes("thebattery.printer", date)
+            if jobs[0] != expected:
+                got = jobs[0].split(b"\r\n")
+                want = expected.split(b"\r\n")
+                for n, (g, w) in enumerate(zip(got, want), start=1):
+                    check(g == w, f"{label}: printer line {n} is {g!r}, expected {w!r}")
+                check(False, f"{label}: {len(got)} printer lines, expected {len(want)}")
+            check_screen_matches_job(r, split_printer_lines(jobs[0]), 0, label)
+
+
+def case_every_example() -> None:
+    """Every sample station: a whole, well-formed job whose lines are the screen's."""
+    with Workspace() as ws:
+        names = sorted(p.name for p in (SOURCE / "examples").glob("*.txt"))
+        check(len(names) >= 2, "no sample stations found")
+        for name in names:
+            r = run(ws, example(name), "y", "", "", "")
+            expect_clean_end(r, name)
+            jobs = r.jobs()
+            check(len(jobs) == 1, f"{name}: {len(jobs)} print jobs")
+            lines = check_job_shape(jobs[0], name)
+            check_screen_matches_job(r, lines, 0, name)
+            unit = "METERS" if "metric" in name else "FEET"
+            check(
+                lines[12].decode().startswith("MEAN    RANGE    = ")
+                and lines[12].decode().rstrip().endswith(unit),
+                f"{name}: range line {lines[12]!r} lacks {unit}",
+            )
+
+
+def case_line_feed_station_file() -> None:
+    """A station file with lone LF line ends reads as its CR LF original does."""
+    with Workspace() as ws:
+        lf_copy = ws.root / "thebattery-lf.txt"
+        lf_copy.write_bytes(pathlib.Path(example("thebattery.txt")).read_bytes().replace(b"\r\n", b"\n"))
+        original = run(ws, example("thebattery.txt"), "Y", "", "", "")
+        original_job = original.jobs()
+        copy = run(ws, str(lf_copy), "Y", "", "", "")
+        expect_clean_end(copy, "LF station file")
+        check(copy.jobs() == original_job, "LF station file printed differently from its CR LF original")
+
+
+def case_two_stations_do_not_inherit() -> None:
+    """A station without M4 and M6 after one with both reports as it does when run alone: no
+    constant, header item or result is carried over."""
+    second = str(DATA_DIR / "sanfrancisco-no-m4-m6.txt")
+    with Workspace() as ws:
+        alone = run(ws, second, "Y", "", "", "")
+        expect_clean_end(alone, "second station alone")
+        alone_jobs = alone.jobs()
+        check(len(alone_jobs) == 1, "second station alone: no print job")
+        check_job_shape(alone_jobs[0], "second station alone")
+
+        both = run(ws, example("thebattery.txt"), "Y", "", "", second, "Y", "", "", "")
+        expect_clean_end(both, "two stations")
+        jobs = both.jobs()
+        check(len(jobs) == 2, f"two stations: {len(jobs)} print jobs, expected 2")
+        check(jobs[0] != jobs[1], "two stations printed the same report")
+        check(
+            jobs[1] == alone_jobs[0],
+            "the second station printed differently after the first:\n"
+            + "\n".join(
+                f"  line {n}: {a!r} alone, {b!r} after"
+                for n, (a, b) in enumerate(zip(alone_jobs[0].split(b"\r\n"), jobs[1].split(b"\r\n")), 1)
+                if a != b
+            ),
+        )
+        # The same title date on both stations; the second station's pages on screen.
+        check(jobs[0].split(b"\r\n")[0] == jobs[1].split(b"\r\n")[0], "title lines differ")
+        first_page = page_one_screen(both)
+        second_page = page_one_screen(both, first_page + 2)
+        check(second_page > first_page, "no page one for the second station")
+        alone_page = page_one_screen(alone)
+        check(
+            both.screens[second_page] == alone.screens[alone_page]
+            and both.screens[second_page + 1] == alone.screens[alone_page + 1],
+            "the second station's screens differ from its screens alone",
+        )
+
+
+def case_missing_then_good() -> None:
+    """A name that does not exist: the message on row 5, the prompt again on row 3;
+    after a good name the two rows below the prompt are blanked."""
+    with Workspace() as ws:
+        r = run(ws, "no-such-station.txt", example("thebattery.txt"), "N", "", "", "")
+        expect_clean_end(r, "missing then good")
+        check(len(r.screens) >= 3, f"only {len(r.screens)} screens")
+        first, retry, printing = r.screens[0], r.screens[1], r.screens[2]
+        check(first[2] == PROMPT and first[1] == "", f"first prompt screen: {first[:5]}")
+        check(retry[2] == PROMPT, f"retry: row 3 is {retry[2]!r}")
+        check(retry[3] == "", f"retry: row 4 is {retry[3]!r}")
+        check(retry[4] == "FILE NOT FOUND - RETYPE", f"retry: row 5 is {retry[4]!r}")
+        check(
+            printing[2] == f"DATA FILE NAME = {example('thebattery.txt')}",
+            f"after the good name: row 3 is {printing[2]!r}",
+        )
+        check(printing[3] == "" and printing[4] == "", f"rows 4, 5 not blanked: {printing[3:5]}")
+        check(printing[5] == PRINT_PROMPT, f"print prompt row 6 is {printing[5]!r}")
+        check(page_one_screen(r) >= 0, "no page one after the good name")
+        check(r.jobs() == [], "declined printing, yet a print job arrived")
+
+
+def case_missing_path_component() -> None:
+    """A name whose directory does not exist gives 76 and the prompt behind the message."""
+    with Workspace() as ws:
+        r = run(ws, "no-such-dir/station.txt", "")
+        expect_clean_end(r, "missing directory")
+        check(len(r.screens) >= 2, "no second prompt")
+        check(
+            r.screens[1][3] == "ERR0R # 76 DATA FILE NAME =",
+            f"row 4 after a missing directory is {r.screens[1][3]!r}",
+        )
+
+
+def case_ending_answers() -> None:
+    """The answers that end the program at the first prompt, and the ones that do not."""
+    table = [
+        # (typed input, ends at once)
+        (answers("QQ"), True),
+        (answers("qq"), True),
+        (answers("qQ"), True),
+        (answers("qqx"), True),
+        (answers(""), True),
+        (answers("    "), True),
+        (answers('""'), True),
+        (b"", True),  # no input at all
+        (b"\r\n", True),
+        (answers("Q", ""), False),  # one Q is a file name
+        (answers("AQQ", ""), False),
+    ]
+    with Workspace() as ws:
+        for typed, ends_at_once in table:
+            label = f"input {typed!r}"
+            ws.fresh_printer_dir()
+            r = run_program(BINARY, typed, cwd=str(ws.root), printer_dir=ws.printer_dir)
+            expect_clean_end(r, label)
+            # One screen at the prompt and one at the end, or, for a file name, the
+            # retry prompt before the end.
+            check(r.screens[0][2] == PROMPT, f"{label}: first screen row 3 {r.screens[0][2]!r}")
+            retried = any(rows[4] == "FILE NOT FOUND - RETYPE" for rows in r.screens)
+            check(retried != ends_at_once, f"{label}: retried={retried}, expected {not ends_at_once}")
+            check(len(r.screens) == (2 if ends_at_once else 3), f"{label}: {len(r.screens)} screens")
+            check(r.jobs() == [], f"{label}: a print job arrived")
+
+
+def case_printing_answers() -> None:
+    """Only an answer whose first character is y or Y prints."""
+    table = [
+        ("Y", True),
+        ("y", True),
+        ("yes", True),
+        (" y", True),
+        ('"Y"', True),
+        ("Yn", True),
+        ("", False),
+        ("N", False),
+        ("n", False),
+        ("X", False),
+        ('" Y"', False),
+    ]
+    with Workspace() as ws:
+        for typed, prints in table:
+            r = run(ws, example("honolulu.txt"), typed, "", "", "")
+            expect_clean_end(r, f"answer {typed!r}")
+            check(len(r.jobs()) == (1 if prints else 0), f"answer {typed!r}: {len(r.jobs())} jobs")
+            check(page_one_screen(r) >= 0, f"answer {typed!r}: no page one")
+
+
+def case_comma_answers() -> None:
+    """A comma outside quotes, or text after a closing quote, is refused with "Redo from
+    start" and the same question again; nothing of the refused line is used."""
+    with Workspace() as ws:
+        # At the file-name prompt, typed on row 3.
+        r = run(ws, "a,b", "")
+        expect_clean_end(r, "comma file name")
+        check(len(r.screens) >= 2, "no prompt after the refused name")
+        rows = r.screens[1]
+        check(rows[2] == "DATA FILE NAME = a,b", f"row 3: {rows[2]!r}")
+        check(rows[3] == "", f"row 4: {rows[3]!r}")
+        check(rows[4] == "Redo from start", f"row 5: {rows[4]!r}")
+        check(rows[5] == PROMPT, f"row 6: {rows[5]!r}")
+        check(not any("FILE NOT FOUND" in row for row in rows), "the refused name was opened")
+
+        # At the print question: Y,N would have printed had it been cut to "Y".
+        for typed, prints in (("Y,N", False), ('"Y" N', False)):
+            r = run(ws, example("thebattery.txt"), typed, "N", "", "", "")
+            expect_clean_end(r, typed)
+            screen = r.screens[2]
+            check("Redo from start" in screen, f"{typed}: no Redo from start: {screen}")
+            check(screen[screen.index("Redo from start") + 1] == PRINT_PROMPT, f"{typed}: {screen}")
+            check(len(r.jobs()) == (1 if prints else 0), f"{typed}: {len(r.jobs())} jobs")
+        r = run(ws, example("thebattery.txt"), "Y,N", "Y", "", "", "")
+        expect_clean_end(r, "Y,N then Y")
+        check(len(r.jobs()) == 1, "Y after a refused Y,N did not print")
+
+
+def case_end_of_input_mid_dialogue() -> None:
+    """The input ends at every point of a station's dialogue: the program finishes the
+    station it has and ends at the next file-name prompt with status 0."""
+    full = [example("thebattery.txt"), "Y", "", "", ""]
+    with Workspace() as ws:
+        for cut in range(1, len(full)):
+            label = f"input cut after {cut} answers"
+            r = run(ws, *full[:cut])
+            expect_clean_end(r, label)
+            check(page_one_screen(r) >= 0, f"{label}: no page one")
+            jobs = r.jobs()
+            check(len(jobs) == (1 if cut >= 2 else 0), f"{label}: {len(jobs)} jobs")
+            if jobs:
+                check_job_shape(jobs[0], label)
+        # A last answer without its line end still counts as typed.
+        r = run(ws, example("thebattery.txt").encode())
+        expect_clean_end(r, "name without line end")
+        check(page_one_screen(r) >= 0, "a name without its line end was not taken")
+
+
+def case_printer_missing() -> None:
+    """No lp on PATH: the station still runs to the end, the open failure is reported,
+    nothing reaches a printer and the program ends with status 0."""
+    with Workspace() as ws:
+        empty_path = ws.root / "empty-bin"
+        empty_path.mkdir()
+        r = run(
+            ws,
+            example("thebattery.txt"),
+            "Y",
+            "",
+            "",
+            "",
+            env=base_environment([str(empty_path)]),
+        )
+        expect_clean_end(r, "lp missing")
+        check(r.jobs() == [], "a job arrived without lp")
+        check("ERR0R # 68" in r.screen_text(), f"no ERR0R # 68 shown\n{r.describe()}")
+        check(any(rows[24] == PAUSE_ROW for rows in r.screens), "the pauses never came")
+
+
+def case_printer_failing() -> None:
+    """lp refusing the job (status 1): ERR0R # 25 is shown and the run goes on."""
+    with Workspace() as ws:
+        r = run(
+            ws,
+            example("thebattery.txt"),
+            "Y",
+            "",
+            "",
+            example("honolulu.txt"),
+            "N",
+            "",
+            "",
+            "",
+            extra_env={"ESTUVANE_TEST_LP_MODE": "fail"},
+        )
+        expect_clean_end(r, "lp failing")
+        check("ERR0R # 25" in r.screen_text(), f"no ERR0R # 25 shown\n{r.describe()}")
+        check(len(r.jobs()) == 1, "the failed job was not even attempted")
+        later = page_one_screen(r, page_one_screen(r) + 2)
+        check(later >= 0, "the next station did not run after the failed job")
+        check("ERR0R" not in "\n".join(r.screens[later]), "the failure leaked into the next station")
+
+
+def main() -> int:
+    global BINARY, SOURCE
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    BINARY = os.path.abspath(sys.argv[1])
+    SOURCE = pathlib.Path(sys.argv[2]).resolve()
+    resource_note()
+    check(FAKE_LP_DIR.joinpath("lp").exists(), "the fake lp is missing")
+    suite = Suite("pipe")
+    for name, function in sorted(
+        ((n, f) for n, f in globals().items() if n.startswith("case_")), key=lambda item: item[0]
+    ):
+        suite.run(name[len("case_") :], function)
+    return suite.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
