@@ -1,0 +1,240 @@
+#include "devices.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace estuvane {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A private directory put first on PATH, where a test writes the `lp` it wants.
+class FakeSpoolerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lp-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        const char* path = std::getenv("PATH");
+        savedPath_ = path != nullptr ? path : "";
+        ::setenv("PATH", (directory_.string() + ":" + savedPath_).c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        std::filesystem::remove_all(directory_);
+    }
+
+    // Writes an executable `lp` whose shell body sees $dir, the private directory.
+    void writeSpooler(const std::string& body, bool executable = true) {
+        const auto script = directory_ / "lp";
+        std::ofstream(script) << "#!/bin/sh\nPATH=/usr/bin:/bin\ndir='" << directory_.string()
+                              << "'\n"
+                              << body << "\n";
+        ::chmod(script.c_str(), executable ? 0755 : 0644);
+    }
+    // PATH holds only the private directory.
+    void hideEverySystemSpooler() { ::setenv("PATH", directory_.c_str(), 1); }
+    std::filesystem::path received() const { return directory_ / "received"; }
+    std::filesystem::path arguments() const { return directory_ / "arguments"; }
+
+    std::unique_ptr<DeviceTable> devices = makeSystemDevices();
+
+  private:
+    std::filesystem::path directory_;
+    std::string savedPath_;
+};
+
+// A report-like stream of bytes: CR LF lines, a form feed, and enough of them to fill a
+// pipe many times over.
+std::string largeJob() {
+    std::string bytes;
+    for (int line = 0; line < 20000; ++line) {
+        bytes += "MEAN RANGE  +" + std::to_string(line % 1000) + ".25 FEET\r\n";
+    }
+    return bytes + "\x0c\r\n";
+}
+
+TEST(SystemDevices, TheNullDeviceTakesEverything) {
+    auto opened = makeSystemDevices()->open("NUL");
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE((*opened)->write(largeJob()).has_value());
+    EXPECT_TRUE((*opened)->write("").has_value());
+    EXPECT_TRUE((*opened)->close().has_value());
+    EXPECT_TRUE((*opened)->close().has_value());
+}
+
+TEST(SystemDevices, OtherNamesAreUnavailable) {
+    const std::vector<std::string_view> names = {"PRN",  "LPT2", "lpt1", "nul",
+                                                 "NUL ", "",     "COM1", "/dev/null"};
+    auto devices = makeSystemDevices();
+    for (std::string_view name : names) {
+        SCOPED_TRACE(std::string(name));
+        const auto opened = devices->open(name);
+        ASSERT_FALSE(opened.has_value());
+        EXPECT_EQ(opened.error(), errorDeviceUnavailable);
+    }
+}
+
+TEST_F(FakeSpoolerTest, TheJobArrivesWholeAtLpDashS) {
+    writeSpooler("printf '%s\\n' \"$@\" > \"$dir/arguments\"; cat > \"$dir/received\"");
+    auto opened = devices->open("LPT1");
+    ASSERT_TRUE(opened.has_value());
+    const std::string job = largeJob();
+    // Written in uneven pieces, as the report writes its lines.
+    for (std::size_t start = 0; start < job.size(); start += 777) {
+        ASSERT_TRUE((*opened)->write(std::string_view(job).substr(start, 777)).has_value());
+    }
+    EXPECT_TRUE((*opened)->close().has_value());
+    EXPECT_EQ(readFile(received()), job);
+    EXPECT_EQ(readFile(arguments()), "-s\n");
+    EXPECT_FALSE((*opened)->write("late").has_value());
+    EXPECT_TRUE((*opened)->close().has_value());  // closing again does nothing
+}
+
+TEST_F(FakeSpoolerTest, AFailedJobFailsItsClose) {
+    struct Case {
+        const char* name;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {"exit status 1", "cat > /dev/null; exit 1"},
+        {"exit status 255", "cat > /dev/null; exit 255"},
+        {"killed by a signal", "cat > /dev/null; kill -KILL $$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSpooler(c.body);
+        auto opened = devices->open("LPT1");
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_TRUE((*opened)->write("PAGE ONE\r\n").has_value());
+        const auto closed = (*opened)->close();
+        ASSERT_FALSE(closed.has_value());
+        EXPECT_EQ(closed.error(), errorDeviceFault);
+    }
+}
+
+TEST_F(FakeSpoolerTest, ASpoolerThatReadsNothingFailsTheWriteInsteadOfKillingUs) {
+    std::signal(SIGPIPE, SIG_DFL);  // the device must not depend on the program ignoring it
+    writeSpooler("exit 0");
+    auto opened = devices->open("LPT1");
+    ASSERT_TRUE(opened.has_value());
+    const auto written = (*opened)->write(largeJob());
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error(), errorDeviceFault);
+    const auto again = (*opened)->write("PAGE TWO\r\n");
+    ASSERT_FALSE(again.has_value());
+    EXPECT_EQ(again.error(), errorDeviceFault);
+    (*opened)->close();
+}
+
+TEST_F(FakeSpoolerTest, ASpoolerThatCannotStartIsUnavailable) {
+    struct Case {
+        const char* name;
+        bool writeOne;
+        bool executable;
+    };
+    const std::vector<Case> cases = {
+        {"no lp on PATH", false, false},
+        {"an lp that may not be run", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.writeOne) writeSpooler("cat > /dev/null", c.executable);
+        hideEverySystemSpooler();
+        const auto opened = devices->open("LPT1");
+        ASSERT_FALSE(opened.has_value());
+        EXPECT_EQ(opened.error(), errorDeviceUnavailable);
+    }
+}
+
+TEST_F(FakeSpoolerTest, TheSpoolersOwnOutputStaysOffOurs) {
+    writeSpooler("echo 'request id is LPT1-7 (0 file(s))'; echo 'lp: trouble' >&2; cat >/dev/null");
+    std::FILE* capture = std::tmpfile();
+    const int savedOutput = ::dup(STDOUT_FILENO);
+    const int savedError = ::dup(STDERR_FILENO);
+    ::dup2(fileno(capture), STDOUT_FILENO);
+    ::dup2(fileno(capture), STDERR_FILENO);
+    auto opened = devices->open("LPT1");
+    const bool delivered = opened.has_value() && (*opened)->write("X\r\n").has_value() &&
+                           (*opened)->close().has_value();
+    ::dup2(savedOutput, STDOUT_FILENO);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedOutput);
+    ::close(savedError);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(::lseek(fileno(capture), 0, SEEK_END), 0);
+    std::fclose(capture);
+}
+
+TEST_F(FakeSpoolerTest, DestroyingAnOpenJobEndsItAndLeavesNoZombie) {
+    writeSpooler("cat > \"$dir/received\"");
+    {
+        auto opened = devices->open("LPT1");
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_TRUE((*opened)->write("PAGE ONE\r\n").has_value());
+    }
+    EXPECT_EQ(readFile(received()), "PAGE ONE\r\n");
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(FakeSpoolerTest, ASecondJobDoesNotHoldTheFirstOpen) {
+    // Were our end of the first pipe inherited by the second lp, the first would not see
+    // the end of its job until its time-out ends it with a failure.
+    writeSpooler("exec timeout 5 cat > \"$dir/received-$$\"");
+    auto first = devices->open("LPT1");
+    auto second = devices->open("LPT1");
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE((*first)->write("FIRST\r\n").has_value());
+    EXPECT_TRUE((*first)->close().has_value());
+    EXPECT_TRUE((*second)->write("SECOND\r\n").has_value());
+    EXPECT_TRUE((*second)->close().has_value());
+}
+
+void ignoreTimerSignal(int) {}
+
+TEST_F(FakeSpoolerTest, SignalsDuringTheJobLoseNoBytes) {
+    writeSpooler("sleep 0.3; cat > \"$dir/received\"; sleep 0.2");
+    // A timer signal every millisecond, without SA_RESTART, interrupts the writes (short
+    // writes and EINTR) and the wait for the spooler.
+    struct sigaction action {};
+    action.sa_handler = ignoreTimerSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+    const itimerval everyMillisecond{{0, 1000}, {0, 1000}};
+    ::setitimer(ITIMER_REAL, &everyMillisecond, nullptr);
+
+    auto opened = devices->open("LPT1");
+    const std::string job = largeJob();
+    const bool written = opened.has_value() && (*opened)->write(job).has_value();
+    const bool closed = opened.has_value() && (*opened)->close().has_value();
+
+    const itimerval stopped{};
+    ::setitimer(ITIMER_REAL, &stopped, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(readFile(received()), job);
+}
+
+}  // namespace
+}  // namespace estuvane
