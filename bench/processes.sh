@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Times whole processes of the program, as a user or a script runs them:
+#
+#   1. one station without a terminal (answers on standard input, printing declined),
+#      against `cat` of the same station file: the cost of a station next to the
+#      cost of merely starting a process that reads the file;
+#   2. the same through a real pipe, against a pipe into `cat`;
+#   3. 1,000 stations in one run;
+#   4. the peak memory (maximum resident set size) of one station and of 1,000;
+#   5. start-up to the first prompt ("DATA FILE NAME = ") on a terminal, through a
+#      pseudo-terminal of 80 x 25, from the start of the process to the prompt on the
+#      screen.
+#
+#   bench/processes.sh [PROGRAM]       default PROGRAM: build/estuvane
+#
+# Uses hyperfine and GNU time (Debian packages hyperfine and time, installed when
+# missing) and python3 for the pseudo-terminal. Prints the figures and a line per
+# target; exits 1 when a target is missed. ESTUVANE_BENCH_RUNS sets the number of runs
+# of the short commands (default 200).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=$(realpath "${1:-$root/build/estuvane}")
+runs=${ESTUVANE_BENCH_RUNS:-200}
+if [ ! -x "$program" ]; then
+  echo "processes.sh: $program is not an executable; build first (cmake --build --preset default)" >&2
+  exit 2
+fi
+
+install_missing() {  # package command
+  command -v "$2" >/dev/null && return 0
+  local sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  echo "processes.sh: installing $1" >&2
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$1" >/dev/null
+}
+install_missing hyperfine hyperfine
+[ -x /usr/bin/time ] || install_missing time /usr/bin/time
+command -v python3 >/dev/null || install_missing python3 python3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+station=$root/examples/thebattery.txt
+# One station: the file name, N to the print question, one byte for each of the two
+# pauses, then the end of input, which answers the next file-name prompt with the empty
+# name that ends the program.
+printf '%s\nN\n\n\n' "$station" > "$work/one-station"
+# 1,000 stations: the same four answers a thousand times, then the end of input.
+for _ in $(seq 1000); do printf '%s\nN\n\n\n' "$station"; done > "$work/thousand-stations"
+
+# The program must end with status 0 and show page two for the inputs above, or the
+# timings below measure something else.
+"$program" < "$work/one-station" > "$work/one-output"
+grep -q 'HIGH WATER FULL AND CHANGE' "$work/one-output" || {
+  echo "processes.sh: one station did not reach page two; see $work/one-output" >&2
+  exit 2
+}
+pages=$("$program" < "$work/thousand-stations" | grep -c 'HIGH WATER FULL AND CHANGE' || true)
+if [ "$pages" -ne 1000 ]; then
+  echo "processes.sh: 1,000 stations showed page two $pages times" >&2
+  exit 2
+fi
+
+mean_ms() {  # hyperfine JSON file, command index
+  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]; print("%.3f %.3f" % (r["mean"]*1e3, r["stddev"]*1e3))' "$1" "$2"
+}
+
+echo "== one station, standard input from a file, against cat of the station file"
+hyperfine --style basic --warmup 20 --runs "$runs" --export-json "$work/one.json" \
+  "'$program' < '$work/one-station' > /dev/null" \
+  "cat '$station' > /dev/null"
+read -r one_ms one_sd < <(mean_ms "$work/one.json" 0)
+read -r cat_ms cat_sd < <(mean_ms "$work/one.json" 1)
+
+echo "== one station through a pipe, against a pipe into cat"
+hyperfine --style basic --warmup 20 --runs "$runs" --export-json "$work/pipe.json" \
+  "cat '$work/one-station' | '$program' > /dev/null" \
+  "cat '$work/one-station' | cat > /dev/null"
+read -r pipe_ms pipe_sd < <(mean_ms "$work/pipe.json" 0)
+read -r catpipe_ms catpipe_sd < <(mean_ms "$work/pipe.json" 1)
+
+echo "== 1,000 stations in one run"
+hyperfine --style basic --warmup 2 --runs 10 --export-json "$work/thousand.json" \
+  "'$program' < '$work/thousand-stations' > /dev/null"
+read -r thousand_ms thousand_sd < <(mean_ms "$work/thousand.json" 0)
+
+echo "== peak memory (maximum resident set size)"
+one_kib=$(/usr/bin/time -f %M "$program" < "$work/one-station" 2>&1 >/dev/null | tail -1)
+thousand_kib=$(/usr/bin/time -f %M "$program" < "$work/thousand-stations" 2>&1 >/dev/null | tail -1)
+cat_kib=$(/usr/bin/time -f %M cat "$station" 2>&1 >/dev/null | tail -1)
+echo "one station: $one_kib KiB; 1,000 stations: $thousand_kib KiB; cat: $cat_kib KiB"
+
+echo "== start-up to the first prompt on a terminal (pseudo-terminal, 80 x 25)"
+startup=$(python3 - "$program" 50 <<'PY'
+# Starts the program on a fresh pseudo-terminal, reads what it draws until the prompt
+# "DATA FILE NAME =" stands on the screen, and takes the time from just before the
+# fork to that moment; then answers with an empty name, which ends the program.
+# Escape sequences and blanks are dropped before matching, since the terminal library
+# may move the cursor over a blank instead of writing it.
+import fcntl, os, pty, re, select, statistics, struct, sys, termios, time
+
+program, runs = sys.argv[1], int(sys.argv[2])
+escape = re.compile(rb"\x1b(\[[0-?]*[ -/]*[@-~]|\][^\x07]*\x07|[()][0-9A-Za-z]|.)")
+target = b"DATAFILENAME="
+
+def once():
+    env = dict(os.environ, TERM="xterm-256color", LINES="25", COLUMNS="80")
+    start = time.perf_counter()
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(program, [program], env)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    seen = b""
+    elapsed = None
+    deadline = start + 5
+    while time.perf_counter() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.5)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+        if target in escape.sub(b"", seen).replace(b" ", b""):
+            elapsed = time.perf_counter() - start
+            break
+    os.write(fd, b"\r")
+    # Drain until the program has ended, so that it restores the terminal and exits.
+    end = time.perf_counter() + 5
+    while time.perf_counter() < end:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if ready:
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                pass
+    else:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+    os.close(fd)
+    if elapsed is None:
+        sys.exit("no prompt seen; the terminal showed: %r" % seen[-400:])
+    return elapsed * 1e3
+
+times = sorted(once() for _ in range(runs))
+print("%.2f %.2f %.2f" % (statistics.median(times), times[int(len(times) * 0.9) - 1], times[-1]))
+PY
+)
+read -r startup_median startup_p90 startup_max <<< "$startup"
+echo "median $startup_median ms, 90th percentile $startup_p90 ms, slowest $startup_max ms (50 starts)"
+
+echo
+echo "== summary ($(nproc) cores, $(uname -m))"
+failed=0
+verdict() {  # description, measured, limit, unit
+  if python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < float(sys.argv[2]) else 1)' "$2" "$3"; then
+    printf '  ok    %-52s %10s %-4s (limit %s)\n' "$1" "$2" "$4" "$3"
+  else
+    printf '  MISS  %-52s %10s %-4s (limit %s)\n' "$1" "$2" "$4" "$3"
+    failed=1
+  fi
+}
+ratio=$(python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$one_ms" "$cat_ms")
+pipe_ratio=$(python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$pipe_ms" "$catpipe_ms")
+echo "  one station $one_ms ms (± $one_sd), cat $cat_ms ms (± $cat_sd)"
+echo "  through a pipe $pipe_ms ms (± $pipe_sd), pipe into cat $catpipe_ms ms (± $catpipe_sd)"
+verdict "one station / cat of the station file" "$ratio" 3 "x"
+verdict "one station through a pipe / pipe into cat" "$pipe_ratio" 3 "x"
+verdict "1,000 stations in one run" "$thousand_ms" 1000 "ms"
+verdict "peak memory, one station" "$one_kib" 8192 "KiB"
+verdict "peak memory, 1,000 stations" "$thousand_kib" 8192 "KiB"
+verdict "start-up to the first prompt on a terminal (median)" "$startup_median" 20 "ms"
+verdict "start-up to the first prompt on a terminal (slowest)" "$startup_max" 20 "ms"
+echo "  per station in a long run: $thousand_ms µs (the 1,000-station time in ms); memory of cat: $cat_kib KiB"
+exit $failed

@@ -1,0 +1,224 @@
+// What one station costs, piece by piece: the reductions alone, the reductions with both
+// report pages rendered into the screen model and a discarding printer, the station file
+// reader on a sample file, and the whole dialogue of one station through the driver.
+//
+// The station is The Battery, New York (examples/thebattery.txt): all 37 constituents,
+// a semidiurnal tide with noticeable overtides, so the overtide solver and both Newton
+// refinements of high water do their usual amount of work.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ages.h"
+#include "devices.h"
+#include "diurnal.h"
+#include "driver.h"
+#include "error_trap.h"
+#include "local_intervals.h"
+#include "overtide_extremum.h"
+#include "pages.h"
+#include "printer_channel.h"
+#include "ranges.h"
+#include "screen.h"
+#include "scripted_console.h"
+#include "station.h"
+#include "station_file.h"
+#include "step.h"
+
+namespace {
+
+using namespace estuvane;
+
+const std::string sampleStationPath = ESTUVANE_SOURCE_DIR "/examples/thebattery.txt";
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Counts failures instead of showing them; a benchmark whose station fails a step is
+// measuring the wrong thing, so each benchmark checks the count.
+class CountingTrap final : public ErrorTrap {
+  public:
+    void onRunError(int /*errorNumber*/) override { ++count; }
+    int count = 0;
+};
+
+// A printer that accepts every byte and keeps none of it.
+class DiscardingDevice final : public OutputDevice {
+  public:
+    std::expected<void, int> write(std::string_view bytes) override {
+        benchmark::DoNotOptimize(bytes.data());
+        return {};
+    }
+    std::expected<void, int> close() override { return {}; }
+};
+
+class DiscardingDevices final : public DeviceTable {
+  public:
+    std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view /*name*/) override {
+        return std::make_unique<DiscardingDevice>();
+    }
+};
+
+// The sample station as the reader leaves it: header and harmonic constants.
+Station loadSampleStation(benchmark::State& state) {
+    Station station;
+    const std::string bytes = readWholeFile(sampleStationPath);
+    if (bytes.empty()) {
+        state.SkipWithError("cannot read examples/thebattery.txt");
+        return station;
+    }
+    CountingTrap trap;
+    auto file = StationFileReader::fromBytes(bytes);
+    readStationContents(file, station, trap);
+    if (trap.count != 0) state.SkipWithError("the sample station file reads with errors");
+    return station;
+}
+
+// Every stage of the reductions, in the order in which the two pages run them.
+void reduceStation(Station& station, ErrorTrap& trap) {
+    const HarmonicConstants& constants = station.constants;
+    ReductionResults& results = station.results;
+    computeAges(constants, results, trap);
+    computeRatios(constants, results, trap);
+    computeGreenwichIntervals(constants, results, trap);
+    computeMeanRange(constants, results, trap);
+    computeSpringNeapRanges(constants, results, trap);
+    computePerigeeApogeeRanges(results, trap);
+    computeMeanWaters(constants, results, trap);
+    computeHighWaterInequality(results, trap);
+    computeLowWaterInequalities(results, trap);
+    computeLtiModification(station.header, results, trap);
+    computeDemodifiedIntervals(results, trap);
+    computeMeanLocalInterval(constants, results, trap);
+    computeHighWaterFullAndChange(constants, results, trap);
+}
+
+void reductions(benchmark::State& state) {
+    Station station = loadSampleStation(state);
+    CountingTrap trap;
+    for ([[maybe_unused]] auto _ : state) {
+        reduceStation(station, trap);
+        benchmark::DoNotOptimize(station.results);
+        benchmark::ClobberMemory();
+    }
+    if (trap.count != 0) state.SkipWithError("a reduction of the sample station failed");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(reductions);
+
+// The unit the target is set on: both pages of one station, which run every reduction
+// on the way, onto the screen model and a printer channel opened and closed as the
+// driver does for one station.
+void reductionsAndBothPages(benchmark::State& state) {
+    Station station = loadSampleStation(state);
+    const PageHeading heading = makePageHeading("2026/12/30");
+    ScreenModel screen;
+    CountingTrap trap;
+    DiscardingDevices devices;
+    PrinterChannel printer;
+    ReportOutput output{screen, printer, trap};
+    for ([[maybe_unused]] auto _ : state) {
+        if (!printer.open(devices, "LPT1")) state.SkipWithError("the printer did not open");
+        writeReportPageOne(output, heading, station);
+        writeReportPageTwo(output, heading, station);
+        ejectPrinterPage(output);
+        benchmark::DoNotOptimize(screen.row(17).data());
+        benchmark::ClobberMemory();
+    }
+    if (trap.count != 0) state.SkipWithError("a step of the pages failed");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(reductionsAndBothPages);
+
+// The same, with the pages' screen output going through the error-showing trap of the
+// program rather than a counter, as in a real run.
+void bothPagesWithScreenTrap(benchmark::State& state) {
+    Station station = loadSampleStation(state);
+    const PageHeading heading = makePageHeading("2026/12/30");
+    ScreenModel screen;
+    ScreenErrorTrap trap(screen);
+    DiscardingDevices devices;
+    PrinterChannel printer;
+    ReportOutput output{screen, printer, trap};
+    for ([[maybe_unused]] auto _ : state) {
+        if (!printer.open(devices, "LPT1")) state.SkipWithError("the printer did not open");
+        writeReportPageOne(output, heading, station);
+        writeReportPageTwo(output, heading, station);
+        ejectPrinterPage(output);
+        benchmark::DoNotOptimize(screen.row(17).data());
+    }
+    if (trap.lastErrorCode() != 0) state.SkipWithError("a step of the pages failed");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(bothPagesWithScreenTrap);
+
+// The station file reader on the bytes of the sample file: header items, units line,
+// skipped line and 37 constituent lines, into a freshly reset station.
+void stationFileReader(benchmark::State& state) {
+    const std::string bytes = readWholeFile(sampleStationPath);
+    if (bytes.empty()) state.SkipWithError("cannot read examples/thebattery.txt");
+    Station station;
+    CountingTrap trap;
+    for ([[maybe_unused]] auto _ : state) {
+        resetStation(station);
+        auto file = StationFileReader::fromBytes(bytes);
+        readStationContents(file, station, trap);
+        benchmark::DoNotOptimize(station.constants);
+        benchmark::ClobberMemory();
+    }
+    if (trap.count != 0) state.SkipWithError("the sample station file reads with errors");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(stationFileReader);
+
+// One whole station as a user runs it: start-up, the file-name dialogue (opening and
+// reading the real file), the print question answered Y, both pages onto the screen
+// model and a discarding printer, both pauses, and the empty name that ends the run.
+void wholeStationThroughDriver(benchmark::State& state) {
+    DiscardingDevices devices;
+    int lastStatus = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        ScriptedConsole console({sampleStationPath, "Y", "", ""});
+        lastStatus = runProgram(console, devices, "2026/12/30");
+        benchmark::DoNotOptimize(console.shownScreens().size());
+    }
+    if (lastStatus != 0) state.SkipWithError("the program did not end with status 0");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(wholeStationThroughDriver);
+
+// Many stations in one run of the driver, as bench/processes.sh does with a process:
+// the cost per station once start-up is shared.
+void stationsInOneRun(benchmark::State& state) {
+    const auto stations = static_cast<std::size_t>(state.range(0));
+    std::vector<std::string> script;
+    script.reserve(stations * 4);
+    for (std::size_t i = 0; i < stations; ++i) {
+        script.insert(script.end(), {sampleStationPath, "Y", "", ""});
+    }
+    DiscardingDevices devices;
+    int lastStatus = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        ScriptedConsole console(script);
+        lastStatus = runProgram(console, devices, "2026/12/30");
+        benchmark::DoNotOptimize(console.shownScreens().size());
+    }
+    if (lastStatus != 0) state.SkipWithError("the program did not end with status 0");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(stationsInOneRun)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
