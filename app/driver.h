@@ -6,11 +6,17 @@
 
 #include "console.h"
 #include "devices.h"
+#include "pages.h"
+#include "screen.h"
 
 namespace estuvane {
 
 // "yyyy/mm/dd" of the local date now.
 std::string todayAsReportDate();
+
+// The screen at start-up: cleared, heading lines 1 and 2 with line ends, and
+// "READING IN DATA" at row 12, column 25, with a line end.
+void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading);
 
 // Runs the whole dialogue on the console, printing through devices; returns the exit
 // status (0 when the user ends the program).

@@ -1,0 +1,235 @@
+#include "driver.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "scripted_console.h"
+
+namespace estuvane {
+namespace {
+
+// One opening of a device: its name, the bytes it was sent, whether it was closed.
+struct PrintJob {
+    std::string deviceName;
+    std::string bytes;
+    bool closed = false;
+};
+
+// Devices that keep every job, or refuse every open with one error number.
+class RecordingDevices final : public DeviceTable {
+  public:
+    std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) override {
+        if (openError != 0) return std::unexpected(openError);
+        jobs.push_back({std::string(deviceName), "", false});
+        return std::make_unique<Device>(jobs, jobs.size() - 1);
+    }
+
+    std::vector<PrintJob> jobs;
+    int openError = 0;
+
+  private:
+    class Device final : public OutputDevice {
+      public:
+        Device(std::vector<PrintJob>& jobs, std::size_t index) : jobs_(jobs), index_(index) {}
+        std::expected<void, int> write(std::string_view bytes) override {
+            jobs_[index_].bytes += bytes;
+            return {};
+        }
+        std::expected<void, int> close() override {
+            jobs_[index_].closed = true;
+            return {};
+        }
+
+      private:
+        std::vector<PrintJob>& jobs_;
+        std::size_t index_;
+    };
+};
+
+std::string sample(const std::string& name) {
+    return (std::filesystem::path(ESTUVANE_SOURCE_DIR) / "examples" / name).string();
+}
+
+struct ProgramRun {
+    ScriptedConsole console;
+    RecordingDevices devices;
+    int status = -1;
+
+    explicit ProgramRun(std::vector<std::string> script, int openError = 0)
+        : console(std::move(script)) {
+        devices.openError = openError;
+        status = runProgram(console, devices, "1999/12/31");
+    }
+    const std::vector<std::string>& shown(std::size_t index) const {
+        return console.shownScreens().at(index);
+    }
+};
+
+const std::string titleLine =
+    std::string(19, ' ') + "ESTUVANE" + std::string(15, ' ') + "1999/12/31";
+
+TEST(StartUp, TitleLineAndReadingInData) {
+    ScreenModel screen;
+    screen.write("left over");
+    writeStartUpScreen(screen, makePageHeading("1999/12/31"));
+    EXPECT_EQ(screen.rowTrimmed(1), titleLine);
+    EXPECT_EQ(screen.rowTrimmed(2), "");
+    EXPECT_EQ(screen.rowTrimmed(12), std::string(24, ' ') + "READING IN DATA");
+    EXPECT_EQ(screen.cursorRow(), 13);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
+TEST(TodayAsReportDate, IsTheLocalDateAsYearMonthDay) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string date = todayAsReportDate();
+    EXPECT_TRUE(std::regex_match(date, std::regex("[0-9]{4}/[0-9]{2}/[0-9]{2}"))) << date;
+    EXPECT_EQ(std::stoi(date.substr(0, 4)), local.tm_year + 1900);
+}
+
+TEST(RunProgram, EndsWithStatusZeroOnAnEmptyNameQQOrTheEndOfInput) {
+    const std::vector<std::vector<std::string>> scripts = {{}, {""}, {"QQ"}, {"qqx"}};
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.empty() ? "end of input" : "answer [" + script.front() + "]");
+        ProgramRun run(script);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.devices.jobs.empty());
+        // The prompt, then the screen shown as the program ends.
+        ASSERT_EQ(run.console.shownScreens().size(), 2u);
+        EXPECT_EQ(run.shown(0)[0], titleLine);
+        EXPECT_EQ(run.shown(0)[2], "DATA FILE NAME =");
+    }
+}
+
+TEST(RunProgram, AfterAGoodNameTheRetryRowsAreBlankedAndThePrintQuestionStandsOnRow6) {
+    const std::string good = sample("thebattery.txt");
+    ProgramRun run({"no-such-station.txt", good, "N", "", ""});
+    EXPECT_EQ(run.status, 0);
+    // Shown at: name prompt, name prompt again, print question, two pauses, name prompt, end.
+    ASSERT_GE(run.console.shownScreens().size(), 3u);
+    EXPECT_EQ(run.shown(1)[4], "FILE NOT FOUND - RETYPE");
+    const auto& question = run.shown(2);
+    EXPECT_EQ(question[2], "DATA FILE NAME = " + good);
+    EXPECT_EQ(question[3], "");
+    EXPECT_EQ(question[4], "");
+    EXPECT_EQ(question[5], "PRINT RESULTS (Y/N) ?");
+}
+
+struct PrintCase {
+    std::vector<std::string> answers;  // lines typed at "PRINT RESULTS (Y/N) ?"
+    std::string deviceName;
+};
+
+TEST(RunProgram, ThePrintingAnswerChoosesThePrinterOrTheNullDevice) {
+    const std::vector<PrintCase> cases = {
+        {{"yes"}, "LPT1"},      {{" y"}, "LPT1"}, {{"\"Y\""}, "LPT1"}, {{"Yn"}, "LPT1"},
+        {{""}, "NUL"},          {{"n"}, "NUL"},   {{"X"}, "NUL"},      {{" "}, "NUL"},
+        {{"Y,N", "y"}, "LPT1"},  // refused with "Redo from start", then asked again
+    };
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE("answer [" + c.answers.front() + "]");
+        std::vector<std::string> script = {sample("thebattery.txt")};
+        script.insert(script.end(), c.answers.begin(), c.answers.end());
+        script.insert(script.end(), {"", ""});
+        ProgramRun run(script);
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.devices.jobs.size(), 1u);
+        EXPECT_EQ(run.devices.jobs[0].deviceName, c.deviceName);
+        EXPECT_TRUE(run.devices.jobs[0].closed);
+    }
+}
+
+std::size_t countLines(std::string_view bytes) {
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos;
+         at = bytes.find("\r\n", at + 2)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(RunProgram, OneStationIsOnePrintJobOfBothPagesAndTheFormFeed) {
+    ProgramRun run({sample("thebattery.txt"), "Y", "", ""});
+    ASSERT_EQ(run.devices.jobs.size(), 1u);
+    const PrintJob& job = run.devices.jobs[0];
+    EXPECT_EQ(countLines(job.bytes), 24u + 17u + 1u);
+    EXPECT_TRUE(job.bytes.starts_with(titleLine + "\r\n"));
+    EXPECT_TRUE(job.bytes.ends_with("\f\r\n"));
+    EXPECT_NE(job.bytes.find("THE BATTERY, NEW YORK HARBOR"), std::string::npos);
+
+    // Both pauses hold their page with the message on row 25.
+    const std::string pauseRow = std::string(19, ' ') + "PRESS ANY KEY TO CONTINUE";
+    ASSERT_EQ(run.console.shownScreens().size(), 6u);
+    EXPECT_EQ(run.shown(2)[24], pauseRow);
+    EXPECT_EQ(run.shown(3)[24], pauseRow);
+    EXPECT_EQ(run.shown(2)[0], titleLine);
+    EXPECT_EQ(run.shown(2)[2], "THE BATTERY, NEW YORK HARBOR, NEW YORK              74  0.9 W");
+}
+
+// The sample of The Battery without its K1 and O1 lines, in a file of its own.
+class PartialStation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path_ = std::filesystem::temp_directory_path() /
+                ("estuvane-partial-" + std::to_string(getpid()) + ".txt");
+        std::ifstream in(sample("thebattery.txt"), std::ios::binary);
+        std::ofstream out(path_, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.starts_with("K1 ") && !line.starts_with("O1 ")) out << line << "\n";
+        }
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+TEST_F(PartialStation, ASecondStationPrintsAsIfItWereTheFirst) {
+    // The first station lists K1 and O1, the second does not: neither they nor any of
+    // the first station's results may reach the second report.
+    const ProgramRun alone({path(), "Y", "", ""});
+    const ProgramRun after({sample("anchorage.txt"), "Y", "", "", path(), "Y", "", ""});
+    ASSERT_EQ(alone.devices.jobs.size(), 1u);
+    ASSERT_EQ(after.devices.jobs.size(), 2u);
+    EXPECT_NE(after.devices.jobs[0].bytes, after.devices.jobs[1].bytes);
+    EXPECT_EQ(after.devices.jobs[1].bytes, alone.devices.jobs[0].bytes);
+    EXPECT_EQ(after.shown(7), alone.shown(3));  // page two on the screen as well
+}
+
+TEST(RunProgram, APrinterThatCannotBeOpenedCostsAnEmptyLinePerLostLine) {
+    ProgramRun printing({sample("thebattery.txt"), "Y", "", ""});
+    ProgramRun failing({sample("thebattery.txt"), "Y", "", ""}, errorDeviceUnavailable);
+    EXPECT_EQ(failing.status, 0);
+    EXPECT_TRUE(failing.devices.jobs.empty());
+    ASSERT_EQ(failing.console.shownScreens().size(), 6u);
+
+    // Every lost printer line of page two (and the lost form feed) adds a line end on
+    // the screen: page two still runs to its last line, but lower down, with the line
+    // ends of the lost lines below it.
+    const auto& pageTwo = printing.shown(3);
+    const auto& pageTwoFailing = failing.shown(3);
+    const std::string lastLine = pageTwo[16];
+    ASSERT_TRUE(lastLine.starts_with("HIGH WATER FULL AND CHANGE")) << lastLine;
+    std::size_t lastTextRow = 0;
+    for (std::size_t row = 0; row < scrollingRows; ++row) {
+        if (!pageTwoFailing[row].empty()) lastTextRow = row;
+    }
+    EXPECT_EQ(pageTwoFailing[lastTextRow], lastLine);
+    EXPECT_GT(lastTextRow, 16u);
+    EXPECT_LT(lastTextRow, 23u);
+    EXPECT_EQ(pageTwoFailing[24], pageTwo[24]);
+}
+
+}  // namespace
+}  // namespace estuvane
