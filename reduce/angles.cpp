@@ -17,11 +17,16 @@ constexpr double zeroDenominator = static_cast<double>(2E-35f);
 double normalizeDegrees(double angleDegrees) {
     if (std::fabs(angleDegrees) >= exactTurnLimit) {
         // Every double this large is a multiple of 1/8, so the remainder plus 360 is exact.
+        // A negative multiple of 360 leaves -0, given as 0.
         double remainder = std::fmod(angleDegrees, 360.0);
-        return remainder < 0.0 ? remainder + 360.0 : remainder;
+        return remainder < 0.0 ? remainder + 360.0 : std::fabs(remainder);
     }
     double turns = std::floor(angleDegrees / 360.0);
-    return angleDegrees - turns * 360.0;
+    double reduced = angleDegrees - turns * 360.0;
+    // Below zero only for a negative angle so tiny (at most 180 of the smallest
+    // subnormals) that angle / 360 underflows to -0: it lies just below a whole turn,
+    // like -1E-20, and gives 360 as that does.
+    return reduced < 0.0 ? reduced + 360.0 : reduced;
 }
 
 double cosDeg(double angleDegrees) {

@@ -1,0 +1,158 @@
+#include "step.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "test_support.h"
+
+namespace estuvane {
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double largest = std::numeric_limits<double>::max();
+
+struct OperationCase {
+    std::string name;
+    std::function<Checked()> evaluate;
+    double expectedValue;  // compared only when expectedError is 0: a failed value is
+                           // never stored, whatever it holds
+    int expectedError;
+};
+
+TEST(CheckedTest, EachOperationReportsItsOwnFailure) {
+    const OperationCase cases[] = {
+        {"6 / 3", [] { return Checked(6.0) / 3.0; }, 2.0, 0},
+        {"1 / 0", [] { return Checked(1.0) / 0.0; }, 0.0, errorDivisionByZero},
+        {"-1 / -0", [] { return Checked(-1.0) / -0.0; }, 0.0, errorDivisionByZero},
+        {"0 / 0", [] { return Checked(0.0) / 0.0; }, 0.0, errorOverflow},
+        {"0 / 5", [] { return Checked(0.0) / 5.0; }, 0.0, 0},
+        {"max * 2", [] { return Checked(largest) * 2.0; }, 0.0, errorOverflow},
+        {"max + max", [] { return Checked(largest) + largest; }, 0.0, errorOverflow},
+        {"-max - max", [] { return Checked(-largest) - largest; }, 0.0, errorOverflow},
+        {"1E300 / 1E-300", [] { return Checked(1e300) / 1e-300; }, 0.0, errorOverflow},
+        {"1E-300 * 1E-300 underflows to 0", [] { return Checked(1e-300) * 1e-300; }, 0.0, 0},
+        {"-(2.5)", [] { return -Checked(2.5); }, -2.5, 0},
+        {"exp(1000)", [] { return checkedExp(1000.0); }, 0.0, errorOverflow},
+        {"exp(-1000) underflows to 0", [] { return checkedExp(-1000.0); }, 0.0, 0},
+        {"floor(-0.1)", [] { return checkedFloor(-0.1); }, -1.0, 0},
+        {"atan(1E300)", [] { return checkedAtan(1e300); }, std::atan(1e300), 0},
+        {"abs(-3)", [] { return checkedAbs(-3.0); }, 3.0, 0},
+        {"infinity as operand", [] { return Checked(infinity); }, 0.0, errorOverflow},
+        {"NaN as operand", [] { return Checked(notANumber); }, 0.0, errorOverflow},
+    };
+    for (const OperationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Checked result = c.evaluate();
+        EXPECT_EQ(result.error, c.expectedError);
+        if (c.expectedError == 0) {
+            EXPECT_EQ(result.value, c.expectedValue);
+        }
+    }
+}
+
+// An overflow must not be hidden by a later operation that would turn it back into an
+// ordinary number, and of two failures the one evaluated first is reported.
+TEST(CheckedTest, FirstFailureInWrittenOrderWins) {
+    const OperationCase cases[] = {
+        {"x / (max * 2) would be 0", [] { return Checked(1.0) / (Checked(largest) * 2.0); }, 0.0,
+         errorOverflow},
+        {"atan(max * 2) would be pi/2", [] { return checkedAtan(Checked(largest) * 2.0); }, 0.0,
+         errorOverflow},
+        {"exp(-(max * 2)) would be 0", [] { return checkedExp(-(Checked(largest) * 2.0)); }, 0.0,
+         errorOverflow},
+        {"(max * 2) * 0 would be NaN", [] { return Checked(largest) * 2.0 * 0.0; }, 0.0,
+         errorOverflow},
+        {"(1 / 0) + (max * 2)", [] { return Checked(1.0) / 0.0 + Checked(largest) * 2.0; }, 0.0,
+         errorDivisionByZero},
+        {"(max * 2) + (1 / 0)", [] { return Checked(largest) * 2.0 + Checked(1.0) / 0.0; }, 0.0,
+         errorOverflow},
+        {"(0 / 0) / 0", [] { return Checked(0.0) / 0.0 / 0.0; }, 0.0, errorOverflow},
+        {"(1 / 0) / 0", [] { return Checked(1.0) / 0.0 / 0.0; }, 0.0, errorDivisionByZero},
+        {"floor(1 / 0)", [] { return checkedFloor(Checked(1.0) / 0.0); }, 0.0, errorDivisionByZero},
+    };
+    for (const OperationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.evaluate().error, c.expectedError);
+    }
+}
+
+TEST(CheckedTest, EvaluatesExactlyAsPlainDoubles) {
+    // 0.1 + 0.2 - 0.3 is not 0 in binary; the checked sum must round the same way.
+    const Checked sum = Checked(0.1) + 0.2 - 0.3;
+    EXPECT_EQ(sum.value, 0.1 + 0.2 - 0.3);
+    EXPECT_NE(sum.value, 0.0);
+}
+
+TEST(SignOfTest, ZeroOnlyForAnExactZero) {
+    const struct {
+        double value;
+        double expected;
+    } cases[] = {
+        {2.5, 1.0}, {-2.5, -1.0}, {0.0, 0.0}, {-0.0, 0.0}, {5e-324, 1.0}, {-5e-324, -1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(signOf(c.value), c.expected);
+    }
+}
+
+TEST(StoreStepTest, SuccessStoresAndReportsNothing) {
+    RecordingErrorTrap trap;
+    double target = 7.0;
+    EXPECT_TRUE(storeStep(target, Checked(3.0) * 2.0, trap));
+    EXPECT_EQ(target, 6.0);
+    EXPECT_TRUE(storeStep(target, std::expected<double, int>(-1.5), trap));
+    EXPECT_EQ(target, -1.5);
+    EXPECT_TRUE(trap.errors.empty());
+}
+
+TEST(StoreStepTest, FailureReportsOnceAndKeepsTheTarget) {
+    struct FailureCase {
+        std::string name;
+        std::function<bool(double&, ErrorTrap&)> store;
+        int expectedError;
+    };
+    const FailureCase cases[] = {
+        {"checked 1 / 0",
+         [](double& target, ErrorTrap& trap) {
+             return storeStep(target, Checked(1.0) / 0.0, trap);
+         },
+         errorDivisionByZero},
+        {"checked overflow",
+         [](double& target, ErrorTrap& trap) {
+             return storeStep(target, Checked(largest) * largest, trap);
+         },
+         errorOverflow},
+        {"expected with an error number",
+         [](double& target, ErrorTrap& trap) {
+             return storeStep(target, std::expected<double, int>(std::unexpected(11)), trap);
+         },
+         errorDivisionByZero},
+        {"expected holding an infinity",
+         [](double& target, ErrorTrap& trap) {
+             return storeStep(target, std::expected<double, int>(infinity), trap);
+         },
+         errorOverflow},
+        {"expected holding NaN",
+         [](double& target, ErrorTrap& trap) {
+             return storeStep(target, std::expected<double, int>(notANumber), trap);
+         },
+         errorOverflow},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingErrorTrap trap;
+        double target = 42.25;
+        EXPECT_FALSE(c.store(target, trap));
+        EXPECT_EQ(target, 42.25);
+        EXPECT_EQ(trap.errors, std::vector<int>{c.expectedError});
+    }
+}
+
+}  // namespace
+}  // namespace estuvane
