@@ -31,6 +31,9 @@ public:
     void moveCursor(int row, int column);
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
+    // True when column 80 of the cursor row was just written: the next character goes to
+    // column 1 of the next row.
+    bool wrapPending() const { return wrapPending_; }
 
     // The 80 characters of a row, 1..25.
     std::string_view row(int rowNumber) const;
