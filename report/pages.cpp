@@ -1,0 +1,296 @@
+#include "pages.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ages.h"
+#include "diurnal.h"
+#include "hours_minutes.h"
+#include "local_intervals.h"
+#include "overtide_extremum.h"
+#include "ranges.h"
+#include "template.h"
+
+namespace estuvane {
+namespace {
+
+// The reductions that must have run before a group of lines can be written.
+using Stage = void (*)(Station&, ErrorTrap&);
+
+// One entry of a page table. A page is written by walking its table: a group entry
+// runs its stage and starts a group, the parts of a line follow one another with
+// nothing between them, and a line end closes the line.
+enum class EntryKind {
+    group,               // starts a group; runs `stage` first when there is one
+    literal,             // `text` as it stands
+    resultNumber,        // a value of ReductionResults through the template `text`
+    headerNumber,        // a value of StationHeader through the template `text`
+    resultHoursMinutes,  // formatHoursMinutes of a value, through the template `text`
+    headerText,          // a text of StationHeader through the template `text`
+    headerLine,          // a text of StationHeader as it stands
+    tideTypeText,        // the text of the tide type of typeRatio
+    lineEnd,             // ends the line, for the screen and the printer channel
+    printerLineEnd,      // ends a line that goes to the printer channel only
+};
+
+struct PageEntry {
+    EntryKind kind = EntryKind::literal;
+    std::string_view text{};
+    Stage stage = nullptr;
+    double ReductionResults::*result = nullptr;
+    double StationHeader::*headerValue = nullptr;
+    std::string StationHeader::*headerString = nullptr;
+};
+
+constexpr PageEntry group(Stage stage = nullptr) {
+    return {.kind = EntryKind::group, .stage = stage};
+}
+constexpr PageEntry literal(std::string_view text) {
+    return {.kind = EntryKind::literal, .text = text};
+}
+constexpr PageEntry number(std::string_view templateText, double ReductionResults::*result) {
+    return {.kind = EntryKind::resultNumber, .text = templateText, .result = result};
+}
+constexpr PageEntry number(std::string_view templateText, double StationHeader::*value) {
+    return {.kind = EntryKind::headerNumber, .text = templateText, .headerValue = value};
+}
+constexpr PageEntry hoursMinutes(std::string_view templateText, double ReductionResults::*result) {
+    return {.kind = EntryKind::resultHoursMinutes, .text = templateText, .result = result};
+}
+constexpr PageEntry text(std::string_view templateText, std::string StationHeader::*value) {
+    return {.kind = EntryKind::headerText, .text = templateText, .headerString = value};
+}
+constexpr PageEntry headerLine(std::string StationHeader::*value) {
+    return {.kind = EntryKind::headerLine, .headerString = value};
+}
+constexpr PageEntry tideType() {
+    return {.kind = EntryKind::tideTypeText};
+}
+constexpr PageEntry lineEnd() {
+    return {.kind = EntryKind::lineEnd};
+}
+constexpr PageEntry printerLineEnd() {
+    return {.kind = EntryKind::printerLineEnd};
+}
+
+// The unit that follows every height: a field of six characters.
+constexpr PageEntry unitLabel = text(templates::unit, &StationHeader::unitLabel);
+
+// The stages, each the part of a reduction whose values the next group shows.
+void runAges(Station& station, ErrorTrap& trap) {
+    computeAges(station.constants, station.results, trap);
+}
+void runRatios(Station& station, ErrorTrap& trap) {
+    computeRatios(station.constants, station.results, trap);
+}
+void runGreenwichIntervals(Station& station, ErrorTrap& trap) {
+    computeGreenwichIntervals(station.constants, station.results, trap);
+}
+void runMeanRange(Station& station, ErrorTrap& trap) {
+    computeMeanRange(station.constants, station.results, trap);
+}
+void runSpringNeapRanges(Station& station, ErrorTrap& trap) {
+    computeSpringNeapRanges(station.constants, station.results, trap);
+}
+void runPerigeeApogeeRanges(Station& station, ErrorTrap& trap) {
+    computePerigeeApogeeRanges(station.results, trap);
+}
+void runMeanWaters(Station& station, ErrorTrap& trap) {
+    computeMeanWaters(station.constants, station.results, trap);
+}
+void runHighWaterInequality(Station& station, ErrorTrap& trap) {
+    computeHighWaterInequality(station.results, trap);
+}
+void runLowWaterInequalities(Station& station, ErrorTrap& trap) {
+    computeLowWaterInequalities(station.results, trap);
+}
+void runLtiModification(Station& station, ErrorTrap& trap) {
+    computeLtiModification(station.header, station.results, trap);
+}
+void runDemodifiedIntervals(Station& station, ErrorTrap& trap) {
+    computeDemodifiedIntervals(station.results, trap);
+}
+void runMeanLocalInterval(Station& station, ErrorTrap& trap) {
+    computeMeanLocalInterval(station.constants, station.results, trap);
+}
+void runHighWaterFullAndChange(Station& station, ErrorTrap& trap) {
+    computeHighWaterFullAndChange(station.constants, station.results, trap);
+}
+
+using Results = ReductionResults;
+
+// Page one below the heading: screen rows 5 to 22, printer lines 5 to 24.
+// clang-format off
+constexpr PageEntry pageOne[] = {
+    group(runAges),
+    literal("PHASE    AGE = "), number(templates::signedAge, &Results::phaseAge), literal(" HOURS"), lineEnd(),
+    literal("PARALLAX AGE = "), number(templates::signedAge, &Results::parallaxAge), literal(" HOURS"), lineEnd(),
+    literal("DIURNAL  AGE = "), number(templates::signedAge, &Results::diurnalAge), literal(" HOURS"), lineEnd(),
+    lineEnd(),
+    group(runRatios),
+    number(templates::typeRatio, &Results::typeRatio), tideType(), lineEnd(),
+    lineEnd(),
+    group(runGreenwichIntervals),
+    literal("MODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH "),
+        hoursMinutes(templates::highLowSeparator, &Results::greenwichHighInterval),
+        hoursMinutes(templates::unit, &Results::greenwichLowInterval), lineEnd(),
+    lineEnd(),
+    group(runMeanRange),
+    literal("MEAN    RANGE    = "), number(templates::height, &Results::meanRange), unitLabel, lineEnd(),
+    group(runSpringNeapRanges),
+    literal("SPRING  RANGE    = "), number(templates::height, &Results::springRange), unitLabel,
+        literal("      NEAP    RANGE    = "), number(templates::height, &Results::neapRange), unitLabel,
+        lineEnd(),
+    group(runPerigeeApogeeRanges),
+    literal("PERIGEE RANGE    = "), number(templates::height, &Results::perigeeRange), unitLabel,
+        literal("      APOGEE  RANGE    = "), number(templates::height, &Results::apogeeRange), unitLabel,
+        lineEnd(),
+    lineEnd(),
+    group(runMeanWaters),
+    literal("MEAN HIGH WATER  = "), number(templates::height, &Results::meanHighWater), unitLabel,
+        literal("      MEAN LOW  WATER  = "), number(templates::height, &Results::meanLowWater), unitLabel,
+        lineEnd(),
+    literal("MEAN TIDE LEVEL - MEAN WATER LEVEL = "), number(templates::height, &Results::mtlMinusMwl),
+        unitLabel, lineEnd(),
+    lineEnd(),
+    group(runHighWaterInequality),
+    literal("MEAN HIGHER HIGH WATER - MEAN HIGH WATER = "), number(templates::height, &Results::mhhwMinusMhw),
+        unitLabel, lineEnd(),
+    group(runLowWaterInequalities),
+    literal("MEAN LOW WATER  -  MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mlwMinusMllw),
+        unitLabel, lineEnd(),
+    literal("MEAN WATER LEVEL - MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mwlMinusMllw),
+        text(templates::datumUnit, &StationHeader::unitLabel), lineEnd(),
+    // Page two follows on the same paper after these two lines.
+    printerLineEnd(),
+    printerLineEnd(),
+};
+
+// Page two below the heading: rows and printer lines 5 to 17.
+constexpr PageEntry pageTwo[] = {
+    group(),
+    lineEnd(),
+    lineEnd(),
+    headerLine(&StationHeader::headerLine3), lineEnd(),
+    lineEnd(),
+    number(templates::timeZone, &StationHeader::timeZone), lineEnd(),
+    lineEnd(),
+    group(runLtiModification),
+    literal("MODIFICATION TO LTI = "), number(templates::hours, &Results::ltiModification), lineEnd(),
+    lineEnd(),
+    group(runDemodifiedIntervals),
+    literal("DEMODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH "),
+        hoursMinutes(templates::highLowSeparator, &Results::demodifiedHighInterval),
+        hoursMinutes(templates::unit, &Results::demodifiedLowInterval), lineEnd(),
+    lineEnd(),
+    group(runMeanLocalInterval),
+    hoursMinutes(templates::meanLocalInterval, &Results::meanLocalInterval), lineEnd(),
+    lineEnd(),
+    group(runHighWaterFullAndChange),
+    hoursMinutes(templates::fullAndChange, &Results::highWaterFullAndChange), lineEnd(),
+};
+// clang-format on
+
+std::string renderPart(const PageEntry& entry, const Station& station) {
+    switch (entry.kind) {
+        case EntryKind::literal:
+            return std::string(entry.text);
+        case EntryKind::resultNumber:
+            return formatWithTemplate(entry.text, station.results.*entry.result);
+        case EntryKind::headerNumber:
+            return formatWithTemplate(entry.text, station.header.*entry.headerValue);
+        case EntryKind::resultHoursMinutes:
+            return formatWithTemplate(entry.text,
+                                      formatHoursMinutes(station.results.*entry.result));
+        case EntryKind::headerText:
+            return formatWithTemplate(entry.text, station.header.*entry.headerString);
+        case EntryKind::headerLine:
+            return station.header.*entry.headerString;
+        case EntryKind::tideTypeText:
+            return std::string(tideTypeText(tideTypeOf(station.results.typeRatio)));
+        case EntryKind::group:
+        case EntryKind::lineEnd:
+        case EntryKind::printerLineEnd:
+            break;
+    }
+    return {};
+}
+
+void writeToPrinter(ReportOutput& output, std::string_view line) {
+    if (auto written = output.printer.writeLine(line); !written) {
+        output.trap.onRunError(written.error());
+    }
+}
+
+struct GroupLine {
+    std::string text;
+    bool printerOnly = false;
+};
+
+// The lines of one group go to the screen, then the same lines to the printer channel.
+void writeGroup(ReportOutput& output, const std::vector<GroupLine>& lines) {
+    for (const GroupLine& line : lines) {
+        if (!line.printerOnly) output.screen.writeLine(line.text);
+    }
+    for (const GroupLine& line : lines) writeToPrinter(output, line.text);
+}
+
+void writePage(ReportOutput& output, const PageHeading& heading, Station& station,
+               std::span<const PageEntry> table) {
+    output.screen.clear();
+    // The heading goes line by line, each to the screen and then to the printer.
+    for (const std::string& line : heading.lines) {
+        output.screen.writeLine(line);
+        writeToPrinter(output, line);
+    }
+    std::vector<GroupLine> lines;
+    std::string line;
+    for (const PageEntry& entry : table) {
+        switch (entry.kind) {
+            case EntryKind::group:
+                writeGroup(output, lines);
+                lines.clear();
+                // Runs after the lines above are out, so that a failed step's report
+                // stands on the screen where the group's first line will begin.
+                if (entry.stage != nullptr) entry.stage(station, output.trap);
+                break;
+            case EntryKind::lineEnd:
+            case EntryKind::printerLineEnd:
+                lines.push_back({std::move(line), entry.kind == EntryKind::printerLineEnd});
+                line.clear();
+                break;
+            default:
+                line += renderPart(entry, station);
+                break;
+        }
+    }
+    writeGroup(output, lines);
+}
+
+}  // namespace
+
+std::string makeTitleLine(std::string_view reportDate) {
+    return std::string(19, ' ') + "ESTUVANE" + std::string(15, ' ') + std::string(reportDate);
+}
+
+PageHeading makePageHeading(std::string_view reportDate) {
+    PageHeading heading;
+    heading.lines[0] = makeTitleLine(reportDate);
+    return heading;
+}
+
+void writeReportPageOne(ReportOutput& output, const PageHeading& heading, Station& station) {
+    writePage(output, heading, station, pageOne);
+}
+
+void writeReportPageTwo(ReportOutput& output, const PageHeading& heading, Station& station) {
+    writePage(output, heading, station, pageTwo);
+}
+
+void ejectPrinterPage(ReportOutput& output) {
+    writeToPrinter(output, "\f");
+    if (auto closed = output.printer.close(); !closed) output.trap.onRunError(closed.error());
+}
+
+}  // namespace estuvane

@@ -1,0 +1,397 @@
+#include "pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_doubles.h"
+
+namespace estuvane {
+namespace {
+
+constexpr std::string_view reportDate = "1999/12/31";
+const std::string titleLine = "                   ESTUVANE               1999/12/31";
+
+// Longitude 75 degrees 30 minutes west in characters 52 to 61.
+const std::string workedHeaderLine1 =
+    "WORKED EXAMPLE HARBOUR                             075 30.0 W";
+const std::string workedHeaderLine3 = "M2 AND S2 ONLY, TIME ZONE 5 WEST";
+
+// H(M2) = 1, k(M2) = 100, H(S2) = 0.3, k(S2) = 130, every other amplitude 0.
+Station workedStation(std::string unitLabel = "FEET") {
+    Station station;
+    station.constants.amplitude[1] = 1.0;
+    station.constants.epoch[1] = 100.0;
+    station.constants.amplitude[2] = 0.3;
+    station.constants.epoch[2] = 130.0;
+    station.header.headerLine1 = workedHeaderLine1;
+    station.header.headerLine3 = workedHeaderLine3;
+    station.header.timeZone = 5.0;
+    station.header.unitLabel = std::move(unitLabel);
+    return station;
+}
+
+PageHeading headingFor(const Station& station) {
+    PageHeading heading = makePageHeading(reportDate);
+    heading.lines[2] = station.header.headerLine1;
+    return heading;
+}
+
+// The lines of the worked station, worked out by hand from its values:
+// phase age 0.984 x 30 = 29.52 h; parallax age 1.836 x 100 = 183.6 h; diurnal age 0;
+// (K1+O1)/M2 = 0; no M4 or M6, so the Greenwich intervals are 0.0345 x 100 = 3.45 h
+// (+03:27) and 0.0345 x 280 = 9.66 h (+09:40). High water 1 + 0.3^2 x 0.2885 + 0.01
+// = 1.035965, low water its negative; mean range 2.07193 x 1.02 = 2.1134; spring-neap
+// term 0.3 x 1.96 = 0.588 and the S2 allowance 0.536 x 0.3 x 0.3 = 0.04824, so spring
+// 2.6531 and neap 1.4771; no N2, so perigean = apogean = mean range; no K1 or O1, so
+// no diurnal allowance: mean high water 1.0567, mean low water -1.0567, MTL - MWL 0,
+// both inequalities 0 and MWL - MLLW 1.0567.
+const std::vector<std::string> workedPageOne = {
+    titleLine,
+    " ",
+    workedHeaderLine1,
+    " ",
+    "PHASE    AGE =  +29.52 HOURS",
+    "PARALLAX AGE = +183.60 HOURS",
+    "DIURNAL  AGE =   +0.00 HOURS",
+    "",
+    "(K1+O1)/M2 =  0.00   --   TIDES SEMIDIURNAL",
+    "",
+    "MODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH +03:27, LOW +09:40",
+    "",
+    "MEAN    RANGE    =  +2.11 FEET  ",
+    "SPRING  RANGE    =  +2.65 FEET        NEAP    RANGE    =  +1.48 FEET  ",
+    "PERIGEE RANGE    =  +2.11 FEET        APOGEE  RANGE    =  +2.11 FEET  ",
+    "",
+    "MEAN HIGH WATER  =  +1.06 FEET        MEAN LOW  WATER  =  -1.06 FEET  ",
+    "MEAN TIDE LEVEL - MEAN WATER LEVEL =  +0.00 FEET  ",
+    "",
+    "MEAN HIGHER HIGH WATER - MEAN HIGH WATER =  +0.00 FEET  ",
+    "MEAN LOW WATER  -  MEAN LOWER LOW  WATER =  +0.00 FEET  ",
+    "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06 FEET   = Z0",
+    "",
+    "",
+};
+
+// Modification 75.5 / 14.4920521 - 5 = 0.2097522 h; demodified intervals 3.2402 h
+// (+03:14) and 9.4502 h (+09:27); mean local interval 3.2404 h (+03:14); high water
+// full and change 3.4522 h (+03:27).
+const std::vector<std::string> workedPageTwo = {
+    titleLine,
+    " ",
+    workedHeaderLine1,
+    " ",
+    "",
+    "",
+    workedHeaderLine3,
+    "",
+    "TIME ZONE (HOURS AND DECIMALS, WEST +) =  +5.00",
+    "",
+    "MODIFICATION TO LTI =  +0.21 HOURS",
+    "",
+    "DEMODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH +03:14, LOW +09:27",
+    "",
+    "MEAN LOCAL LUNITIDAL INTERVAL = +03:14 ",
+    "",
+    "HIGH WATER FULL AND CHANGE    = +03:27 ",
+};
+
+std::string padded(std::string_view line) {
+    std::string row(line);
+    row.resize(screenColumns, ' ');
+    return row;
+}
+
+// A screen, a printer that keeps its bytes, and a trap that writes as the real one.
+struct ReportFixture {
+    ScreenModel screen;
+    CapturingDevices devices;
+    PrinterChannel printer;
+    ScreenRecordingTrap trap{screen};
+    ReportOutput output{screen, printer, trap};
+
+    explicit ReportFixture(bool printerOpens = true) {
+        if (!printerOpens) devices.log.openError = errorDeviceUnavailable;
+        const auto opened = printer.open(devices, "LPT1");
+        EXPECT_EQ(opened.has_value(), printerOpens);
+    }
+
+    // Screen rows 1..lines.size() against whole lines, blanks to column 80 included.
+    void expectScreenRows(const std::vector<std::string>& lines) const {
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const int rowNumber = static_cast<int>(index) + 1;
+            SCOPED_TRACE(testing::Message() << "screen row " << rowNumber);
+            EXPECT_EQ(screen.row(rowNumber), padded(lines[index]));
+        }
+    }
+};
+
+TEST(PageHeading, TitleLineCarriesTheDateOfTheRun) {
+    EXPECT_EQ(makeTitleLine(reportDate), titleLine);
+    EXPECT_EQ(makeTitleLine(reportDate).size(), 19u + 8u + 15u + 10u);
+    const PageHeading heading = makePageHeading(reportDate);
+    EXPECT_EQ(heading.lines, (std::array<std::string, 4>{titleLine, " ", " ", " "}));
+}
+
+TEST(WorkedStation, HeaderLineHoldsTheLongitudeInItsColumns) {
+    EXPECT_EQ(workedHeaderLine1.substr(51, 3), "075");
+    EXPECT_EQ(workedHeaderLine1.substr(55, 4), "30.0");
+    EXPECT_EQ(workedHeaderLine1.substr(60, 1), "W");
+}
+
+// The whole printed report of one station: page one, page two straight after it, the
+// form feed, and CR LF after every line and nothing else.
+TEST(ReportPages, WorkedStationPrintsBothPagesByteForByte) {
+    ReportFixture fixture;
+    Station station = workedStation();
+    const PageHeading heading = headingFor(station);
+
+    writeReportPageOne(fixture.output, heading, station);
+    fixture.expectScreenRows({workedPageOne.begin(), workedPageOne.begin() + 22});
+    EXPECT_EQ(fixture.screen.row(23), padded(""));  // the closing lines are printer-only
+    EXPECT_EQ(fixture.screen.cursorRow(), 23);
+
+    writeReportPageTwo(fixture.output, heading, station);
+    fixture.expectScreenRows(workedPageTwo);
+    EXPECT_EQ(fixture.screen.rowTrimmed(18), "");
+
+    ejectPrinterPage(fixture.output);
+
+    std::vector<std::string> printed = workedPageOne;
+    printed.insert(printed.end(), workedPageTwo.begin(), workedPageTwo.end());
+    printed.push_back("\f");
+    EXPECT_EQ(fixture.devices.log.bytes, printerBytes(printed));
+    EXPECT_EQ(fixture.devices.log.closeCount, 1);
+    EXPECT_FALSE(fixture.printer.isOpen());
+    EXPECT_TRUE(fixture.trap.errors.empty());
+}
+
+// With H(M2) = 0 the five divisions by it fail before the ratio line, and both
+// refinements of page two divide 0 by 0. Each report stands at the cursor where the
+// step ran, with the next page line behind it; the printed copy has none of them.
+TEST(ReportPages, FailedStepsReportAmongThePageLinesAndNotOnPaper) {
+    ReportFixture fixture;
+    Station station;
+    station.constants.amplitude[4] = 0.5;  // H(K1): (K1+O1)/M2 divides 0.5 by 0
+    station.header.headerLine1 = "ZERO M2 STATION";
+    station.header.unitLabel = "FEET";
+    const PageHeading heading = headingFor(station);
+
+    writeReportPageOne(fixture.output, heading, station);
+    EXPECT_EQ(fixture.trap.errors, (std::vector<int>{6, 6, 6, 11, 6}));
+    // The five reports take 51 columns, so the ratio line wraps onto the next row and
+    // every row below moves down by one. The type stays that of the ratio held (0).
+    fixture.expectScreenRows({
+        titleLine,
+        "",
+        "ZERO M2 STATION",
+        "",
+        "PHASE    AGE =   +0.00 HOURS",
+        "PARALLAX AGE =   +0.00 HOURS",
+        "DIURNAL  AGE =   +0.00 HOURS",
+        "",
+        "ERR0R # 6 ERR0R # 6 ERR0R # 6 ERR0R # 11 ERR0R # 6 (K1+O1)/M2 =  0.00   --   TID",
+        "ES SEMIDIURNAL",
+        "",
+        "MODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH +00:00, LOW +06:13",
+        "",
+        "MEAN    RANGE    =  +0.00 FEET",
+        "SPRING  RANGE    =  +0.00 FEET        NEAP    RANGE    =  +0.00 FEET",
+        "PERIGEE RANGE    =  +0.00 FEET        APOGEE  RANGE    =  +0.00 FEET",
+        "",
+        "MEAN HIGH WATER  =  +0.00 FEET        MEAN LOW  WATER  =  +0.00 FEET",
+        "MEAN TIDE LEVEL - MEAN WATER LEVEL =  +0.00 FEET",
+        "",
+        "MEAN HIGHER HIGH WATER - MEAN HIGH WATER =  +0.32 FEET",
+        "MEAN LOW WATER  -  MEAN LOWER LOW  WATER =  +0.32 FEET",
+        "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +0.32 FEET   = Z0",
+        "",
+    });
+
+    fixture.trap.errors.clear();
+    writeReportPageTwo(fixture.output, heading, station);
+    EXPECT_EQ(fixture.trap.errors, (std::vector<int>{6, 6}));
+    fixture.expectScreenRows({
+        titleLine,
+        "",
+        "ZERO M2 STATION",
+        "",
+        "",
+        "",
+        "",  // an empty headerLine3 keeps its row
+        "",
+        "TIME ZONE (HOURS AND DECIMALS, WEST +) =  +0.00",
+        "",
+        "MODIFICATION TO LTI =  +0.00 HOURS",
+        "",
+        "DEMODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH +00:00, LOW +06:13",
+        "",
+        "ERR0R # 6 MEAN LOCAL LUNITIDAL INTERVAL = +00:00",
+        "",
+        "ERR0R # 6 HIGH WATER FULL AND CHANGE    = +00:00",
+    });
+    ejectPrinterPage(fixture.output);
+
+    EXPECT_EQ(fixture.devices.log.bytes,
+              printerBytes({
+                  titleLine,
+                  " ",
+                  "ZERO M2 STATION",
+                  " ",
+                  "PHASE    AGE =   +0.00 HOURS",
+                  "PARALLAX AGE =   +0.00 HOURS",
+                  "DIURNAL  AGE =   +0.00 HOURS",
+                  "",
+                  "(K1+O1)/M2 =  0.00   --   TIDES SEMIDIURNAL",
+                  "",
+                  "MODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH +00:00, LOW +06:13",
+                  "",
+                  "MEAN    RANGE    =  +0.00 FEET  ",
+                  "SPRING  RANGE    =  +0.00 FEET        NEAP    RANGE    =  +0.00 FEET  ",
+                  "PERIGEE RANGE    =  +0.00 FEET        APOGEE  RANGE    =  +0.00 FEET  ",
+                  "",
+                  "MEAN HIGH WATER  =  +0.00 FEET        MEAN LOW  WATER  =  +0.00 FEET  ",
+                  "MEAN TIDE LEVEL - MEAN WATER LEVEL =  +0.00 FEET  ",
+                  "",
+                  "MEAN HIGHER HIGH WATER - MEAN HIGH WATER =  +0.32 FEET  ",
+                  "MEAN LOW WATER  -  MEAN LOWER LOW  WATER =  +0.32 FEET  ",
+                  "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +0.32 FEET   = Z0",
+                  "",
+                  "",
+                  titleLine,
+                  " ",
+                  "ZERO M2 STATION",
+                  " ",
+                  "",
+                  "",
+                  "",
+                  "",
+                  "TIME ZONE (HOURS AND DECIMALS, WEST +) =  +0.00",
+                  "",
+                  "MODIFICATION TO LTI =  +0.00 HOURS",
+                  "",
+                  "DEMODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH +00:00, LOW +06:13",
+                  "",
+                  "MEAN LOCAL LUNITIDAL INTERVAL = +00:00 ",
+                  "",
+                  "HIGH WATER FULL AND CHANGE    = +00:00 ",
+                  "\f",
+              }));
+}
+
+// The unit name fills a field of six: two blanks after FEET, none after METERS, and a
+// longer name loses what does not fit.
+TEST(ReportPages, UnitLabelStandsInItsFieldBehindEveryHeight) {
+    struct UnitCase {
+        std::string unitLabel;
+        std::string springNeapRow;
+        std::string datumRow;
+    };
+    const std::vector<UnitCase> cases = {
+        {"FEET", "SPRING  RANGE    =  +2.65 FEET        NEAP    RANGE    =  +1.48 FEET  ",
+         "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06 FEET   = Z0"},
+        {"METERS", "SPRING  RANGE    =  +2.65 METERS      NEAP    RANGE    =  +1.48 METERS",
+         "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06 METERS = Z0"},
+        {"FATHOMS", "SPRING  RANGE    =  +2.65 FATHOM      NEAP    RANGE    =  +1.48 FATHOM",
+         "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06 FATHOM = Z0"},
+        {"",
+         "SPRING  RANGE    =  +2.65" + std::string(13, ' ') + "NEAP    RANGE    =  +1.48       ",
+         "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06        = Z0"},
+    };
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE("unit label \"" + c.unitLabel + "\"");
+        ReportFixture fixture;
+        Station station = workedStation(c.unitLabel);
+        writeReportPageOne(fixture.output, headingFor(station), station);
+        EXPECT_EQ(fixture.screen.row(14), padded(c.springNeapRow));
+        EXPECT_EQ(fixture.screen.row(22), padded(c.datumRow));
+        const std::string& bytes = fixture.devices.log.bytes;
+        EXPECT_NE(bytes.find("\r\n" + c.springNeapRow + "\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find("\r\n" + c.datumRow + "\r\n"), std::string::npos);
+    }
+}
+
+// When the channel could not be opened every write to it fails with 52, which the trap
+// answers with a line end: after each heading line at once, after each group only once
+// all of the group's lines are on the screen.
+TEST(ReportPages, ChannelThatDidNotOpenGivesOneLineEndPerPrinterLine) {
+    ReportFixture fixture(/*printerOpens=*/false);
+    Station station = workedStation();
+    writeReportPageOne(fixture.output, headingFor(station), station);
+
+    EXPECT_EQ(fixture.trap.errors, std::vector<int>(24, errorChannelNotOpen));
+    EXPECT_EQ(fixture.devices.log.bytes, "");
+    // 46 line ends in all have scrolled the screen: rows 1 to 23 hold the last 23 rows
+    // written, from the end of group 3 on, and the cursor stands on the blank row 24.
+    fixture.expectScreenRows({
+        "",  // group 3, second of its two line ends of the trap
+        workedPageOne[12],
+        "",
+        workedPageOne[13],
+        "",
+        workedPageOne[14],
+        workedPageOne[15],
+        "",
+        "",
+        workedPageOne[16],
+        workedPageOne[17],
+        workedPageOne[18],
+        "",
+        "",
+        "",
+        workedPageOne[19],
+        "",
+        workedPageOne[20],
+        workedPageOne[21],
+        "",
+        "",
+        "",
+        "",  // two of them printer-only
+        "",
+    });
+    EXPECT_EQ(fixture.screen.cursorRow(), 24);
+
+    fixture.trap.errors.clear();
+    ejectPrinterPage(fixture.output);
+    EXPECT_EQ(fixture.trap.errors, std::vector<int>{errorChannelNotOpen});
+    EXPECT_EQ(fixture.devices.log.closeCount, 0);
+}
+
+// A device fault loses the one line whose write failed; the report appears on the
+// screen after the group's lines, where the next group then begins.
+TEST(ReportPages, DeviceFaultLosesOneLineAndTheReportGoesOn) {
+    ReportFixture fixture;
+    fixture.devices.log.failingWrites = {6};  // the parallax age line
+    Station station = workedStation();
+    writeReportPageOne(fixture.output, headingFor(station), station);
+
+    EXPECT_EQ(fixture.trap.errors, std::vector<int>{errorDeviceFault});
+    EXPECT_EQ(fixture.screen.row(8), padded(""));
+    EXPECT_EQ(fixture.screen.row(9),
+              padded("ERR0R # 25 (K1+O1)/M2 =  0.00   --   TIDES SEMIDIURNAL"));
+    EXPECT_EQ(fixture.screen.row(10), padded(""));
+    EXPECT_EQ(fixture.screen.row(11), padded(workedPageOne[10]));
+
+    std::vector<std::string> printed = workedPageOne;
+    printed.erase(printed.begin() + 5);
+    EXPECT_EQ(fixture.devices.log.bytes, printerBytes(printed));
+}
+
+TEST(EjectPrinterPage, SendsTheFormFeedLineAndReportsAFailedClose) {
+    ReportFixture fixture;
+    fixture.devices.log.closeError = errorDeviceFault;
+    fixture.screen.write("BEFORE");
+    ejectPrinterPage(fixture.output);
+    EXPECT_EQ(fixture.devices.log.bytes, "\f\r\n");
+    EXPECT_EQ(fixture.trap.errors, std::vector<int>{errorDeviceFault});
+    EXPECT_EQ(fixture.screen.rowTrimmed(1), "BEFOREERR0R # 25");
+    EXPECT_FALSE(fixture.printer.isOpen());
+    // The next station's eject finds the channel closed: 52, and no second close.
+    ejectPrinterPage(fixture.output);
+    EXPECT_EQ(fixture.devices.log.closeCount, 1);
+    EXPECT_EQ(fixture.trap.errors, (std::vector<int>{errorDeviceFault, errorChannelNotOpen}));
+}
+
+}  // namespace
+}  // namespace estuvane

@@ -1,0 +1,80 @@
+#include "printer_channel.h"
+
+#include <gtest/gtest.h>
+
+#include "test_doubles.h"
+
+namespace estuvane {
+namespace {
+
+TEST(PrinterChannel, EndsEveryLineWithCarriageReturnAndLineFeed) {
+    CapturingDevices devices;
+    PrinterChannel channel;
+    ASSERT_TRUE(channel.open(devices, "LPT1"));
+    EXPECT_TRUE(channel.isOpen());
+    EXPECT_TRUE(channel.writeLine("PHASE    AGE =  +29.52 HOURS"));
+    EXPECT_TRUE(channel.writeLine(""));
+    EXPECT_TRUE(channel.writeLine(" "));
+    EXPECT_TRUE(channel.writeLine("\f"));
+    EXPECT_TRUE(channel.close());
+
+    EXPECT_EQ(devices.log.openedNames, std::vector<std::string>{"LPT1"});
+    EXPECT_EQ(devices.log.bytes, "PHASE    AGE =  +29.52 HOURS\r\n\r\n \r\n\f\r\n");
+    EXPECT_EQ(devices.log.writeCount, 4);  // one write per line: a failure loses one line
+    EXPECT_EQ(devices.log.closeCount, 1);
+    EXPECT_FALSE(channel.isOpen());
+}
+
+TEST(PrinterChannel, WritesFailWithFiftyTwoWhileNotOpen) {
+    PrinterChannel neverOpened;
+    EXPECT_EQ(neverOpened.writeLine("LINE"), std::unexpected(errorChannelNotOpen));
+
+    CapturingDevices devices;
+    devices.log.openError = errorDeviceUnavailable;
+    PrinterChannel failedOpen;
+    EXPECT_EQ(failedOpen.open(devices, "LPT1"), std::unexpected(errorDeviceUnavailable));
+    EXPECT_FALSE(failedOpen.isOpen());
+    EXPECT_EQ(failedOpen.writeLine("LINE"), std::unexpected(errorChannelNotOpen));
+    EXPECT_TRUE(failedOpen.close());  // closing a channel that is not open does nothing
+
+    CapturingDevices working;
+    PrinterChannel closed;
+    ASSERT_TRUE(closed.open(working, "NUL"));
+    ASSERT_TRUE(closed.close());
+    EXPECT_EQ(closed.writeLine("LINE"), std::unexpected(errorChannelNotOpen));
+    EXPECT_TRUE(closed.close());
+    EXPECT_EQ(working.log.closeCount, 1);
+    EXPECT_EQ(working.log.bytes, "");
+}
+
+TEST(PrinterChannel, ReportsDeviceFailuresAndGoesOn) {
+    CapturingDevices devices;
+    devices.log.failingWrites = {2};
+    devices.log.closeError = errorDeviceFault;
+    PrinterChannel channel;
+    ASSERT_TRUE(channel.open(devices, "LPT1"));
+    EXPECT_TRUE(channel.writeLine("FIRST"));
+    EXPECT_EQ(channel.writeLine("SECOND"), std::unexpected(errorDeviceFault));
+    EXPECT_TRUE(channel.writeLine("THIRD"));
+    EXPECT_EQ(channel.close(), std::unexpected(errorDeviceFault));
+    // A failed job still ends it: the device is not closed a second time.
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_TRUE(channel.close());
+    EXPECT_EQ(devices.log.closeCount, 1);
+    EXPECT_EQ(devices.log.bytes, "FIRST\r\nTHIRD\r\n");
+}
+
+TEST(PrinterChannel, OpeningAgainEndsThePreviousJobFirst) {
+    CapturingDevices devices;
+    PrinterChannel channel;
+    ASSERT_TRUE(channel.open(devices, "LPT1"));
+    ASSERT_TRUE(channel.writeLine("FIRST STATION"));
+    ASSERT_TRUE(channel.open(devices, "NUL"));
+    EXPECT_EQ(devices.log.closeCount, 1);
+    EXPECT_EQ(devices.log.openedNames, (std::vector<std::string>{"LPT1", "NUL"}));
+    EXPECT_TRUE(channel.writeLine("SECOND STATION"));
+    EXPECT_EQ(devices.log.bytes, "FIRST STATION\r\nSECOND STATION\r\n");
+}
+
+}  // namespace
+}  // namespace estuvane
