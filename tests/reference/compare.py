@@ -20,6 +20,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -56,7 +57,9 @@ def station_file(h1, constituents, units="FEET", tz="5.00", h3=None, line_end="\
     return (line_end.join(lines) + line_end + tail).encode("latin-1")
 
 
-def plausible_station(rng, index):
+def plausible_station(rng, index, magnify=0):
+    """A random station; magnify > 0 scales every amplitude by 10**magnify, so that
+    the heights are printed with up to eight significant digits."""
     realistic = rng.random() < 0.5
     name = "RANDOM STATION %05d, %s" % (index, rng.choice(["HARBOR", "BAY", "INLET", "PIER"]))
     quoted = rng.random() < 0.8
@@ -84,7 +87,9 @@ def plausible_station(rng, index):
             h = m2 if realistic else rng.uniform(0, 10)
         else:
             h = rng.uniform(0, 10)
-        constituents.append((n, "%.3f" % h, "%.1f" % rng.uniform(0, 360)))
+        h *= 10 ** magnify
+        text = "%.*f" % (max(1, 3 - max(0, magnify - 2)), h)
+        constituents.append((n, text, "%.1f" % rng.uniform(0, 360)))
     line_end = rng.choice(["\r\n"] * 8 + ["\n", "\r"])
     return station_file(header1(name, deg, minutes, hemisphere, quoted), constituents,
                         units=units, tz="%.2f" % tz, line_end=line_end)
@@ -137,7 +142,8 @@ def extreme_stations():
     add("negative o1 huge", with_([("O1", "-1E+300", "1.0"), ("K1", "1.0", "2.0")]))
     # epochs far outside one turn, and the fields' largest magnitudes
     for e in ["1E+300", "-1E+300", "1E+20", "-1E+20", "9E+307", "1E+16", "-99999", "999999",
-              "720", "-720", "1440.5", "-0.001", "1E-300", "-1E+17"]:
+              "720", "-720", "1440.5", "-0.001", "1E-300", "-1E+17", "1E15", "-1E15",
+              "5E15", "9E15", "-3E16", "1.1E16"]:
         add("m2 epoch " + e, with_([("M2", "3.215", e)]))
         add("m4 epoch " + e, with_([("M4", "0.180", e)]))
     add("s2 m2 epochs huge", with_([("M2", "3.215", "1E+300"), ("S2", "0.712", "-1E300")]))
@@ -164,7 +170,7 @@ def extreme_stations():
     # the time zone: ties of the two roundings, and values that do not fit
     for tz in ["2.675", "1.005", "0.125", "-0.005", "-0.004", "0.005", "99.995", "99.994",
                "-99.995", "999.99", "-999.9", "12.345", "1E+300", "-1E300", "1E+10", "-0",
-               "+5", "5.", ".5", "1 2.5", "INF", "NAN", "0X10", "1D2", "1E", "-1E-400"]:
+               "+5", "5.", ".5", "1 2.5", "- 5", "INF", "NAN", "0X10", "1D2", "1E", "-1E-400"]:
         add("time zone " + tz, full, tz=tz)
     add("time zone overflow", full, tz="1E+999")
     add("time zone too short", full, units_line="FEET     5.00")
@@ -184,6 +190,9 @@ def extreme_stations():
     add("header latin-1", full, h1='"B\xc6RUM \xd8RESUND \xe9t\xe9"')
     add("header after quote text", full, h1='"QUOTED" REST OF LINE')
     add("header three empty", full, h3="")
+    add("header with nul and control bytes", full, h1='"NUL\x00 BEL\x07 FF\x0c DEL\x7f"')
+    add("quoted header over two lines", full, h1='"FIRST LINE\r\nSECOND LINE"')
+    add("quoted header with lone lf", full, h1='"FIRST LINE\nSECOND LINE"')
     add("header three quoted comma", full, h3='"AMPLITUDES, EPOCHS"')
     # units line
     for units in ["METRIC", "METRICAL", "metric", "FEET", " METRIC", "KNOTS", "METRIC\t"]:
@@ -202,6 +211,7 @@ def extreme_stations():
     add("odd fields", full, tail="MU2       1 2.5   3 4\r\nS4        INF    NAN\r\n"
                                   "S6        0X10   0X10\r\n2SM2      1D-1   1E\r\n"
                                   "MS4        +.5   -.5E1\r\nM8        1.2.3  --5\r\n")
+    add("high bytes in names", full, tail="M2\xa0      9.000  10.0\r\n\xffM4      1.0  1.0\r\n")
     add("short lines", full, tail="M4        0.5\r\nM6\t\r\nMU2 \r\n")
     # line ends and the end-of-file mark
     add("lone lf", full, line_end="\n")
@@ -255,13 +265,50 @@ def run_batch(binary, workdir, stations, timeout):
             status = proc.returncode
         except subprocess.TimeoutExpired:
             note = "the program did not finish within %d s" % timeout
+    with open(os.path.join(workdir, "screen.txt"), "rb") as f:
+        shown = screen_errors(f.read())
     jobs = []
     i = 0
     while os.path.exists(os.path.join(jobs_dir, "job-%d" % i)):
         with open(os.path.join(jobs_dir, "job-%d" % i), "rb") as f:
             jobs.append(f.read())
         i += 1
-    return jobs, status, note
+    return jobs, shown, status, note
+
+
+SEPARATOR = b"-" * 80
+TITLE_START = b" " * 19 + b"ESTUVANE"
+_TRAP_MESSAGE = re.compile(rb"ERR0R # ([0-9]+) ")
+
+
+def screen_errors(screen):
+    """Error numbers the trap showed for each station, from the screens the program
+    prints when it reads from a pipe: the print question's screen (the reading of
+    the file), then the screens of page one and page two. None for a station whose
+    page scrolled (the title gone from row 1), where messages may be lost."""
+    snapshots, rows = [], []
+    for line in screen.split(b"\n"):
+        if line == SEPARATOR:
+            snapshots.append(rows)
+            rows = []
+        else:
+            rows.append(line)
+    snapshots.append(rows)
+
+    def numbers(snap):
+        text = b"".join(r.ljust(80) for r in snap)
+        return [int(n) for n in _TRAP_MESSAGE.findall(text)]
+
+    stations = []
+    for n, snap in enumerate(snapshots):
+        if not any(r.startswith(b"PRINT RESULTS (Y/N) ?") for r in snap):
+            continue
+        pages = [snap] + snapshots[n + 1:n + 3]
+        if len(pages) < 3 or not all(p and p[0].startswith(TITLE_START) for p in pages):
+            stations.append(None)
+        else:
+            stations.append(sum((numbers(p) for p in pages), []))
+    return stations
 
 
 def model_chunk(args):
@@ -298,9 +345,15 @@ def main():
                     help="program runs side by side (default: one per processor, at most 8)")
     ap.add_argument("--show", type=int, default=5, help="mismatches shown in full")
     ap.add_argument("--keep", action="store_true", help="keep the work directory")
+    ap.add_argument("--no-errors", dest="errors", action="store_false",
+                    help="compare the printer bytes only, not the error numbers on screen")
     opt = ap.parse_args()
 
     binary = os.path.abspath(opt.binary)
+    if not os.access(binary, os.X_OK):
+        print("PROBLEM: %s is not an executable program" % binary)
+        print("reference: 0 passed, 0 failed")
+        return 1
     labelled = []
     examples = os.path.join(SOURCE_DIR, "examples")
     for name in sorted(os.listdir(examples)) if os.path.isdir(examples) else []:
@@ -311,6 +364,10 @@ def main():
     rng = random.Random(opt.seed)
     labelled += [("random %d (seed %d)" % (i, opt.seed), plausible_station(rng, i))
                  for i in range(opt.count)]
+    magnified = random.Random(opt.seed * 7919 + 1)
+    labelled += [("magnified %d (seed %d)" % (i, opt.seed),
+                  plausible_station(magnified, i, magnified.randint(1, 4)))
+                 for i in range(opt.count // 4)]
     stations = [d for _, d in labelled]
 
     cpus = os.cpu_count() or 2
@@ -341,7 +398,8 @@ def main():
 
     passed = failed = shown = 0
     problems = []
-    for (a, b), (jobs, status, note) in sorted(program.items()):
+    errors_compared = 0
+    for (a, b), (jobs, shown_errors, status, note) in sorted(program.items()):
         if note or status != 0:
             problems.append("run of stations %d-%d: %s" % (
                 a, b - 1, note or "exit status %s" % status))
@@ -355,7 +413,11 @@ def main():
                     model.title_line(date_after).encode()):
                 want = want.replace(model.title_line(date_before).encode(),
                                     model.title_line(date_after).encode())
-            if got == want:
+            trapped = shown_errors[i - a] if i - a < len(shown_errors) else None
+            if trapped is not None and opt.errors:
+                errors_compared += 1
+            errors_agree = trapped is None or not opt.errors or trapped == errors
+            if got == want and errors_agree:
                 passed += 1
                 continue
             failed += 1
@@ -367,6 +429,8 @@ def main():
                 show_station(stations[i])
                 print("  model's failed steps (error numbers): %s" % (errors or "none"))
                 diff = first_difference(want, got)
+                if not errors_agree:
+                    print("  error numbers shown by the program: %s" % (trapped or "none"))
                 if not got:
                     print("  the program printed no job for this station")
                 elif diff:
@@ -380,8 +444,8 @@ def main():
         print("work directory kept: " + workdir)
     else:
         shutil.rmtree(workdir, ignore_errors=True)
-    print("(%d stations in %.1f s, %d program runs)" % (
-        len(stations), time.monotonic() - started, len(spans)))
+    print("(%d stations in %.1f s, %d program runs; error numbers compared on %d)" % (
+        len(stations), time.monotonic() - started, len(spans), errors_compared))
     print("reference: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 and not problems else 1
 

@@ -369,7 +369,7 @@ def tide_type_text(ratio):
 
 
 def ages(st):
-    H, k = st.amplitude, st.epoch
+    k = st.epoch
     st.store("phaseAge", lambda: sub(mul(AGE_PHASE, normalize_degrees(
         add(sub(k[S2], k[M2]), 180.0))), 177.12000489234924))
     st.store("parallaxAge", lambda: sub(mul(AGE_PARALLAX, normalize_degrees(
