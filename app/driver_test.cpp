@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -88,13 +87,21 @@ TEST(StartUp, TitleLineAndReadingInData) {
     EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
-TEST(TodayAsReportDate, IsTheLocalDateAsYearMonthDay) {
+std::string localDateNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y/%m/%d", &local);
+    return text;
+}
+
+TEST(TodayAsReportDate, IsTheLocalDateAsYearMonthDayWithLeadingZeros) {
+    const std::string before = localDateNow();
     const std::string date = todayAsReportDate();
-    EXPECT_TRUE(std::regex_match(date, std::regex("[0-9]{4}/[0-9]{2}/[0-9]{2}"))) << date;
-    EXPECT_EQ(std::stoi(date.substr(0, 4)), local.tm_year + 1900);
+    const std::string after = localDateNow();  // the run may cross midnight
+    EXPECT_TRUE(date == before || date == after) << date;
+    EXPECT_EQ(date.size(), 10u);
 }
 
 TEST(RunProgram, EndsWithStatusZeroOnAnEmptyNameQQOrTheEndOfInput) {
@@ -219,7 +226,7 @@ TEST(RunProgram, APrinterThatCannotBeOpenedCostsAnEmptyLinePerLostLine) {
     // ends of the lost lines below it.
     const auto& pageTwo = printing.shown(3);
     const auto& pageTwoFailing = failing.shown(3);
-    const std::string lastLine = pageTwo[16];
+    const std::string& lastLine = pageTwo[16];
     ASSERT_TRUE(lastLine.starts_with("HIGH WATER FULL AND CHANGE")) << lastLine;
     std::size_t lastTextRow = 0;
     for (std::size_t row = 0; row < scrollingRows; ++row) {

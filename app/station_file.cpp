@@ -25,7 +25,7 @@ constexpr int comma = ',';
 
 // Bytes taken from the file per read: the reader never holds more of a file than this
 // and the one item or line it is building (at most longestStationLine bytes).
-constexpr std::size_t chunkBytes = 64 * 1024;
+constexpr std::size_t chunkBytes = std::size_t{64} * 1024;
 // Reads interrupted by a signal that are tried again before the file counts as ended.
 constexpr int interruptedReadRetries = 64;
 

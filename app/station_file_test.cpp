@@ -357,21 +357,21 @@ class StationFiles : public ::testing::Test {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "estuvane-app-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
+        directory = pattern;
     }
     void TearDown() override {
         std::error_code ignored;
-        std::filesystem::permissions(directory_ / "locked.txt", std::filesystem::perms::owner_all,
+        std::filesystem::permissions(directory / "locked.txt", std::filesystem::perms::owner_all,
                                      ignored);
-        std::filesystem::remove_all(directory_, ignored);
+        std::filesystem::remove_all(directory, ignored);
     }
-    std::string pathOf(const std::string& name) const { return (directory_ / name).string(); }
+    std::string pathOf(const std::string& name) const { return (directory / name).string(); }
     std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(directory_ / name, std::ios::binary) << bytes;
+        std::ofstream(directory / name, std::ios::binary) << bytes;
         return pathOf(name);
     }
 
-    std::filesystem::path directory_;
+    std::filesystem::path directory;
 };
 
 struct OpenCase {
@@ -382,11 +382,11 @@ struct OpenCase {
 
 TEST_F(StationFiles, OpenRefusesWhatIsNoRegularFileAndMapsTheSystemsErrors) {
     write("station.txt", plainHeader);
-    std::filesystem::create_directory(directory_ / "folder");
+    std::filesystem::create_directory(directory / "folder");
     ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
-    std::filesystem::create_symlink(pathOf("station.txt"), directory_ / "link.txt");
+    std::filesystem::create_symlink(pathOf("station.txt"), directory / "link.txt");
     write("locked.txt", plainHeader);
-    std::filesystem::permissions(directory_ / "locked.txt", std::filesystem::perms::none);
+    std::filesystem::permissions(directory / "locked.txt", std::filesystem::perms::none);
 
     std::vector<OpenCase> cases = {
         {"regular file", pathOf("station.txt"), 0},
@@ -429,7 +429,8 @@ TEST_F(StationFiles, ReadingAcrossChunksLosesNoByte) {
     // Lines of every length around the reader's chunk boundaries.
     std::string bytes;
     std::vector<std::string> lines;
-    for (std::size_t length = 0; bytes.size() < 300 * 1024; length = (length + 997) % 30000) {
+    for (std::size_t length = 0; bytes.size() < std::size_t{300} * 1024;
+         length = (length + 997) % 30000) {
         lines.push_back(std::string(length, static_cast<char>('a' + lines.size() % 26)));
         bytes += lines.back() + (lines.size() % 2 ? "\r\n" : "\n");
     }
@@ -501,7 +502,7 @@ TEST_F(StationFiles, AWrongNameShowsTheRetypeMessageAndThePromptAgainOnItsRow) {
 }
 
 TEST_F(StationFiles, AnyOtherOpenErrorLeavesItsMessageAndThePromptFollowsIt) {
-    std::filesystem::create_directory(directory_ / "folder");
+    std::filesystem::create_directory(directory / "folder");
     const std::string good = write("station.txt", plainHeader);
     Session session({pathOf("folder"), good});
     EXPECT_EQ(session.read(), StationRead::stationRead);
@@ -521,7 +522,7 @@ TEST_F(StationFiles, AnEmptyNameOrOneBeginningWithQQEndsTheProgram) {
         {"QQ.txt", true}, {" \"QQ\"", true}, {"Q", false}, {"AQQ", false}, {"Q Q", false},
     };
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(directory);
     for (const EndCase& c : cases) {
         SCOPED_TRACE("answer [" + c.answer + "]");
         // The names that do not end the program are looked for (and not found) in the
