@@ -93,7 +93,7 @@ def check_job_shape(job: bytes, what: str) -> list[bytes]:
         f"{what}: page two does not repeat the heading",
     )
     text = b"\n".join(lines).decode("latin-1")
-    check(not re.search(r"(?i)nan|inf", text.replace("INTERVAL", "")), f"{what}: a non-finite value printed")
+    check(not re.search(r"(?i)\b(nan|inf|infinity)\b", text), f"{what}: a non-finite value printed")
     check("%" not in text, f"{what}: a value overflowed its field")
     check("ERR0R" not in text, f"{what}: an error message reached the printer")
     return lines
@@ -364,8 +364,12 @@ def case_end_of_input_mid_dialogue() -> None:
 
 
 def case_printer_missing() -> None:
-    """No lp on PATH: the station still runs to the end, the open failure is reported,
-    nothing reaches a printer and the program ends with status 0."""
+    """No lp on PATH: the station still runs to the end with both pages and both pauses,
+    nothing reaches a printer, the next station runs, and the program ends with status 0.
+
+    The open's own report stands behind the print question and is cleared with it by
+    page one before any screen is shown; what remains on the pages is the line end of
+    every write to the channel that failed with 52."""
     with Workspace() as ws:
         empty_path = ws.root / "empty-bin"
         empty_path.mkdir()
@@ -375,13 +379,21 @@ def case_printer_missing() -> None:
             "Y",
             "",
             "",
+            example("honolulu.txt"),
+            "N",
+            "",
+            "",
             "",
             env=base_environment([str(empty_path)]),
         )
         expect_clean_end(r, "lp missing")
         check(r.jobs() == [], "a job arrived without lp")
-        check("ERR0R # 68" in r.screen_text(), f"no ERR0R # 68 shown\n{r.describe()}")
-        check(any(rows[24] == PAUSE_ROW for rows in r.screens), "the pauses never came")
+        pauses = [i for i, rows in enumerate(r.screens) if rows[24] == PAUSE_ROW]
+        check(len(pauses) == 4, f"{len(pauses)} pauses for two stations, expected 4")
+        first_station = "\n".join("\n".join(r.screens[i]) for i in pauses[:2])
+        for line in ("MEAN WATER LEVEL - MEAN LOWER LOW  WATER =", "HIGH WATER FULL AND CHANGE    ="):
+            check(line in first_station, f"the report lacks {line!r} without a printer")
+        check(page_one_screen(r, pauses[1] + 1) >= 0, "the next station's page one is not whole")
 
 
 def case_printer_failing() -> None:

@@ -87,13 +87,14 @@ start() {
 # the terminal row by row.
 pipe_page_one() {
   printf 'examples/thebattery.txt\nN\n\n\n\n' | (cd "$source_dir" && "$binary") |
-    awk -v want=3 'BEGIN { n = 0 } /^-{80}$/ { n++; next } n == want - 1 { print }'
+    awk -v want=3 'BEGIN { n = 0 } /^-+$/ && length($0) == 80 { n++; next } n == want - 1 { print }'
 }
 
 # after_exit SESSION: the program has ended; the terminal must be as before it ran
 # and typing must echo at the shell's prompt.
 after_exit() {
-  local session=$1 dir="$work/$session"
+  local session=$1
+  local dir="$work/$session"
   wait_for "$session" 5 file_exists "$dir/status" || { fail "the program did not end"; return 1; }
   wait_for "$session" 5 row_contains_type_here "$session" || { fail "no prompt after the program"; return 1; }
   t send-keys -t "$session" -l "hello tide"
@@ -103,12 +104,14 @@ after_exit() {
     fail "terminal settings not restored: $(tr '\n' ' ' <"$dir/stty-after-all")"
     return 1
   fi
-  grep -q -- ' icanon' "$dir/stty-after-all" && grep -q -- ' echo ' "$dir/stty-after-all" ||
-    { fail "icanon/echo off after the program"; return 1; }
+  if ! grep -q -- ' icanon' "$dir/stty-after-all" || ! grep -q -- ' echo ' "$dir/stty-after-all"; then
+    fail "icanon/echo off after the program"
+    return 1
+  fi
   [[ "$(cat "$dir/typed")" == "hello tide" ]] || { fail "typed line came back as '$(cat "$dir/typed")'"; return 1; }
   screen "$session" | grep -q '^TYPE HERE> hello tide$' || { fail "typing does not echo after the program"; return 1; }
 }
-row_contains_type_here() { screen "$1" | grep -q 'TYPE HERE> '; }
+row_contains_type_here() { screen "$1" | grep -q 'TYPE HERE>'; }
 
 # --- cases --------------------------------------------------------------------------------
 

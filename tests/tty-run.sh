@@ -12,6 +12,9 @@ dir=$1
 program=$2
 
 stty -g >"$dir/stty-before" 2>&1
+# Ctrl-C reaches the whole foreground group; this script must outlive it to record the
+# terminal. A trap (not an ignored signal) is reset to the default in the program.
+trap ':' INT
 # The inner shell writes its own id and becomes the program, so DIR/pid is the
 # program's process id.
 bash -c 'echo $$ >"$1/pid"; exec "$2"' run "$dir" "$program"
