@@ -85,8 +85,9 @@ class Run:
         )
 
 
-def parse_screens(stdout: bytes) -> list[list[str]]:
-    """Splits the plain-text output into screens of 25 rows each (row 1 at index 0)."""
+def parse_screens(stdout: bytes, complete: bool = True) -> list[list[str]]:
+    """Splits the plain-text output into screens of 25 rows each (row 1 at index 0).
+    With complete=False (a run that was killed) a last, unfinished screen is dropped."""
     lines = stdout.decode("latin-1").split("\n")
     if lines and lines[-1] == "":
         lines.pop()
@@ -95,6 +96,8 @@ def parse_screens(stdout: bytes) -> list[list[str]]:
     # Each screen is 25 rows and a separator: the loop advances by 26 lines a pass.
     while start < len(lines):
         block = lines[start : start + SCREEN_ROWS + 1]
+        if not complete and len(block) < SCREEN_ROWS + 1:
+            break
         check(
             len(block) == SCREEN_ROWS + 1 and block[SCREEN_ROWS] == SEPARATOR,
             f"output is not a sequence of 25-row screens near line {start + 1}: {block!r}",
@@ -244,7 +247,7 @@ def run_program(
         timed_out=timed_out,
         printer_dir=printer_dir,
     )
-    run.screens = parse_screens(stdout)
+    run.screens = parse_screens(stdout, complete=not timed_out)
     return run
 
 
@@ -366,7 +369,7 @@ class Suite:
         return 1 if self.failed else 0
 
 
-def resource_note() -> None:
+def no_core_dumps() -> None:
     """Keeps core dumps of a crashing program out of the work tree."""
     try:
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))

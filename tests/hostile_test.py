@@ -34,7 +34,7 @@ from e2e import (  # noqa: E402
     Workspace,
     answers,
     check,
-    resource_note,
+    no_core_dumps,
     run_program,
     split_printer_lines,
 )
@@ -84,8 +84,14 @@ def write_file(ws: Workspace, name: str, content: bytes) -> str:
 
 
 def big_file_without_line_end(ws: Workspace) -> str:
-    """200 MB of letters with no CR, LF, comma or quote, written in 1 MB pieces."""
+    """200 MB of letters with no CR, LF, comma or quote, written in 1 MB pieces. On a
+    disk without room for it, a sparse file of 200 MB of NUL bytes stands in: to the
+    reader it is the same, a line that never ends."""
     path = ws.root / "no-line-end.txt"
+    if shutil.disk_usage(ws.root).free < 4 * BIG_FILE_BYTES:
+        with path.open("wb") as out:
+            out.truncate(BIG_FILE_BYTES)
+        return str(path)
     piece = b"ABCDEFGHIJ" * 100_000
     with path.open("wb") as out:
         for _ in range(BIG_FILE_BYTES // len(piece)):  # 200 pieces
@@ -375,7 +381,7 @@ def main() -> int:
         return 2
     BINARY = os.path.abspath(sys.argv[1])
     SOURCE = pathlib.Path(sys.argv[2]).resolve()
-    resource_note()
+    no_core_dumps()
     suite = Suite("hostile")
     for case in CASES:
         suite.run(case.name, run_in_terminal if case.in_terminal else run_piped, case)

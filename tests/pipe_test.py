@@ -25,7 +25,7 @@ from e2e import (  # noqa: E402
     answers,
     base_environment,
     check,
-    resource_note,
+    no_core_dumps,
     run_program,
     split_printer_lines,
     today_dates,
@@ -177,16 +177,20 @@ def case_every_example() -> None:
             )
 
 
-def case_line_feed_station_file() -> None:
-    """A station file with lone LF line ends reads as its CR LF original does."""
+def case_line_ends_of_station_files() -> None:
+    """A station file whose lines end in a lone LF (as files made on this system do) or
+    a lone CR prints what its CR LF original prints."""
+    original_bytes = pathlib.Path(example("thebattery.txt")).read_bytes()
     with Workspace() as ws:
-        lf_copy = ws.root / "thebattery-lf.txt"
-        lf_copy.write_bytes(pathlib.Path(example("thebattery.txt")).read_bytes().replace(b"\r\n", b"\n"))
         original = run(ws, example("thebattery.txt"), "Y", "", "", "")
         original_job = original.jobs()
-        copy = run(ws, str(lf_copy), "Y", "", "", "")
-        expect_clean_end(copy, "LF station file")
-        check(copy.jobs() == original_job, "LF station file printed differently from its CR LF original")
+        check(len(original_job) == 1, "the CR LF original printed nothing")
+        for label, line_end in (("LF", b"\n"), ("CR", b"\r")):
+            copy_path = ws.root / f"thebattery-{label}.txt"
+            copy_path.write_bytes(original_bytes.replace(b"\r\n", line_end))
+            copy = run(ws, str(copy_path), "Y", "", "", "")
+            expect_clean_end(copy, f"{label} station file")
+            check(copy.jobs() == original_job, f"{label} station file printed differently from its CR LF original")
 
 
 def case_two_stations_do_not_inherit() -> None:
@@ -427,7 +431,7 @@ def main() -> int:
         return 2
     BINARY = os.path.abspath(sys.argv[1])
     SOURCE = pathlib.Path(sys.argv[2]).resolve()
-    resource_note()
+    no_core_dumps()
     check(FAKE_LP_DIR.joinpath("lp").exists(), "the fake lp is missing")
     suite = Suite("pipe")
     for name, function in sorted(
