@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -119,25 +120,25 @@ DecimalNumber roundToDigits(DecimalNumber number, int keptDigits) {
     return number;
 }
 
-// The 17 significant digits after rounding to 16 decide only whether to round up; the
-// exact decimal expansion of a double has at most 767 significant digits, so asking
-// for more than that gives every digit exactly, with no rounding by the library.
+// Rounding to 16 significant digits, halves away from zero, looks at the 17th digit
+// of the exact value only, so 17 truncated digits of the exact expansion are enough.
+// A correctly rounded expansion to 40 digits has the exact first 17 unless its rounding
+// carried into the 17th, which leaves digits 18 to 40 all zero; then (and for values
+// whose exact expansion is that short) the exact expansion is taken: a double has at
+// most 767 significant digits, so 800 are every digit, with no rounding by the library.
+constexpr int decidingDigits = 17;
+constexpr int quickSignificantDigits = 40;
 constexpr int exactSignificantDigits = 800;
 
-// |value| rounded to 16 significant digits, halves away from zero, on the exact value
-// of the double. value must be finite.
-DecimalNumber sixteenDigitForm(double value) {
-    const double magnitude = std::fabs(value);
-    if (magnitude == 0.0) return {};
-    // "d.ddd...e+xxx": one digit, the point, the rest, the exponent.
-    std::array<char, exactSignificantDigits + 16> text{};
+// The significant digits of |value| and its decimal exponent, as to_chars writes them.
+DecimalNumber expandDigits(double magnitude, int significantDigits, std::span<char> text) {
     const auto written = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                                       std::chars_format::scientific, exactSignificantDigits - 1);
+                                       std::chars_format::scientific, significantDigits - 1);
     const std::string_view expansion(text.data(),
                                      static_cast<std::size_t>(written.ptr - text.data()));
     const std::size_t exponentMark = expansion.find('e');
     DecimalNumber number;
-    number.digits.reserve(exactSignificantDigits);
+    number.digits.reserve(static_cast<std::size_t>(significantDigits));
     for (char c : expansion.substr(0, exponentMark)) {
         if (c != '.') number.digits.push_back(c);
     }
@@ -146,6 +147,20 @@ DecimalNumber sixteenDigitForm(double value) {
     const char* exponentStart = exponentText.data() + (exponentText.front() == '+' ? 1 : 0);
     std::from_chars(exponentStart, exponentText.data() + exponentText.size(), exponent);
     number.pointPosition = exponent + 1;
+    return number;
+}
+
+// |value| rounded to 16 significant digits, halves away from zero, on the exact value
+// of the double. value must be finite.
+DecimalNumber sixteenDigitForm(double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0) return {};
+    std::array<char, exactSignificantDigits + 16> text{};
+    DecimalNumber number = expandDigits(magnitude, quickSignificantDigits, text);
+    const bool mayHaveCarried =
+        number.digits.find_first_not_of('0', decidingDigits) == std::string::npos;
+    if (mayHaveCarried) number = expandDigits(magnitude, exactSignificantDigits, text);
+    number.digits.resize(decidingDigits, '0');
     return roundToDigits(std::move(number), 16);
 }
 
