@@ -309,7 +309,8 @@ def run_piped(case: Case):
 
 
 def tmux(socket: str, *args: str, check_status: bool = True) -> str:
-    done = subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", *args],
+    """One command to the private tmux server whose socket is the path socket."""
+    done = subprocess.run(["tmux", "-S", socket, "-f", "/dev/null", *args],
                           capture_output=True, text=True, timeout=10)
     if check_status and done.returncode != 0:
         raise AssertionError(f"tmux {' '.join(args)} failed: {done.stderr.strip()}")
@@ -347,8 +348,8 @@ def peak_of(pid: int) -> int:
 def run_in_terminal(case: Case):
     if shutil.which("tmux") is None:
         return "skip"
-    socket = f"estuvane-hostile-{os.getpid()}"
     with Workspace() as ws:
+        socket = str(ws.root / "tmux.sock")
         pid_file = ws.root / "pid"
         command = f"echo $$ > '{pid_file}'; exec '{BINARY}'"
         try:

@@ -18,9 +18,10 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d /tmp/estuvane-tty.XXXXXX)
-socket="estuvane-tty-$$"
+# A private server whose socket lives in the work directory and goes with it.
+socket="$work/tmux.sock"
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  tmux -S "$socket" kill-server >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,7 +30,7 @@ passed=0
 failed=0
 current=""
 
-t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+t() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
 
 # Reports one fault of the running case; the case goes on where it can.
 fail() {
