@@ -16,8 +16,16 @@
 
 namespace {
 
+std::filesystem::path sandboxDirectory;
+
+void removeSandbox() {
+    std::error_code ignored;
+    std::filesystem::remove_all(sandboxDirectory, ignored);
+}
+
 // The dialogue opens the files the lines name: keep it inside a directory of its own
-// that holds one real station file, so that no input reaches the rest of the system.
+// that holds one real station file, and turn every '/' of the input into '_', so that
+// no input reaches the rest of the system.
 void enterSandbox() {
     static bool entered = false;
     if (entered) return;
@@ -25,6 +33,8 @@ void enterSandbox() {
     char pattern[] = "/tmp/estuvane-answer-fuzz-XXXXXX";
     const char* directory = mkdtemp(pattern);
     estuvane::fuzz::require(directory != nullptr, "a sandbox directory");
+    sandboxDirectory = directory;
+    std::atexit(removeSandbox);
     estuvane::fuzz::require(chdir(directory) == 0, "entering the sandbox");
     std::ofstream("S") << "\"SANDBOX STATION                                    74  0.9 W\"\r\n"
                           "X\r\nY\r\nFEET                 5.00\r\nNAME\r\n"
