@@ -26,7 +26,9 @@ class NullDevice final : public OutputDevice {
 class SpoolerJob final : public OutputDevice {
   public:
     SpoolerJob(pid_t spooler, int pipeInput) : spooler_(spooler), pipeInput_(pipeInput) {}
-    ~SpoolerJob() override { close(); }
+    // A job given up unclosed still ends and is waited for; nobody is left to hear of
+    // its failure.
+    ~SpoolerJob() override { endJob(); }
     SpoolerJob(const SpoolerJob&) = delete;
     SpoolerJob& operator=(const SpoolerJob&) = delete;
 
@@ -50,7 +52,15 @@ class SpoolerJob final : public OutputDevice {
     }
 
     std::expected<void, int> close() override {
-        if (spooler_ < 0) return {};
+        if (!endJob()) return std::unexpected(errorDeviceFault);
+        return {};
+    }
+
+  private:
+    // Closes the pipe and waits for the spooler; true when it succeeded or had already
+    // been waited for.
+    bool endJob() {
+        if (spooler_ < 0) return true;
         ::close(pipeInput_);  // the spooler sees the end of the job
         pipeInput_ = -1;
         int status = 0;
@@ -60,13 +70,9 @@ class SpoolerJob final : public OutputDevice {
             waited = ::waitpid(spooler_, &status, 0);
         } while (waited < 0 && errno == EINTR);
         spooler_ = -1;
-        if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            return std::unexpected(errorDeviceFault);
-        }
-        return {};
+        return waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-  private:
     pid_t spooler_;
     int pipeInput_;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,7 @@ TEST_F(FakeSpoolerTest, ASpoolerThatReadsNothingFailsTheWriteInsteadOfKillingUs)
     const auto again = (*opened)->write("PAGE TWO\r\n");
     ASSERT_FALSE(again.has_value());
     EXPECT_EQ(again.error(), errorDeviceFault);
-    (*opened)->close();
+    EXPECT_TRUE((*opened)->close().has_value());  // the spooler itself ended well
 }
 
 TEST_F(FakeSpoolerTest, ASpoolerThatCannotStartIsUnavailable) {
@@ -165,11 +166,14 @@ TEST_F(FakeSpoolerTest, ASpoolerThatCannotStartIsUnavailable) {
 
 TEST_F(FakeSpoolerTest, TheSpoolersOwnOutputStaysOffOurs) {
     writeSpooler("echo 'request id is LPT1-7 (0 file(s))'; echo 'lp: trouble' >&2; cat >/dev/null");
-    std::FILE* capture = std::tmpfile();
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> capture(std::tmpfile(), std::fclose);
+    ASSERT_NE(capture, nullptr);
     const int savedOutput = ::dup(STDOUT_FILENO);
     const int savedError = ::dup(STDERR_FILENO);
-    ::dup2(fileno(capture), STDOUT_FILENO);
-    ::dup2(fileno(capture), STDERR_FILENO);
+    ASSERT_GE(savedOutput, 0);
+    ASSERT_GE(savedError, 0);
+    ::dup2(fileno(capture.get()), STDOUT_FILENO);
+    ::dup2(fileno(capture.get()), STDERR_FILENO);
     auto opened = devices->open("LPT1");
     const bool delivered = opened.has_value() && (*opened)->write("X\r\n").has_value() &&
                            (*opened)->close().has_value();
@@ -178,8 +182,7 @@ TEST_F(FakeSpoolerTest, TheSpoolersOwnOutputStaysOffOurs) {
     ::close(savedOutput);
     ::close(savedError);
     EXPECT_TRUE(delivered);
-    EXPECT_EQ(::lseek(fileno(capture), 0, SEEK_END), 0);
-    std::fclose(capture);
+    EXPECT_EQ(::lseek(fileno(capture.get()), 0, SEEK_END), 0);
 }
 
 TEST_F(FakeSpoolerTest, DestroyingAnOpenJobEndsItAndLeavesNoZombie) {

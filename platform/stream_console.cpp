@@ -98,7 +98,8 @@ class StreamConsole final : public Console {
     // LF, then a rule of 80 hyphens and LF.
     void show(const ScreenModel& screen) override {
         std::string text;
-        text.reserve(static_cast<std::size_t>((screenRows + 1) * (screenColumns + 1)));
+        text.reserve(static_cast<std::size_t>(screenRows + 1) *
+                     static_cast<std::size_t>(screenColumns + 1));
         for (int row = 1; row <= screenRows; ++row) {
             text += screen.rowTrimmed(row);
             text += '\n';

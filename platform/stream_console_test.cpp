@@ -22,6 +22,7 @@ class StreamConsoleRun {
   public:
     explicit StreamConsoleRun(const std::string& input, std::FILE* output = nullptr)
         : inputFile_(std::tmpfile()), output_(output) {
+        if (inputFile_ == nullptr) std::abort();
         const int descriptor = fileno(inputFile_);
         EXPECT_EQ(::write(descriptor, input.data(), input.size()),
                   static_cast<ssize_t>(input.size()));
@@ -104,19 +105,22 @@ TEST(StreamConsole, EchoesTheAnswerBehindThePromptAndMovesToTheNextRow) {
     struct Case {
         const char* name;
         std::string input;
+        std::string answer;
         std::string shownRow;
     };
     const std::vector<Case> cases = {
-        {"an answer", "examples/thebattery.txt\r\n", "DATA FILE NAME = examples/thebattery.txt"},
-        {"a refused line shows no answer", std::string(300, 'x') + "\n", "DATA FILE NAME ="},
-        {"the end of input", "", "DATA FILE NAME ="},
+        {"an answer", "examples/thebattery.txt\r\n", "examples/thebattery.txt",
+         "DATA FILE NAME = examples/thebattery.txt"},
+        {"a refused line shows no answer", std::string(300, 'x') + "\n", "<too long>",
+         "DATA FILE NAME ="},
+        {"the end of input", "", "<end>", "DATA FILE NAME ="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StreamConsoleRun run(c.input);
         run.screen.moveCursor(3, 1);
         run.screen.write("DATA FILE NAME = ");
-        run.console->readLine(run.screen);
+        EXPECT_EQ(describe(run.console->readLine(run.screen)), c.answer);
         EXPECT_EQ(run.screen.rowTrimmed(3), c.shownRow);
         EXPECT_EQ(run.screen.rowTrimmed(4), "");
         EXPECT_EQ(run.screen.cursorRow(), 4);
@@ -137,7 +141,7 @@ TEST(StreamConsole, WritesTheScreenBeforeEveryWaitAndAtShow) {
     StreamConsoleRun run("Y\n \n");
     run.screen.writeLine("                   ESTUVANE               1999/12/31   ");
     run.screen.write("PRINT RESULTS (Y/N) ?");
-    run.console->readLine(run.screen);
+    EXPECT_EQ(describe(run.console->readLine(run.screen)), "Y");
     const std::string title = "                   ESTUVANE               1999/12/31";
     const std::string beforeAnswer = plainScreen({{1, title}, {2, "PRINT RESULTS (Y/N) ?"}});
     EXPECT_EQ(run.output(), beforeAnswer);
