@@ -1,5 +1,4 @@
-// Keeps a write to a pipe whose reader has gone from killing the program: the write
-// fails with EPIPE instead, whatever the program's disposition of SIGPIPE.
+// A write into a pipe whose reader has gone fails with EPIPE instead of ending the program.
 #pragma once
 
 #include <signal.h>

@@ -1,5 +1,4 @@
-// The answer being typed at a prompt: the keys that edit it, and how it stands on the
-// screen behind the prompt while it is typed.
+// The answer being typed at a prompt: its editing keys, and how it stands on the screen.
 #pragma once
 
 #include <cstddef>
