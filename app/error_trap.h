@@ -7,7 +7,7 @@
 namespace estuvane {
 
 class ScreenErrorTrap final : public ErrorTrap {
-public:
+  public:
     explicit ScreenErrorTrap(ScreenModel& screen) : screen_(screen) {}
 
     // Records the number in lastErrorCode; writes "ERR0R #", a blank, the number and a
@@ -16,7 +16,7 @@ public:
     int lastErrorCode() const { return lastErrorCode_; }
     void clearLastErrorCode() { lastErrorCode_ = 0; }
 
-private:
+  private:
     ScreenModel& screen_;
     int lastErrorCode_ = 0;
 };

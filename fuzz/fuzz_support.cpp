@@ -10,7 +10,7 @@ namespace estuvane::fuzz {
 namespace {
 
 class CapturedDevice final : public OutputDevice {
-public:
+  public:
     explicit CapturedDevice(std::string& bytes) : bytes_(bytes) {}
     std::expected<void, int> write(std::string_view bytes) override {
         bytes_.append(bytes);
@@ -18,7 +18,7 @@ public:
     }
     std::expected<void, int> close() override { return {}; }
 
-private:
+  private:
     std::string& bytes_;
 };
 

@@ -13,7 +13,7 @@ namespace estuvane::fuzz {
 
 // Every job's bytes, appended.
 class CapturedDevices final : public DeviceTable {
-public:
+  public:
     std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) override;
     std::string bytes;
 };

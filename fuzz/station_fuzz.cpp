@@ -12,14 +12,14 @@
 namespace {
 
 class CountingTrap final : public estuvane::ErrorTrap {
-public:
+  public:
     explicit CountingTrap(estuvane::ScreenModel& screen) : screen_(screen) {}
     void onRunError(int errorNumber) override {
         estuvane::fuzz::require(errorNumber > 0, "an error number that is not positive");
         screen_.write("ERR0R # " + std::to_string(errorNumber) + " ");
     }
 
-private:
+  private:
     estuvane::ScreenModel& screen_;
 };
 
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Station station;
     ScreenModel screen;
     CountingTrap trap(screen);
-    auto file = StationFileReader::fromBytes(
-        std::string(reinterpret_cast<const char*>(data), size));
+    auto file =
+        StationFileReader::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
     readStationContents(file, station, trap);
     fuzz::requireFiniteStation(station);
 
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Header texts can hold CR LF of their own (a quoted item keeps them): each such
     // pair adds one line end to every page that shows the text.
-    const std::size_t embedded = 2 * countLineEnds(station.header.headerLine1) +
-                                 countLineEnds(station.header.headerLine3);
+    const std::size_t embedded =
+        2 * countLineEnds(station.header.headerLine1) + countLineEnds(station.header.headerLine3);
     fuzz::require(countLineEnds(devices.bytes) == 24 + 17 + 1 + embedded,
                   "page one 24 lines, page two 17 and the form feed line");
     fuzz::require(devices.bytes.ends_with("\f\r\n"), "the copy ends with the form feed line");

@@ -18,7 +18,7 @@ enum class LineFailure {
 };
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     // Reads one typed line, echoing it into the screen at the cursor with line editing;

@@ -13,7 +13,7 @@ inline constexpr int errorDeviceUnavailable = 68;  // the device could not be op
 
 // One opened device: one print job for the printer.
 class OutputDevice {
-public:
+  public:
     virtual ~OutputDevice() = default;
     // Fails with 25 when the bytes cannot be delivered.
     virtual std::expected<void, int> write(std::string_view bytes) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class DeviceTable {
-public:
+  public:
     virtual ~DeviceTable() = default;
     // Fails with 68 when the device cannot be opened.
     virtual std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) = 0;

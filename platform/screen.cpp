@@ -76,7 +76,8 @@ std::string_view ScreenModel::row(int rowNumber) const {
 std::string ScreenModel::rowTrimmed(int rowNumber) const {
     std::string_view text = row(rowNumber);
     const auto last = text.find_last_not_of(' ');
-    return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
+    return std::string(last == std::string_view::npos ? std::string_view{}
+                                                      : text.substr(0, last + 1));
 }
 
 }  // namespace estuvane

@@ -14,7 +14,7 @@ inline constexpr int screenColumns = 80;
 inline constexpr int scrollingRows = 24;  // rows 1..24 scroll; row 25 is the pause row
 
 class ScreenModel {
-public:
+  public:
     ScreenModel();
 
     // All 25 rows blank, cursor at row 1, column 1.
@@ -42,7 +42,7 @@ public:
     // Grows by one with every change, so a display knows when to redraw.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     void putCharacter(char c);
     void advanceRow();
 

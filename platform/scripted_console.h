@@ -12,7 +12,7 @@
 namespace estuvane {
 
 class ScriptedConsole final : public Console {
-public:
+  public:
     // Each entry answers one readLine or one waitForKey, in order; after the last one,
     // input has ended.
     explicit ScriptedConsole(std::vector<std::string> script);
@@ -24,7 +24,7 @@ public:
     // The screen's rows (trimmed) at every wait and show, in order.
     const std::vector<std::vector<std::string>>& shownScreens() const { return shown_; }
 
-private:
+  private:
     void record(const ScreenModel& screen);
 
     std::deque<std::string> script_;

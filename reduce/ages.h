@@ -21,8 +21,7 @@ std::string_view tideTypeText(TideType type);
 void computeAges(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap);
 // Steps 4-12: phaseM4, phaseM6, the ratios, sumK1O1, typeRatio. With H(M2) = 0 the five
 // divisions by H(M2) fail (11, or 6 when the other amplitude is 0 too), in step order.
-void computeRatios(const HarmonicConstants& constants, ReductionResults& results,
-                   ErrorTrap& trap);
+void computeRatios(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap);
 // Both stages in order; the tide type follows from results.typeRatio.
 void computeAgesAndType(const HarmonicConstants& constants, ReductionResults& results,
                         ErrorTrap& trap);

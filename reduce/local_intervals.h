@@ -16,9 +16,8 @@ inline constexpr int highWaterRefinementPassLimit = 100;
 // toleranceHeightPerHour; returns the time one step beyond the first point that passed.
 // Fails with 11 (second derivative 0, slope not 0) or 6 (both 0, a time not finite,
 // or no convergence within highWaterRefinementPassLimit passes).
-std::expected<double, int> refineHighWater(const HarmonicConstants& constants,
-                                           double timeHours, int includeSolarTerms,
-                                           double toleranceHeightPerHour);
+std::expected<double, int> refineHighWater(const HarmonicConstants& constants, double timeHours,
+                                           int includeSolarTerms, double toleranceHeightPerHour);
 
 // The refined time together with the number of passes it took (1..100), for checking
 // how quickly Newton's method settles; fails as refineHighWater does.
@@ -40,7 +39,7 @@ void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResul
                               ErrorTrap& trap);
 // Steps 7-12: fullChangeAngle, fullChangeShift, highWaterTime (moved, then refined with
 // the solar terms), highWaterFullAndChange.
-void computeHighWaterFullAndChange(const HarmonicConstants& constants,
-                                   ReductionResults& results, ErrorTrap& trap);
+void computeHighWaterFullAndChange(const HarmonicConstants& constants, ReductionResults& results,
+                                   ErrorTrap& trap);
 
 }  // namespace estuvane

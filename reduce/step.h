@@ -8,16 +8,16 @@
 namespace estuvane {
 
 // Error numbers of the reductions.
-inline constexpr int errorOverflow = 6;          // a result not finite, or zero divided by zero
-inline constexpr int errorDivisionByZero = 11;   // a number other than zero divided by zero
+inline constexpr int errorOverflow = 6;         // a result not finite, or zero divided by zero
+inline constexpr int errorDivisionByZero = 11;  // a number other than zero divided by zero
 
 // Where failed steps report their error number. The driver's trap shows it on the
 // screen; tests record it. Reductions never write to the screen themselves.
 class ErrorTrap {
-public:
+  public:
     virtual void onRunError(int errorNumber) = 0;
 
-protected:
+  protected:
     ~ErrorTrap() = default;
 };
 

@@ -16,7 +16,6 @@ struct TideCurveDerivatives {
 // At time t in hours; the six solar and compound rows are included exactly when
 // includeSolarTerms == 1. Fails with 6 when a term or sum overflows.
 std::expected<TideCurveDerivatives, int> evaluateTideCurve(const HarmonicConstants& constants,
-                                                           double timeHours,
-                                                           int includeSolarTerms);
+                                                           double timeHours, int includeSolarTerms);
 
 }  // namespace estuvane

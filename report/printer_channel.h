@@ -13,7 +13,7 @@ namespace estuvane {
 inline constexpr int errorChannelNotOpen = 52;  // a write after the opening failed
 
 class PrinterChannel {
-public:
+  public:
     // Opens the named device. Fails with the device's error number; every write until
     // the next open then fails with 52.
     std::expected<void, int> open(DeviceTable& devices, std::string_view deviceName);
@@ -23,7 +23,7 @@ public:
     std::expected<void, int> close();
     bool isOpen() const { return device_ != nullptr; }
 
-private:
+  private:
     std::unique_ptr<OutputDevice> device_;
 };
 
