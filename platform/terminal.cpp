@@ -28,6 +28,7 @@ volatile std::sig_atomic_t terminalHeld = 0;
 constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // Those first, and the ones ncurses takes over for itself; all come back as we found them.
 constexpr std::array<int, 6> signalsTouched{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
+using SavedActions = std::array<struct sigaction, signalsTouched.size()>;
 
 extern "C" void restoreTerminalAndEnd(int signalNumber) {
     if (terminalHeld != 0) {
@@ -70,7 +71,7 @@ bool isEnter(int key) {
 
 class TerminalConsole final : public Console {
   public:
-    TerminalConsole(SCREEN* terminal, const std::array<struct sigaction, 6>& originalActions)
+    TerminalConsole(SCREEN* terminal, const SavedActions& originalActions)
         : terminal_(terminal), originalActions_(originalActions) {
         hasColours_ = has_colors() && start_color() == OK &&
                       init_pair(reportColours, COLOR_WHITE, COLOR_BLUE) == OK;
@@ -189,7 +190,7 @@ class TerminalConsole final : public Console {
     }
 
     SCREEN* terminal_;
-    std::array<struct sigaction, 6> originalActions_;
+    SavedActions originalActions_;
     bool hasColours_ = false;
     bool inputEnded_ = false;
 };
@@ -198,7 +199,7 @@ class TerminalConsole final : public Console {
 
 std::unique_ptr<Console> makeTerminalConsole() {
     if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return nullptr;
-    std::array<struct sigaction, signalsTouched.size()> originalActions{};
+    SavedActions originalActions{};
     for (std::size_t i = 0; i < signalsTouched.size(); ++i) {
         sigaction(signalsTouched[i], nullptr, &originalActions[i]);
     }
