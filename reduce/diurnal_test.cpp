@@ -85,7 +85,8 @@ TEST(DiurnalInequalityFactor, InterpolatesBetweenAndBeyondTheNodes) {
 }
 
 TEST(DiurnalInequalityFactor, OneDiurnalConstituentAloneGivesTheFirstRowEverywhere) {
-    for (double angleDegrees = 0.0; angleDegrees < 360.0; angleDegrees += 7.5) {
+    for (int step = 0; step < 48; ++step) {
+        const double angleDegrees = 7.5 * step;
         SCOPED_TRACE("angle " + std::to_string(angleDegrees));
         const auto factor = diurnalInequalityFactor(angleDegrees, 0.0);
         ASSERT_TRUE(factor.has_value());
