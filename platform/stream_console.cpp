@@ -57,7 +57,9 @@ class ByteReader {
 class StreamConsole final : public Console {
   public:
     StreamConsole(int inputDescriptor, std::FILE* output)
-        : input_(inputDescriptor), output_(output) {}
+        : input_(inputDescriptor),
+          output_(output),
+          keysComeAsLines_(::isatty(inputDescriptor) == 1) {}
 
     std::expected<std::string, LineFailure> readLine(ScreenModel& screen) override {
         show(screen);
@@ -89,9 +91,19 @@ class StreamConsole final : public Console {
         return line;
     }
 
+    // One byte ends the pause. A terminal in line mode delivers nothing before Enter,
+    // so there the pause takes the whole line: what was typed before Enter must not
+    // become the answer to the next question.
     void waitForKey(ScreenModel& screen) override {
         show(screen);
-        input_.next();
+        if (!keysComeAsLines_) {
+            input_.next();
+            return;
+        }
+        // One byte per pass: ends at the LF or at the end of the input.
+        while (const auto byte = input_.next()) {
+            if (*byte == '\n') break;
+        }
     }
 
     // The plain text form: the 25 rows, each without its trailing blanks and ended by
@@ -116,6 +128,7 @@ class StreamConsole final : public Console {
   private:
     ByteReader input_;
     std::FILE* output_;
+    bool keysComeAsLines_;
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace estuvane {
@@ -223,4 +225,24 @@ TEST(StreamConsole, AnOutputWithoutReaderDoesNotEndTheRun) {
 }
 
 }  // namespace
+// With the output redirected but the keyboard a terminal in line mode, a pause gets
+// its key only with Enter: the whole typed line belongs to the pause, not to the next
+// question (where "x" would otherwise be read as an answer and Enter end the program).
+TEST(StreamConsole, APauseOnATerminalTakesTheWholeTypedLine) {
+    int keyboard = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&keyboard, &terminal, nullptr, nullptr, nullptr), 0);
+    const std::string typed = "x\nstation.txt\n";
+    ASSERT_EQ(::write(keyboard, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+
+    auto console = makeStreamConsole(terminal, nullptr);
+    ScreenModel screen;
+    console->waitForKey(screen);
+    const auto answer = console->readLine(screen);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, "station.txt");
+    ::close(keyboard);
+    ::close(terminal);
+}
+
 }  // namespace estuvane
