@@ -25,6 +25,7 @@ class CountingTrap final : public estuvane::ErrorTrap {
 
 std::size_t countLineEnds(std::string_view text) {
     std::size_t count = 0;
+    // Each pass moves past one CR LF: at most text.size() / 2 passes.
     for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
          at = text.find("\r\n", at + 2)) {
         ++count;

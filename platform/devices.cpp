@@ -65,7 +65,7 @@ class SpoolerJob final : public OutputDevice {
         pipeInput_ = -1;
         int status = 0;
         pid_t waited = -1;
-        // Repeated only when a signal interrupts the wait.
+        // Repeated only when a signal interrupts the wait; each wait lasts until lp ends.
         do {
             waited = ::waitpid(spooler_, &status, 0);
         } while (waited < 0 && errno == EINTR);
