@@ -16,10 +16,10 @@ TideType tideTypeOf(double typeRatio);
 // "TIDES SEMIDIURNAL", "TIDES MIXED" or "TIDES DIURNAL - FOLLOWING VALUES QUESTIONABLE".
 std::string_view tideTypeText(TideType type);
 
-// Steps 1-3: phaseAge, parallaxAge, diurnalAge (hours). Fail only with 6 (epochs so
+// The ages: phaseAge, parallaxAge, diurnalAge (hours). Fail only with 6 (epochs so
 // large that their differences overflow).
 void computeAges(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap);
-// Steps 4-12: phaseM4, phaseM6, the ratios, sumK1O1, typeRatio. With H(M2) = 0 the five
+// The ratios: phaseM4, phaseM6, the ratios, sumK1O1, typeRatio. With H(M2) = 0 the five
 // divisions by H(M2) fail (11, or 6 when the other amplitude is 0 too), in step order.
 void computeRatios(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap);
 // Both stages in order; the tide type follows from results.typeRatio.

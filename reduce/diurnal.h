@@ -21,9 +21,9 @@ extern const std::array<std::array<double, diurnalFactorColumns>, diurnalFactorR
 // whatever the arguments. Fails with 6 only when the arithmetic overflows.
 std::expected<double, int> diurnalInequalityFactor(double angleDegrees, double ratio);
 
-// Steps 1-2: highWaterDiurnalAngle, mhhwMinusMhw.
+// The high-water inequality: highWaterDiurnalAngle, mhhwMinusMhw.
 void computeHighWaterInequality(ReductionResults& results, ErrorTrap& trap);
-// Steps 3-5: lowWaterDiurnalAngle, mlwMinusMllw, mwlMinusMllw.
+// The low-water inequality and Z0: lowWaterDiurnalAngle, mlwMinusMllw, mwlMinusMllw.
 void computeLowWaterInequalities(ReductionResults& results, ErrorTrap& trap);
 
 }  // namespace estuvane

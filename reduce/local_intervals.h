@@ -29,16 +29,16 @@ std::expected<HighWaterRefinement, int> refineHighWaterCountingPasses(
     const HarmonicConstants& constants, double timeHours, int includeSolarTerms,
     double toleranceHeightPerHour);
 
-// Steps 1-2: stationLongitude (from characters 52..61 of headerLine1), ltiModification.
+// The modification: stationLongitude (from characters 52..61 of headerLine1), ltiModification.
 void computeLtiModification(const StationHeader& header, ReductionResults& results,
                             ErrorTrap& trap);
-// Step 3: demodifiedHighInterval, demodifiedLowInterval.
+// The demodified intervals: demodifiedHighInterval, demodifiedLowInterval.
 void computeDemodifiedIntervals(ReductionResults& results, ErrorTrap& trap);
-// Steps 4-6: highWaterTolerance, highWaterTime (lunar curve), meanLocalInterval.
+// The mean local interval: highWaterTolerance, highWaterTime (lunar curve), meanLocalInterval.
 void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResults& results,
                               ErrorTrap& trap);
-// Steps 7-12: fullChangeAngle, fullChangeShift, highWaterTime (moved, then refined with
-// the solar terms), highWaterFullAndChange.
+// High water full and change: fullChangeAngle, fullChangeShift, highWaterTime (moved, then refined
+// with the solar terms), highWaterFullAndChange.
 void computeHighWaterFullAndChange(const HarmonicConstants& constants, ReductionResults& results,
                                    ErrorTrap& trap);
 

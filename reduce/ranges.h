@@ -7,15 +7,15 @@
 
 namespace estuvane {
 
-// Steps 1-11: highWaterHeight, lowWaterHeight, meanRange.
+// The mean range: highWaterHeight, lowWaterHeight, meanRange.
 void computeMeanRange(const HarmonicConstants& constants, ReductionResults& results,
                       ErrorTrap& trap);
-// Steps 12-14: springNeapTerm, springRange, neapRange.
+// The spring and neap ranges: springNeapTerm, springRange, neapRange.
 void computeSpringNeapRanges(const HarmonicConstants& constants, ReductionResults& results,
                              ErrorTrap& trap);
-// Steps 15-16: perigeeRange, apogeeRange.
+// The perigean and apogean ranges: perigeeRange, apogeeRange.
 void computePerigeeApogeeRanges(ReductionResults& results, ErrorTrap& trap);
-// Steps 17-24: the diurnal phase angles and allowance, meanHighWater, meanLowWater,
+// The mean waters: the diurnal phase angles and allowance, meanHighWater, meanLowWater,
 // mtlMinusMwl.
 void computeMeanWaters(const HarmonicConstants& constants, ReductionResults& results,
                        ErrorTrap& trap);
