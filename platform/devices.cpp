@@ -1,10 +1,16 @@
 #include "devices.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <limits>
+#include <thread>
+#include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,12 +28,21 @@ class NullDevice final : public OutputDevice {
     std::expected<void, int> close() override { return {}; }
 };
 
-// One print job: the spooler reads the job's bytes from a pipe until it is closed.
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// One print job: the spooler reads the job's bytes from a pipe until it is closed. Our end
+// of the pipe does not block, so that a spooler which stops reading or never exits costs
+// the program no more than the limits.
 class SpoolerJob final : public OutputDevice {
   public:
-    SpoolerJob(pid_t spooler, int pipeInput) : spooler_(spooler), pipeInput_(pipeInput) {}
-    // A job given up unclosed still ends and is waited for; nobody is left to hear of
-    // its failure.
+    SpoolerJob(pid_t spooler, int pipeInput, SpoolerLimits limits)
+        : spooler_(spooler),
+          pipeInput_(pipeInput),
+          writeWaitLeft_(limits.writeWait),
+          exitWait_(limits.exitWait) {}
+    // A job given up unclosed still ends and is waited for, within the same limit;
+    // nobody is left to hear of its failure.
     ~SpoolerJob() override { endJob(); }
     SpoolerJob(const SpoolerJob&) = delete;
     SpoolerJob& operator=(const SpoolerJob&) = delete;
@@ -36,59 +51,125 @@ class SpoolerJob final : public OutputDevice {
         if (pipeInput_ < 0) return std::unexpected(errorDeviceFault);
         // A spooler that has ended makes the write fail with EPIPE, not end the program.
         const BrokenPipeGuard guard;
-        // Every pass either delivers at least one byte, or was interrupted by a signal,
-        // or fails; so the loop ends once the bytes are through or the pipe is broken.
-        while (!bytes.empty()) {
+        const Clock::time_point deadline = Clock::now() + writeWaitLeft_;
+        bool delivered = true;
+        // Every pass delivers at least one byte, or waits for room until the deadline at
+        // the latest, or was interrupted by a signal, or fails; so the loop ends once the
+        // bytes are through, the pipe is broken or the deadline has passed.
+        while (delivered && !bytes.empty()) {
             const ssize_t written = ::write(pipeInput_, bytes.data(), bytes.size());
             if (written > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(written));
+            } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!awaitRoom(deadline)) {
+                    abandonJob();
+                    delivered = false;
+                }
             } else if (written < 0 && errno == EINTR) {
                 continue;
             } else {
-                return std::unexpected(errorDeviceFault);
+                delivered = false;
             }
         }
+        writeWaitLeft_ = std::max(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()), 0ms);
+        if (!delivered) return std::unexpected(errorDeviceFault);
         return {};
     }
 
     std::expected<void, int> close() override {
+        if (abandoned_) {
+            abandoned_ = false;  // the job's failure is reported once
+            return std::unexpected(errorDeviceFault);
+        }
         if (!endJob()) return std::unexpected(errorDeviceFault);
         return {};
     }
 
   private:
+    // Waits until the pipe can take bytes again, or the reader has gone (the next write
+    // tells which); false when the deadline passed first.
+    bool awaitRoom(Clock::time_point deadline) const {
+        pollfd entry{pipeInput_, POLLOUT, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= 0ms) return false;
+        const auto timeout =
+            std::min<std::chrono::milliseconds::rep>(left.count(), std::numeric_limits<int>::max());
+        const int ready = ::poll(&entry, 1, static_cast<int>(timeout));
+        if (ready < 0) return errno == EINTR;
+        return ready > 0;
+    }
+
+    // A job that is stuck in the middle is killed before the pipe closes: a spooler that
+    // saw the end of its input would print the half of the report it had.
+    void abandonJob() {
+        ::kill(spooler_, SIGKILL);
+        ::close(pipeInput_);
+        pipeInput_ = -1;
+        reap(0ms);
+        abandoned_ = true;
+    }
+
     // Closes the pipe and waits for the spooler; true when it succeeded or had already
     // been waited for.
     bool endJob() {
         if (spooler_ < 0) return true;
         ::close(pipeInput_);  // the spooler sees the end of the job
         pipeInput_ = -1;
+        return reap(exitWait_);
+    }
+
+    // Waits at most `patience` for the spooler to exit, then kills it; in either case it
+    // is reaped, so no zombie stays behind. True when it exited with status 0.
+    bool reap(std::chrono::milliseconds patience) {
+        const pid_t spooler = std::exchange(spooler_, -1);
+        const Clock::time_point deadline = Clock::now() + patience;
         int status = 0;
-        pid_t waited = -1;
-        // Repeated only when a signal interrupts the wait; each wait lasts until lp ends.
-        do {
-            waited = ::waitpid(spooler_, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-        spooler_ = -1;
-        return waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        // Every pass but the last sleeps until the deadline or for at least 1 ms, so there
+        // are at most patience / 1 ms + 2 passes. The sleeps grow to 20 ms: a spooler
+        // that ends at once is seen at once, a slow one costs few wake-ups.
+        for (auto pause = 1ms;; pause = std::min(2 * pause, 20ms)) {
+            const pid_t waited = ::waitpid(spooler, &status, WNOHANG);
+            if (waited == spooler) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (waited < 0 && errno != EINTR) return false;  // not ours to wait for any more
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) break;
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        }
+        ::kill(spooler, SIGKILL);
+        // Repeated only when a signal interrupts the wait; SIGKILL cannot be caught or
+        // ignored, so the wait lasts only until the system has ended the spooler.
+        while (::waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
+        }
+        return false;
     }
 
     pid_t spooler_;
     int pipeInput_;
+    std::chrono::milliseconds writeWaitLeft_;  // shared by all the job's writes
+    std::chrono::milliseconds exitWait_;
+    bool abandoned_ = false;  // killed by a write that waited too long, not yet reported
 };
 
-std::expected<std::unique_ptr<OutputDevice>, int> openNull() {
+std::expected<std::unique_ptr<OutputDevice>, int> openNull(const SpoolerLimits&) {
     return std::make_unique<NullDevice>();
 }
 
 // Starts "lp -s" from PATH, without a shell: its standard input is a pipe from us, its
 // standard output and error go to /dev/null so that nothing of it reaches the screen.
-std::expected<std::unique_ptr<OutputDevice>, int> startSpooler() {
+std::expected<std::unique_ptr<OutputDevice>, int> startSpooler(const SpoolerLimits& limits) {
     int ends[2];
     // Close-on-exec on both ends: no other program started later keeps this job open.
     if (::pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(errorDeviceUnavailable);
     const int pipeOutput = ends[0];
     const int pipeInput = ends[1];
+    // Only our end is made non-blocking: the spooler reads its end as any file.
+    const int flags = ::fcntl(pipeInput, F_GETFL);
+    if (flags < 0 || ::fcntl(pipeInput, F_SETFL, flags | O_NONBLOCK) != 0) {
+        ::close(pipeOutput);
+        ::close(pipeInput);
+        return std::unexpected(errorDeviceUnavailable);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -122,12 +203,12 @@ std::expected<std::unique_ptr<OutputDevice>, int> startSpooler() {
         ::close(pipeInput);
         return std::unexpected(errorDeviceUnavailable);
     }
-    return std::make_unique<SpoolerJob>(spooler, pipeInput);
+    return std::make_unique<SpoolerJob>(spooler, pipeInput, limits);
 }
 
 struct DeviceEntry {
     std::string_view name;
-    std::expected<std::unique_ptr<OutputDevice>, int> (*open)();
+    std::expected<std::unique_ptr<OutputDevice>, int> (*open)(const SpoolerLimits&);
 };
 
 // The device names the program opens, exactly as written.
@@ -138,18 +219,26 @@ constexpr std::array<DeviceEntry, 2> deviceEntries{{
 
 class SystemDevices final : public DeviceTable {
   public:
+    explicit SystemDevices(SpoolerLimits limits) : limits_(limits) {}
     std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) override {
         for (const DeviceEntry& entry : deviceEntries) {
-            if (entry.name == deviceName) return entry.open();
+            if (entry.name == deviceName) return entry.open(limits_);
         }
         return std::unexpected(errorDeviceUnavailable);
     }
+
+  private:
+    SpoolerLimits limits_;
 };
 
 }  // namespace
 
 std::unique_ptr<DeviceTable> makeSystemDevices() {
-    return std::make_unique<SystemDevices>();
+    return makeSystemDevices(SpoolerLimits{});
+}
+
+std::unique_ptr<DeviceTable> makeSystemDevices(SpoolerLimits limits) {
+    return std::make_unique<SystemDevices>(limits);
 }
 
 }  // namespace estuvane

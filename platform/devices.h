@@ -1,6 +1,7 @@
 // Output devices by name: "NUL" discards, "LPT1" is the system's print spooler.
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <string_view>
@@ -28,7 +29,21 @@ class DeviceTable {
     virtual std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) = 0;
 };
 
+// How long one print job may keep the program waiting on the spooler. When a limit runs
+// out, lp is killed and reaped, and the write or the close fails with 25.
+struct SpoolerLimits {
+    // All the time the job's writes together may wait for the pipe to accept bytes. lp
+    // reads its input as fast as we write it, so only a stuck lp comes near this.
+    std::chrono::milliseconds writeWait{10'000};
+    // The time lp may take to exit once the job is closed: lp -s hands the job to the
+    // spooler and exits, normally in well under a second.
+    std::chrono::milliseconds exitWait{10'000};
+};
+
 // "NUL" and "LPT1" (lp -s, found on PATH, run without a shell); any other name gives 68.
 std::unique_ptr<DeviceTable> makeSystemDevices();
+// The same devices with other spooler limits: tests shorten them so that a stuck lp
+// costs them a fraction of a second instead of the real limits.
+std::unique_ptr<DeviceTable> makeSystemDevices(SpoolerLimits limits);
 
 }  // namespace estuvane

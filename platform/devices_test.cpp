@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,24 @@
 
 namespace estuvane {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Limits short enough that a stuck spooler costs a test well under a second each.
+constexpr SpoolerLimits shortLimits{400ms, 400ms};
+// What a step may take beyond its limit: killing and reaping the spooler, and a busy machine.
+constexpr auto slack = 2s;
+
+std::chrono::milliseconds since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+// True when this process has no child left, neither running nor a zombie.
+bool noChildLeft() {
+    int status = 0;
+    return ::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
+}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -55,6 +74,7 @@ class FakeSpoolerTest : public ::testing::Test {
     std::filesystem::path arguments() const { return directory_ / "arguments"; }
 
     std::unique_ptr<DeviceTable> devices = makeSystemDevices();
+    std::unique_ptr<DeviceTable> impatient = makeSystemDevices(shortLimits);
 
   private:
     std::filesystem::path directory_;
@@ -237,6 +257,116 @@ TEST_F(FakeSpoolerTest, SignalsDuringTheJobLoseNoBytes) {
     EXPECT_TRUE(written);
     EXPECT_TRUE(closed);
     EXPECT_EQ(readFile(received()), job);
+}
+
+TEST_F(FakeSpoolerTest, AStuckSpoolerIsKilledAndTheJobFails) {
+    struct Case {
+        const char* name;
+        const char* body;
+        std::size_t jobBytes;
+        bool writeDelivered;  // else the write waits out its limit
+    };
+    const std::vector<Case> cases = {
+        {"never reads, never exits; a small job", "exec sleep 30", 10, true},
+        {"takes the job whole, then never exits", "cat > \"$dir/received\"; exec sleep 30", 10,
+         true},
+        {"deaf to the signals that can be caught", "trap '' HUP INT TERM PIPE; exec sleep 30", 10,
+         true},
+        {"never reads; a job of 200 KB", "exec sleep 30", 200'000, false},
+        {"reads 100 KB of a 200 KB job, then stops", "head -c 100000 >/dev/null; exec sleep 30",
+         200'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSpooler(c.body);
+        auto opened = impatient->open("LPT1");
+        ASSERT_TRUE(opened.has_value());
+        const std::string job = largeJob().substr(0, c.jobBytes);
+
+        Clock::time_point start = Clock::now();
+        const auto written = (*opened)->write(job);
+        const auto writing = since(start);
+        if (c.writeDelivered) {
+            EXPECT_TRUE(written.has_value());
+            EXPECT_LT(writing, shortLimits.writeWait);
+        } else {
+            ASSERT_FALSE(written.has_value());
+            EXPECT_EQ(written.error(), errorDeviceFault);
+            EXPECT_GE(writing, shortLimits.writeWait);
+            EXPECT_LT(writing, shortLimits.writeWait + slack);
+            // The job is over: the next write does not wait again.
+            start = Clock::now();
+            EXPECT_EQ((*opened)->write("PAGE TWO\r\n"), std::unexpected(errorDeviceFault));
+            EXPECT_LT(since(start), shortLimits.writeWait);
+        }
+
+        start = Clock::now();
+        const auto closed = (*opened)->close();
+        const auto closing = since(start);
+        ASSERT_FALSE(closed.has_value());
+        EXPECT_EQ(closed.error(), errorDeviceFault);
+        if (c.writeDelivered) {
+            EXPECT_GE(closing, shortLimits.exitWait);
+            EXPECT_LT(closing, shortLimits.exitWait + slack);
+        } else {
+            EXPECT_LT(closing, shortLimits.exitWait);  // killed already, nothing to wait for
+        }
+        EXPECT_TRUE(noChildLeft());
+        EXPECT_TRUE((*opened)->close().has_value());  // the failure is reported once
+    }
+}
+
+TEST_F(FakeSpoolerTest, DestroyingAStuckJobKillsItWithinTheLimit) {
+    writeSpooler("exec sleep 30");
+    auto opened = impatient->open("LPT1");
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE((*opened)->write("PAGE ONE\r\n").has_value());
+    const Clock::time_point start = Clock::now();
+    opened->reset();
+    EXPECT_LT(since(start), shortLimits.exitWait + slack);
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(FakeSpoolerTest, ASlowSpoolerWithinTheLimitsGetsTheWholeJob) {
+    struct Case {
+        const char* name;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {"slow to start reading", "sleep 0.5; cat > \"$dir/received\""},
+        {"slow to exit", "cat > \"$dir/received\"; sleep 0.5"},
+        {"reads in bursts",
+         "for i in 1 2 3; do head -c 150000; sleep 0.2; done > \"$dir/received\"; "
+         "cat >> \"$dir/received\""},
+    };
+    auto patient = makeSystemDevices(SpoolerLimits{2s, 2s});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSpooler(c.body);
+        auto opened = patient->open("LPT1");
+        ASSERT_TRUE(opened.has_value());
+        const std::string job = largeJob();
+        EXPECT_TRUE((*opened)->write(job).has_value());
+        EXPECT_TRUE((*opened)->close().has_value());
+        EXPECT_EQ(readFile(received()), job);
+    }
+}
+
+TEST_F(FakeSpoolerTest, AllTheWritesOfAJobShareOneWaitingTime) {
+    // Each write alone waits 1.3 s, under the limit of 2 s; the two together exceed it. A
+    // limit per write would let a spooler that reads by fits hold the program for as many
+    // limits as the job has lines.
+    writeSpooler("sleep 1.3; head -c 150000 >/dev/null; sleep 1.3; exec cat >/dev/null");
+    auto limited = makeSystemDevices(SpoolerLimits{2s, 2s});
+    auto opened = limited->open("LPT1");
+    ASSERT_TRUE(opened.has_value());
+    const std::string piece = largeJob().substr(0, 150'000);
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE((*opened)->write(piece).has_value());
+    EXPECT_EQ((*opened)->write(piece), std::unexpected(errorDeviceFault));
+    EXPECT_LT(since(start), 2s + slack);
+    EXPECT_EQ((*opened)->close(), std::unexpected(errorDeviceFault));
+    EXPECT_TRUE(noChildLeft());
 }
 
 }  // namespace

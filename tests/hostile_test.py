@@ -174,6 +174,13 @@ def expect_jobs(count: int, whole: bool = True) -> Callable[[Run], None]:
     return expectation
 
 
+def expect_spooler_killed(r: Run) -> None:
+    pid_file = r.printer_dir / "job-1.pid"
+    check(pid_file.exists(), "the hanging lp never started")
+    pid = int(pid_file.read_text())
+    check(process_gone(pid), f"the hanging lp (pid {pid}) still runs after the program ended")
+
+
 def expect_nothing_read(r: Run) -> None:
     check(all(rows[24] != PAUSE_ROW for rows in r.screens), "a report was shown")
 
@@ -264,6 +271,10 @@ CASES: list[Case] = [
          ],
          [expect_on_screen(r"ERR0R # 25\b"), expect_pages, expect_jobs(1, whole=False)],
          env={"ESTUVANE_TEST_LP_MODE": "die", "ESTUVANE_TEST_LP_DIE_AFTER": "100"}),
+    # The program waits 10 s for lp to exit, then kills it and reports the failed job.
+    Case("lp that hangs and never exits", lambda ws: str(SOURCE / "examples" / "thebattery.txt"),
+         printed_run, [expect_on_screen(r"ERR0R # 25\b"), expect_pages, expect_spooler_killed],
+         seconds=13.0, env={"ESTUVANE_TEST_LP_MODE": "hang"}),
     Case("terminal closed under the program (SIGHUP)", lambda ws: "", lambda name: b"",
          [expect_sighup_clean], in_terminal=True),
 ]
