@@ -74,6 +74,24 @@ TEST(FormatNumber, RoundsTheSixteenDigitFormHalvesAwayFromZero) {
     });
 }
 
+// The 17th digit decides, and it is the digit of the exact binary value: these values
+// lie just below a 17-digit decimal, so that an expansion correctly rounded to anywhere
+// from 18 to 26 digits ends in that decimal and has a 17th digit one too high.
+TEST(FormatNumber, SeventeenthDigitIsTakenFromTheExactValue) {
+    expectNumbers({
+        // 1.0000081649031204999999999927...
+        {"#.###############", 0x1.000088fbfdebbp+0, "1.000008164903120"},
+        // 1.0000010710171784999999999854...
+        {"#.###############", 0x1.000011f7fbd76p+0, "1.000001071017178"},
+        // -1.0000244947093614999999999781...
+        {"+#.###############", -0x1.00019af3f9c31p+0, "-1.000024494709361"},
+        // Exact in fewer than 17 digits: 0.5, 2^-20 = 0.00000095367431640625, 2^60.
+        {"#.################", 0.5, "0.5000000000000000"},
+        {"#.#######################", 0x1p-20, "0.00000095367431640625000"},
+        {"#####################", 0x1p60, "  1152921504606847000"},
+    });
+}
+
 TEST(FormatNumber, PercentFormForOneToFourPlacesTooMany) {
     expectNumbers({
         {"+###.##", 1234.5, "%+1234.50"},
