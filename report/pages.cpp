@@ -1,7 +1,9 @@
 #include "pages.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ages.h"
@@ -192,29 +194,35 @@ constexpr PageEntry pageTwo[] = {
 };
 // clang-format on
 
-std::string renderPart(const PageEntry& entry, const Station& station) {
+void appendPart(std::string& line, const PageEntry& entry, const Station& station) {
     switch (entry.kind) {
         case EntryKind::literal:
-            return std::string(entry.text);
+            line += entry.text;
+            break;
         case EntryKind::resultNumber:
-            return formatWithTemplate(entry.text, station.results.*entry.result);
+            line += formatWithTemplate(entry.text, station.results.*entry.result);
+            break;
         case EntryKind::headerNumber:
-            return formatWithTemplate(entry.text, station.header.*entry.headerValue);
+            line += formatWithTemplate(entry.text, station.header.*entry.headerValue);
+            break;
         case EntryKind::resultHoursMinutes:
-            return formatWithTemplate(entry.text,
-                                      formatHoursMinutes(station.results.*entry.result));
+            line +=
+                formatWithTemplate(entry.text, formatHoursMinutes(station.results.*entry.result));
+            break;
         case EntryKind::headerText:
-            return formatWithTemplate(entry.text, station.header.*entry.headerString);
+            line += formatWithTemplate(entry.text, station.header.*entry.headerString);
+            break;
         case EntryKind::headerLine:
-            return station.header.*entry.headerString;
+            line += station.header.*entry.headerString;
+            break;
         case EntryKind::tideTypeText:
-            return std::string(tideTypeText(tideTypeOf(station.results.typeRatio)));
+            line += tideTypeText(tideTypeOf(station.results.typeRatio));
+            break;
         case EntryKind::group:
         case EntryKind::lineEnd:
         case EntryKind::printerLineEnd:
             break;
     }
-    return {};
 }
 
 void writeToPrinter(ReportOutput& output, std::string_view line) {
@@ -223,18 +231,48 @@ void writeToPrinter(ReportOutput& output, std::string_view line) {
     }
 }
 
-struct GroupLine {
-    std::string text;
-    bool printerOnly = false;
-};
-
-// The lines of one group go to the screen, then the same lines to the printer channel.
-void writeGroup(ReportOutput& output, const std::vector<GroupLine>& lines) {
-    for (const GroupLine& line : lines) {
-        if (!line.printerOnly) output.screen.writeLine(line.text);
+/*
+ * The lines of the group being written, kept until the group is complete: the screen
+ * shows them all, then the printer channel gets the same lines. They stand one after
+ * another in one text, so that a page needs no allocation per line.
+ */
+class GroupLines {
+  public:
+    GroupLines() {
+        text_.reserve(1024);
+        lines_.reserve(8);
     }
-    for (const GroupLine& line : lines) writeToPrinter(output, line.text);
-}
+    // The line being assembled; its parts are appended here.
+    std::string& text() { return text_; }
+    // Ends the line assembled since the last end.
+    void endLine(bool printerOnly) {
+        lines_.push_back({lineStart_, text_.size() - lineStart_, printerOnly});
+        lineStart_ = text_.size();
+    }
+    void writeAndClear(ReportOutput& output) {
+        for (const Line& line : lines_) {
+            if (!line.printerOnly) output.screen.writeLine(view(line));
+        }
+        for (const Line& line : lines_) writeToPrinter(output, view(line));
+        // A line still being assembled stays for the next group.
+        text_.erase(0, lineStart_);
+        lines_.clear();
+        lineStart_ = 0;
+    }
+
+  private:
+    struct Line {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        bool printerOnly = false;
+    };
+    std::string_view view(const Line& line) const {
+        return std::string_view(text_).substr(line.start, line.length);
+    }
+    std::string text_;
+    std::vector<Line> lines_;
+    std::size_t lineStart_ = 0;
+};
 
 void writePage(ReportOutput& output, const PageHeading& heading, Station& station,
                std::span<const PageEntry> table) {
@@ -244,28 +282,25 @@ void writePage(ReportOutput& output, const PageHeading& heading, Station& statio
         output.screen.writeLine(line);
         writeToPrinter(output, line);
     }
-    std::vector<GroupLine> lines;
-    std::string line;
+    GroupLines lines;
     for (const PageEntry& entry : table) {
         switch (entry.kind) {
             case EntryKind::group:
-                writeGroup(output, lines);
-                lines.clear();
+                lines.writeAndClear(output);
                 // Runs after the lines above are out, so that a failed step's report
                 // stands on the screen where the group's first line will begin.
                 if (entry.stage != nullptr) entry.stage(station, output.trap);
                 break;
             case EntryKind::lineEnd:
             case EntryKind::printerLineEnd:
-                lines.push_back({std::move(line), entry.kind == EntryKind::printerLineEnd});
-                line.clear();
+                lines.endLine(entry.kind == EntryKind::printerLineEnd);
                 break;
             default:
-                line += renderPart(entry, station);
+                appendPart(lines.text(), entry, station);
                 break;
         }
     }
-    writeGroup(output, lines);
+    lines.writeAndClear(output);
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ std::expected<void, int> PrinterChannel::open(DeviceTable& devices, std::string_
 
 std::expected<void, int> PrinterChannel::writeLine(std::string_view line) {
     if (!device_) return std::unexpected(errorChannelNotOpen);
-    // One write per line, so that a failing write loses that line and no other.
-    std::string bytes(line);
-    bytes += "\r\n";
-    return device_->write(bytes);
+    // One write per line, so that a failing write loses that line and no other. The
+    // buffer is kept from line to line.
+    lineBytes_.assign(line);
+    lineBytes_ += "\r\n";
+    return device_->write(lineBytes_);
 }
 
 std::expected<void, int> PrinterChannel::close() {

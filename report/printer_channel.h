@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "devices.h"
@@ -25,6 +26,7 @@ class PrinterChannel {
 
   private:
     std::unique_ptr<OutputDevice> device_;
+    std::string lineBytes_;  // the line being written and its CR LF
 };
 
 }  // namespace estuvane
