@@ -33,21 +33,31 @@ void ScreenModel::advanceRow() {
     cursorRow_ = scrollingRows;
 }
 
-void ScreenModel::putCharacter(char c) {
+// The run of text that fits on the cursor's row goes in at once; a byte that is not
+// printable ASCII is shown as '?'.
+std::size_t ScreenModel::putRun(std::string_view text) {
     if (wrapPending_) advanceRow();
-    const auto byte = static_cast<unsigned char>(c);
-    const char shown = (byte >= 0x20 && byte < 0x7f) ? c : '?';
-    cells_[static_cast<std::size_t>(cursorRow_ - 1)][static_cast<std::size_t>(cursorColumn_ - 1)] =
-        shown;
-    if (cursorColumn_ < screenColumns) {
-        ++cursorColumn_;
+    auto& cells = cells_[static_cast<std::size_t>(cursorRow_ - 1)];
+    const auto firstColumn = static_cast<std::size_t>(cursorColumn_ - 1);
+    const std::size_t count =
+        std::min(text.size(), static_cast<std::size_t>(screenColumns) - firstColumn);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        cells[firstColumn + i] = (byte >= 0x20 && byte < 0x7f) ? text[i] : '?';
+    }
+    if (firstColumn + count < static_cast<std::size_t>(screenColumns)) {
+        cursorColumn_ += static_cast<int>(count);
     } else {
+        cursorColumn_ = screenColumns;  // column 80 written: the next character wraps
         wrapPending_ = true;
     }
+    return count;
 }
 
 void ScreenModel::write(std::string_view text) {
-    for (char c : text) putCharacter(c);
+    // Each pass fills the cursor's row as far as the text goes: at most
+    // text.size() / 80 + 1 passes.
+    while (!text.empty()) text.remove_prefix(putRun(text));
     ++version_;
 }
 

@@ -43,7 +43,7 @@ class ScreenModel {
     std::uint64_t version() const { return version_; }
 
   private:
-    void putCharacter(char c);
+    std::size_t putRun(std::string_view text);
     void advanceRow();
 
     std::array<std::array<char, screenColumns>, screenRows> cells_{};
