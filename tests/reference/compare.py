@@ -18,6 +18,7 @@ Exit status 0 when every station agrees, 1 otherwise; the last line printed is
 
 import argparse
 import concurrent.futures
+import multiprocessing
 import os
 import random
 import re
@@ -380,8 +381,13 @@ def main():
     started = time.monotonic()
     results = [None] * len(stations)
     runs = {}
+    # The model's workers come from a fork server, not forked from this process: a worker
+    # forked while a thread holds the pipe to a running program would keep that pipe's
+    # write end open, and the program would wait for the end of its input for ever.
+    workers = multiprocessing.get_context("forkserver")
     with concurrent.futures.ThreadPoolExecutor(len(spans)) as threads, \
-            concurrent.futures.ProcessPoolExecutor(max(1, min(8, cpus))) as procs:
+            concurrent.futures.ProcessPoolExecutor(max(1, min(8, cpus)),
+                                                   mp_context=workers) as procs:
         for n, (a, b) in enumerate(spans):
             d = os.path.join(workdir, "run-%d" % n)
             os.makedirs(d)
