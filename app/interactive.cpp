@@ -1,0 +1,33 @@
+#include "interactive.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console.h"
+#include "devices.h"
+#include "driver.h"
+#include "stream_console.h"
+#include "terminal.h"
+
+namespace estuvane {
+
+int runInteractiveProgram(const InteractiveOptions& options) {
+    static_cast<void>(options);  // --predict: the third page comes with the datum prediction
+
+    // The date of the run is taken once, before anything else, so that a run going on
+    // past midnight keeps the date of its start on every page.
+    const std::string reportDate = todayAsReportDate();
+
+    // A printer command that ends early must not end the program with it; the write
+    // fails and is reported instead.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<Console> console = makeTerminalConsole();
+    if (!console) console = makeStreamConsole(0, stdout);
+    std::unique_ptr<DeviceTable> devices = makeSystemDevices();
+    return runProgram(*console, *devices, reportDate);
+}
+
+}  // namespace estuvane
