@@ -26,24 +26,25 @@ struct PrintJob {
 // Devices that keep every job, or refuse every open with one error number.
 class RecordingDevices final : public DeviceTable {
   public:
-    std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) override {
-        if (openError != 0) return std::unexpected(openError);
+    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
+        std::string_view deviceName) override {
+        if (openError) return std::unexpected(*openError);
         jobs.push_back({std::string(deviceName), "", false});
         return std::make_unique<Device>(jobs, jobs.size() - 1);
     }
 
     std::vector<PrintJob> jobs;
-    int openError = 0;
+    std::optional<ErrorNumber> openError;
 
   private:
     class Device final : public OutputDevice {
       public:
         Device(std::vector<PrintJob>& jobs, std::size_t index) : jobs_(jobs), index_(index) {}
-        std::expected<void, int> write(std::string_view bytes) override {
+        std::expected<void, ErrorNumber> write(std::string_view bytes) override {
             jobs_[index_].bytes += bytes;
             return {};
         }
-        std::expected<void, int> close() override {
+        std::expected<void, ErrorNumber> close() override {
             jobs_[index_].closed = true;
             return {};
         }
@@ -63,7 +64,8 @@ struct ProgramRun {
     RecordingDevices devices;
     int status = -1;
 
-    explicit ProgramRun(std::vector<std::string> script, int openError = 0)
+    explicit ProgramRun(std::vector<std::string> script,
+                        std::optional<ErrorNumber> openError = std::nullopt)
         : console(std::move(script)) {
         devices.openError = openError;
         status = runProgram(console, devices, "1999/12/31");
@@ -216,7 +218,7 @@ TEST_F(PartialStation, ASecondStationPrintsAsIfItWereTheFirst) {
 
 TEST(RunProgram, APrinterThatCannotBeOpenedCostsAnEmptyLinePerLostLine) {
     ProgramRun printing({sample("thebattery.txt"), "Y", "", ""});
-    ProgramRun failing({sample("thebattery.txt"), "Y", "", ""}, errorDeviceUnavailable);
+    ProgramRun failing({sample("thebattery.txt"), "Y", "", ""}, ErrorNumber::deviceUnavailable);
     EXPECT_EQ(failing.status, 0);
     EXPECT_TRUE(failing.devices.jobs.empty());
     ASSERT_EQ(failing.console.shownScreens().size(), 6u);

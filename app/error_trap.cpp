@@ -4,13 +4,13 @@
 
 namespace estuvane {
 
-void ScreenErrorTrap::onRunError(int errorNumber) {
-    lastErrorCode_ = errorNumber;
-    if (errorNumber == 52 || errorNumber == 53) {
+void ScreenErrorTrap::onRunError(ErrorNumber number) {
+    lastErrorCode_ = number;
+    if (number == ErrorNumber::channelNotOpen || number == ErrorNumber::fileNotFound) {
         screen_.newLine();
         return;
     }
-    screen_.write("ERR0R # " + std::to_string(errorNumber) + " ");
+    screen_.write("ERR0R # " + std::to_string(errorCode(number)) + " ");
 }
 
 }  // namespace estuvane

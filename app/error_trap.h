@@ -1,6 +1,8 @@
 // The error trap: every failure of the program ends here and is shown on the screen.
 #pragma once
 
+#include <optional>
+
 #include "screen.h"
 #include "step.h"
 
@@ -12,13 +14,13 @@ class ScreenErrorTrap final : public ErrorTrap {
 
     // Records the number in lastErrorCode; writes "ERR0R #", a blank, the number and a
     // blank at the cursor with no line end, or for 52 and 53 only a line end.
-    void onRunError(int errorNumber) override;
-    int lastErrorCode() const { return lastErrorCode_; }
-    void clearLastErrorCode() { lastErrorCode_ = 0; }
+    void onRunError(ErrorNumber number) override;
+    std::optional<ErrorNumber> lastErrorCode() const { return lastErrorCode_; }
+    void clearLastErrorCode() { lastErrorCode_.reset(); }
 
   private:
     ScreenModel& screen_;
-    int lastErrorCode_ = 0;
+    std::optional<ErrorNumber> lastErrorCode_;
 };
 
 }  // namespace estuvane

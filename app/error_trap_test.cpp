@@ -9,7 +9,7 @@ namespace estuvane {
 namespace {
 
 struct TrapCase {
-    int errorNumber;
+    ErrorNumber number;
     std::string rowAfter;  // row 3, trimmed, after the trap ran with the cursor at its start
     int cursorRow;
     int cursorColumn;
@@ -17,23 +17,25 @@ struct TrapCase {
 
 TEST(ScreenErrorTrap, WritesTheMessageAtTheCursorOrOnlyALineEnd) {
     const std::vector<TrapCase> cases = {
-        {62, "ERR0R # 62", 3, 12},  // the blank behind the number is written too
-        {64, "ERR0R # 64", 3, 12},
-        {5, "ERR0R # 5", 3, 11},
-        {11, "ERR0R # 11", 3, 12},
-        {52, "", 4, 1},  // printer channel not open: a line end and nothing else
-        {53, "", 4, 1},  // file not found: the same
+        {ErrorNumber::readPastEnd, "ERR0R # 62", 3,
+         12},  // the blank behind the number is written too
+        {ErrorNumber::badFileName, "ERR0R # 64", 3, 12},
+        {ErrorNumber::noBlank, "ERR0R # 5", 3, 11},
+        {ErrorNumber::divisionByZero, "ERR0R # 11", 3, 12},
+        {ErrorNumber::channelNotOpen, "", 4,
+         1},  // printer channel not open: a line end and nothing else
+        {ErrorNumber::fileNotFound, "", 4, 1},  // file not found: the same
     };
     for (const TrapCase& c : cases) {
-        SCOPED_TRACE("error " + std::to_string(c.errorNumber));
+        SCOPED_TRACE(errorDescription(c.number));
         ScreenModel screen;
         screen.moveCursor(3, 1);
         ScreenErrorTrap trap(screen);
-        trap.onRunError(c.errorNumber);
+        trap.onRunError(c.number);
         EXPECT_EQ(screen.rowTrimmed(3), c.rowAfter);
         EXPECT_EQ(screen.cursorRow(), c.cursorRow);
         EXPECT_EQ(screen.cursorColumn(), c.cursorColumn);
-        EXPECT_EQ(trap.lastErrorCode(), c.errorNumber);
+        EXPECT_EQ(trap.lastErrorCode(), c.number);
     }
 }
 
@@ -41,18 +43,18 @@ TEST(ScreenErrorTrap, MessagesFollowOneAnotherOnTheRowAndWhatComesNextContinuesI
     ScreenModel screen;
     ScreenErrorTrap trap(screen);
     screen.write("DATA FILE NAME = ");
-    trap.onRunError(62);
-    trap.onRunError(5);
+    trap.onRunError(ErrorNumber::readPastEnd);
+    trap.onRunError(ErrorNumber::noBlank);
     screen.write("next");
     EXPECT_EQ(screen.rowTrimmed(1), "DATA FILE NAME = ERR0R # 62 ERR0R # 5 next");
-    EXPECT_EQ(trap.lastErrorCode(), 5);
+    EXPECT_EQ(trap.lastErrorCode(), ErrorNumber::noBlank);
 }
 
 TEST(ScreenErrorTrap, AMessageAtTheEndOfARowWrapsToTheNext) {
     ScreenModel screen;
     ScreenErrorTrap trap(screen);
     screen.write(std::string(75, 'x'));
-    trap.onRunError(62);
+    trap.onRunError(ErrorNumber::readPastEnd);
     EXPECT_EQ(screen.rowTrimmed(1), std::string(75, 'x') + "ERR0R");
     EXPECT_EQ(screen.rowTrimmed(2), " # 62");
     EXPECT_EQ(screen.cursorRow(), 2);
@@ -62,12 +64,12 @@ TEST(ScreenErrorTrap, AMessageAtTheEndOfARowWrapsToTheNext) {
 TEST(ScreenErrorTrap, KeepsTheLastNumberUntilCleared) {
     ScreenModel screen;
     ScreenErrorTrap trap(screen);
-    EXPECT_EQ(trap.lastErrorCode(), 0);
-    trap.onRunError(53);
-    trap.onRunError(75);
-    EXPECT_EQ(trap.lastErrorCode(), 75);
+    EXPECT_EQ(trap.lastErrorCode(), std::nullopt);
+    trap.onRunError(ErrorNumber::fileNotFound);
+    trap.onRunError(ErrorNumber::pathAccess);
+    EXPECT_EQ(trap.lastErrorCode(), ErrorNumber::pathAccess);
     trap.clearLastErrorCode();
-    EXPECT_EQ(trap.lastErrorCode(), 0);
+    EXPECT_EQ(trap.lastErrorCode(), std::nullopt);
 }
 
 }  // namespace

@@ -41,16 +41,16 @@ constexpr std::size_t epochFirst = 18, epochLast = 23;
 
 // The text before the first blank (byte 32 only: a tab does not end it). A text
 // holding no blank fails with 5.
-std::expected<std::string, int> textBeforeFirstBlank(std::string_view line) {
+std::expected<std::string, ErrorNumber> textBeforeFirstBlank(std::string_view line) {
     const std::size_t firstBlank = line.find(' ');
-    if (firstBlank == std::string_view::npos) return std::unexpected(errorNoBlank);
+    if (firstBlank == std::string_view::npos) return std::unexpected(ErrorNumber::noBlank);
     return std::string(line.substr(0, firstBlank));
 }
 
 // One step of the reader: its value goes to the target, or its error to the trap and
 // the target keeps what it held.
 template <class Value>
-void storeOrReport(Value& target, std::expected<Value, int>&& result, ErrorTrap& trap) {
+void storeOrReport(Value& target, std::expected<Value, ErrorNumber>&& result, ErrorTrap& trap) {
     if (result) {
         target = std::move(*result);
     } else {
@@ -81,46 +81,46 @@ bool parentDirectoryMissing(const std::string& path) {
 
 }  // namespace
 
-int openErrorNumber(int systemError) {
+ErrorNumber openErrorNumber(int systemError) {
     switch (systemError) {
         case ENOENT:
-            return errorFileNotFound;
+            return ErrorNumber::fileNotFound;
         case ENOTDIR:
-            return errorPathNotFound;
+            return ErrorNumber::pathNotFound;
         case EACCES:
         case EPERM:
-            return errorPermissionDenied;
+            return ErrorNumber::permissionDenied;
         case EISDIR:
-            return errorPathAccess;
+            return ErrorNumber::pathAccess;
         case ENAMETOOLONG:
-            return errorBadFileName;
+            return ErrorNumber::badFileName;
         default:
-            return errorFileNotFound;
+            return ErrorNumber::fileNotFound;
     }
 }
 
-std::expected<StationFileReader, int> StationFileReader::open(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return std::unexpected(errorBadFileName);
-    if (path.empty()) return std::unexpected(errorFileNotFound);
+std::expected<StationFileReader, ErrorNumber> StationFileReader::open(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return std::unexpected(ErrorNumber::badFileName);
+    if (path.empty()) return std::unexpected(ErrorNumber::fileNotFound);
 
     // Only a regular file is read. Anything else is refused before it is opened, so
     // that a device is never touched and a FIFO never waits for a writer; the check
     // after the open covers a name that changed in between.
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return std::unexpected(errorPathAccess);
+        return std::unexpected(ErrorNumber::pathAccess);
     }
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         const int systemError = errno;
         if (systemError == ENOENT && parentDirectoryMissing(path)) {
-            return std::unexpected(errorPathNotFound);
+            return std::unexpected(ErrorNumber::pathNotFound);
         }
         return std::unexpected(openErrorNumber(systemError));
     }
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return std::unexpected(errorPathAccess);
+        return std::unexpected(ErrorNumber::pathAccess);
     }
     StationFileReader reader;
     reader.descriptor_ = descriptor;
@@ -219,8 +219,8 @@ void StationFileReader::skipPastLineEnd() {
     }
 }
 
-std::expected<std::string, int> StationFileReader::readTextItem() {
-    if (peek() < 0) return std::unexpected(errorReadPastEnd);
+std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
+    if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
     // Each loop below takes one byte per pass, so none runs longer than the file.
     int next = peek();
     while (next == blank || next == tab) {
@@ -234,7 +234,7 @@ std::expected<std::string, int> StationFileReader::readTextItem() {
         for (next = peek(); next >= 0 && next != quote; next = peek()) {
             if (item.size() >= longestStationLine) {
                 skipPastLineEnd();
-                return std::unexpected(errorLineTooLong);
+                return std::unexpected(ErrorNumber::lineTooLong);
             }
             item.push_back(static_cast<char>(next));
             take();
@@ -261,7 +261,7 @@ std::expected<std::string, int> StationFileReader::readTextItem() {
         }
         if (item.size() >= longestStationLine) {
             skipPastLineEnd();
-            return std::unexpected(errorLineTooLong);
+            return std::unexpected(ErrorNumber::lineTooLong);
         }
         item.push_back(static_cast<char>(next));
         take();
@@ -271,8 +271,8 @@ std::expected<std::string, int> StationFileReader::readTextItem() {
     return item;
 }
 
-std::expected<std::string, int> StationFileReader::readWholeLine() {
-    if (peek() < 0) return std::unexpected(errorReadPastEnd);
+std::expected<std::string, ErrorNumber> StationFileReader::readWholeLine() {
+    if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
     std::string line;
     // One byte per pass: bounded by the file.
     for (int next = peek(); next >= 0; next = peek()) {
@@ -282,7 +282,7 @@ std::expected<std::string, int> StationFileReader::readWholeLine() {
         }
         if (line.size() >= longestStationLine) {
             skipPastLineEnd();
-            return std::unexpected(errorLineTooLong);
+            return std::unexpected(ErrorNumber::lineTooLong);
         }
         line.push_back(static_cast<char>(next));
         take();
@@ -348,8 +348,9 @@ StationRead readStationFile(Dialogue& dialogue, PageHeading& heading, Station& s
 
         auto opened = StationFileReader::open(fileName);
         if (!opened) trap.onRunError(opened.error());
-        const int errorNumber = trap.lastErrorCode();
-        if (errorNumber == errorChannelNotOpen || errorNumber == errorFileNotFound) {
+        const std::optional<ErrorNumber> errorNumber = trap.lastErrorCode();
+        if (errorNumber == ErrorNumber::channelNotOpen ||
+            errorNumber == ErrorNumber::fileNotFound) {
             // The trap wrote a line end below the typed name: the prompt stands two rows
             // up. Erase it with the name and ask again there.
             screen.write(retypeMessage);
@@ -358,7 +359,7 @@ StationRead readStationFile(Dialogue& dialogue, PageHeading& heading, Station& s
             screen.write(std::string(promptEraseWidth, ' '));
             screen.moveCursor(promptRow, 1);
         }
-        if (errorNumber != 0 || !opened) continue;
+        if (errorNumber || !opened) continue;
 
         resetStation(station);
         readStationContents(*opened, station, trap);

@@ -8,25 +8,16 @@
 #include <string_view>
 
 #include "dialogue.h"
+#include "error_number.h"
 #include "pages.h"
 #include "station.h"
 
 namespace estuvane {
 
-// Error numbers of the station file.
-inline constexpr int errorNoBlank = 5;       // a cut before the first blank found none
-inline constexpr int errorLineTooLong = 15;  // an item or line over longestStationLine
-inline constexpr int errorFileNotFound = 53;
-inline constexpr int errorReadPastEnd = 62;
-inline constexpr int errorBadFileName = 64;
-inline constexpr int errorPermissionDenied = 70;
-inline constexpr int errorPathAccess = 75;
-inline constexpr int errorPathNotFound = 76;
-
 inline constexpr std::size_t longestStationLine = 32767;
 
 // The error number for an errno of a failed open.
-int openErrorNumber(int systemError);
+ErrorNumber openErrorNumber(int systemError);
 
 // The bytes of one open station file, read front to back. The end is the physical end
 // or the byte 26 (control-Z); nothing after it is read.
@@ -34,7 +25,7 @@ class StationFileReader {
   public:
     // Opens a regular file for reading without blocking; a FIFO, device, socket or
     // directory gives 75, other refusals the numbers of openErrorNumber.
-    static std::expected<StationFileReader, int> open(const std::string& path);
+    static std::expected<StationFileReader, ErrorNumber> open(const std::string& path);
     // Reads from bytes held in memory.
     static StationFileReader fromBytes(std::string bytes);
 
@@ -48,10 +39,10 @@ class StationFileReader {
     // The next text item: quoted, or up to a comma or a line end. Fails with 62 when
     // nothing is left, with 15 when longer than longestStationLine (reading then goes on
     // after the end of that line).
-    std::expected<std::string, int> readTextItem();
+    std::expected<std::string, ErrorNumber> readTextItem();
     // All bytes before the next line end (CR, CR LF or a lone LF). Fails with 62 at the
     // end, with 15 as readTextItem does.
-    std::expected<std::string, int> readWholeLine();
+    std::expected<std::string, ErrorNumber> readWholeLine();
 
   private:
     StationFileReader() = default;

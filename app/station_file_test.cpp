@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "scripted_console.h"
+#include "test_support.h"
 
 namespace estuvane {
 namespace {
@@ -22,10 +24,10 @@ namespace {
 // One expected read: a text, or the error number it fails with.
 struct Read {
     std::string text;
-    int error = 0;
+    std::optional<ErrorNumber> error = std::nullopt;  // none: the read gives text
 };
-Read fails(int errorNumber) {
-    return {"", errorNumber};
+Read fails(ErrorNumber number) {
+    return {"", number};
 }
 
 struct ReaderCase {
@@ -44,9 +46,9 @@ void expectReads(const std::vector<ReaderCase>& cases, ReadKind kind) {
             SCOPED_TRACE("read " + std::to_string(i + 1));
             const auto got =
                 kind == ReadKind::textItem ? file.readTextItem() : file.readWholeLine();
-            if (c.reads[i].error != 0) {
+            if (c.reads[i].error) {
                 ASSERT_FALSE(got.has_value()) << "read [" << *got << "]";
-                EXPECT_EQ(got.error(), c.reads[i].error);
+                EXPECT_EQ(got.error(), *c.reads[i].error);
             } else {
                 ASSERT_TRUE(got.has_value()) << "error " << got.error();
                 EXPECT_EQ(*got, c.reads[i].text);
@@ -58,13 +60,15 @@ void expectReads(const std::vector<ReaderCase>& cases, ReadKind kind) {
 TEST(ReadTextItem, LineEndsQuotesCommasAndTheEnd) {
     expectReads(
         {
-            {"CR LF", "ABC\r\nDEF\r\n", {{"ABC"}, {"DEF"}, fails(62)}},
-            {"CR alone", "ABC\rDEF\r", {{"ABC"}, {"DEF"}, fails(62)}},
-            {"lone LF", "ABC\nDEF\n", {{"ABC"}, {"DEF"}, fails(62)}},
+            {"CR LF", "ABC\r\nDEF\r\n", {{"ABC"}, {"DEF"}, fails(ErrorNumber::readPastEnd)}},
+            {"CR alone", "ABC\rDEF\r", {{"ABC"}, {"DEF"}, fails(ErrorNumber::readPastEnd)}},
+            {"lone LF", "ABC\nDEF\n", {{"ABC"}, {"DEF"}, fails(ErrorNumber::readPastEnd)}},
             {"empty CR LF line", "\r\nX\r\n", {{""}, {"X"}}},
             {"empty lone LF line", "\nX\n", {{""}, {"X"}}},
-            {"CR then CR LF", "AB\r\r\nC", {{"AB"}, {""}, {"C"}, fails(62)}},
-            {"blanks and tabs around", "  \t ABC  \r\n", {{"ABC"}, fails(62)}},
+            {"CR then CR LF", "AB\r\r\nC", {{"AB"}, {""}, {"C"}, fails(ErrorNumber::readPastEnd)}},
+            {"blanks and tabs around",
+             "  \t ABC  \r\n",
+             {{"ABC"}, fails(ErrorNumber::readPastEnd)}},
             {"inner blanks kept", "A B\r\n", {{"A B"}}},
             {"comma splits", "A,B\r\nC\r\n", {{"A"}, {"B"}, {"C"}}},
             {"quoted comma", "\"A,B\"\r\nC\r\n", {{"A,B"}, {"C"}}},
@@ -73,22 +77,24 @@ TEST(ReadTextItem, LineEndsQuotesCommasAndTheEnd) {
             {"quoted, blanks, LF", "\"A\"  \nB\n", {{"A"}, {"B"}}},
             {"quoted, other text left", "\"A\" X\r\n", {{"A"}, {"X"}}},
             {"quoted empty", "\"\"\r\nX", {{""}, {"X"}}},
-            {"quote never closed", "\"open\r\nrest", {{"open\r\nrest"}, fails(62)}},
-            {"no line end at the end", "ABC", {{"ABC"}, fails(62)}},
-            {"blanks then the end", "  \t ", {{""}, fails(62)}},
-            {"empty file", "", {fails(62)}},
+            {"quote never closed",
+             "\"open\r\nrest",
+             {{"open\r\nrest"}, fails(ErrorNumber::readPastEnd)}},
+            {"no line end at the end", "ABC", {{"ABC"}, fails(ErrorNumber::readPastEnd)}},
+            {"blanks then the end", "  \t ", {{""}, fails(ErrorNumber::readPastEnd)}},
+            {"empty file", "", {fails(ErrorNumber::readPastEnd)}},
             {"byte 26 ends the file",
              "AB\x1a"
              "CD\r\n",
-             {{"AB"}, fails(62)}},
+             {{"AB"}, fails(ErrorNumber::readPastEnd)}},
             {"byte 26 first",
              "\x1a"
              "AB",
-             {fails(62)}},
+             {fails(ErrorNumber::readPastEnd)}},
             {"byte 26 inside quotes",
              "\"AB\x1a"
              "CD\"",
-             {{"AB"}, fails(62)}},
+             {{"AB"}, fails(ErrorNumber::readPastEnd)}},
         },
         ReadKind::textItem);
 }
@@ -96,17 +102,19 @@ TEST(ReadTextItem, LineEndsQuotesCommasAndTheEnd) {
 TEST(ReadWholeLine, EveryByteBeforeTheLineEnd) {
     expectReads(
         {
-            {"CR LF, blanks kept", " A B \r\nC", {{" A B "}, {"C"}, fails(62)}},
-            {"CR alone", "A\rB\r", {{"A"}, {"B"}, fails(62)}},
-            {"lone LF", "A\nB", {{"A"}, {"B"}, fails(62)}},
-            {"empty CR LF lines", "\r\n\r\n", {{""}, {""}, fails(62)}},
-            {"empty lone LF lines", "\n\n", {{""}, {""}, fails(62)}},
+            {"CR LF, blanks kept",
+             " A B \r\nC",
+             {{" A B "}, {"C"}, fails(ErrorNumber::readPastEnd)}},
+            {"CR alone", "A\rB\r", {{"A"}, {"B"}, fails(ErrorNumber::readPastEnd)}},
+            {"lone LF", "A\nB", {{"A"}, {"B"}, fails(ErrorNumber::readPastEnd)}},
+            {"empty CR LF lines", "\r\n\r\n", {{""}, {""}, fails(ErrorNumber::readPastEnd)}},
+            {"empty lone LF lines", "\n\n", {{""}, {""}, fails(ErrorNumber::readPastEnd)}},
             {"quotes and commas are text", "\"Q,R\" S\r\n", {{"\"Q,R\" S"}}},
             {"tab kept, byte 26 ends",
              "A\tB\x1a"
              "C\r\n",
-             {{"A\tB"}, fails(62)}},
-            {"empty file", "", {fails(62)}},
+             {{"A\tB"}, fails(ErrorNumber::readPastEnd)}},
+            {"empty file", "", {fails(ErrorNumber::readPastEnd)}},
         },
         ReadKind::wholeLine);
 }
@@ -128,41 +136,40 @@ TEST(StationFileReader, AnItemOrLineOverTheLimitFailsWith15AndReadingGoesOnAfter
     expectReads(
         {
             {"longest item", longest + "\r\nNEXT\r\n", {{longest}, {"NEXT"}}},
-            {"one byte over", over + "\r\nNEXT\r\n", {fails(15), {"NEXT"}}},
-            {"over, comma later on the line", over + ",B\nNEXT\n", {fails(15), {"NEXT"}}},
-            {"quoted over", "\"" + over + "\" A\r\nNEXT\r\n", {fails(15), {"NEXT"}}},
-            {"over, no line end", over, {fails(15), fails(62)}},
+            {"one byte over", over + "\r\nNEXT\r\n", {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            {"over, comma later on the line",
+             over + ",B\nNEXT\n",
+             {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            {"quoted over",
+             "\"" + over + "\" A\r\nNEXT\r\n",
+             {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            {"over, no line end",
+             over,
+             {fails(ErrorNumber::lineTooLong), fails(ErrorNumber::readPastEnd)}},
         },
         ReadKind::textItem);
     expectReads(
         {
             {"longest line", longest + "\r\nNEXT\r\n", {{longest}, {"NEXT"}}},
-            {"one byte over", over + "\r\nNEXT\r\n", {fails(15), {"NEXT"}}},
-            {"over, lone LF", over + "\nNEXT\n", {fails(15), {"NEXT"}}},
+            {"one byte over", over + "\r\nNEXT\r\n", {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            {"over, lone LF", over + "\nNEXT\n", {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
             {"over, then byte 26",
              over + "\x1a"
                     "NEXT\r\n",
-             {fails(15), fails(62)}},
+             {fails(ErrorNumber::lineTooLong), fails(ErrorNumber::readPastEnd)}},
         },
         ReadKind::wholeLine);
 }
 
-// Records the error numbers in the order the trap received them.
-class RecordingTrap final : public ErrorTrap {
-  public:
-    void onRunError(int errorNumber) override { errors.push_back(errorNumber); }
-    std::vector<int> errors;
-};
-
 struct Contents {
     Station station;
-    std::vector<int> errors;
+    std::vector<ErrorNumber> errors;
 };
 
 Contents readContents(std::string bytes) {
     Contents result;
     auto file = StationFileReader::fromBytes(std::move(bytes));
-    RecordingTrap trap;
+    RecordingErrorTrap trap;
     readStationContents(file, result.station, trap);
     result.errors = trap.errors;
     return result;
@@ -194,7 +201,7 @@ TEST(ReadStationContents, ReadsTheHeaderAndTheConstituents) {
                                        "M2         2.189  234.1\r\n"
                                        "S2         0.420  253.3\r\n"
                                        "K1         0.333  104.4");  // last line without line end
-    EXPECT_EQ(read.errors, std::vector<int>{});
+    EXPECT_EQ(read.errors, std::vector<ErrorNumber>{});
     EXPECT_EQ(read.station.header.headerLine1,
               "THE STATION, SOMEWHERE                             74  0.9 W");
     EXPECT_EQ(read.station.header.headerLine3, "AMPLITUDES IN FEET");
@@ -208,7 +215,10 @@ TEST(ReadStationContents, ReadsTheHeaderAndTheConstituents) {
 
 TEST(ReadStationContents, AnEmptyFileReports62_62_62_62_5_62) {
     const Contents read = readContents("");
-    EXPECT_EQ(read.errors, (std::vector<int>{62, 62, 62, 62, 5, 62}));
+    EXPECT_EQ(read.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::readPastEnd, ErrorNumber::readPastEnd,
+                                        ErrorNumber::readPastEnd, ErrorNumber::readPastEnd,
+                                        ErrorNumber::noBlank, ErrorNumber::readPastEnd}));
     EXPECT_EQ(read.station.header.unitLabel, "FEET");
     EXPECT_EQ(read.station.header.timeZone, 0.0);
     EXPECT_EQ(read.station.header.headerLine1, "");
@@ -240,7 +250,7 @@ struct UnitsCase {
     std::string unitsLine;
     std::string unitLabel;
     double timeZone;
-    std::vector<int> errors;
+    std::vector<ErrorNumber> errors;
 };
 
 TEST(ReadStationContents, TheUnitsLineGivesUnitLabelAndTimeZone) {
@@ -248,14 +258,14 @@ TEST(ReadStationContents, TheUnitsLineGivesUnitLabelAndTimeZone) {
         {unitsLine("METRIC", "  8.00"), "METERS", 8.0, {}},
         {unitsLine("metric", "  8.00"), "FEET", 8.0, {}},
         {unitsLine("METRICAL", "  8.00"), "FEET", 8.0, {}},
-        {unitsLine(" METRIC", "  8.00"), "FEET", 8.0, {}},  // begins with a blank: empty word
-        {"METRIC\t8.00", "FEET", 0.0, {5}},                 // a tab is no blank
-        {"METRIC", "FEET", 0.0, {5}},
+        {unitsLine(" METRIC", "  8.00"), "FEET", 8.0, {}},      // begins with a blank: empty word
+        {"METRIC\t8.00", "FEET", 0.0, {ErrorNumber::noBlank}},  // a tab is no blank
+        {"METRIC", "FEET", 0.0, {ErrorNumber::noBlank}},
         {"FEET FEET", "FEET", 0.0, {}},  // shorter than 20 characters
         {unitsLine("FEET", "   5.0"), "FEET", 5.0, {}},
         {unitsLine("FEET", "-1"), "FEET", -1.0, {}},
         {unitsLine("FEET", "+10.5XX"), "FEET", 10.5, {}},  // only 20..25 are read
-        {unitsLine("FEET", "1E999"), "FEET", 0.0, {6}},
+        {unitsLine("FEET", "1E999"), "FEET", 0.0, {ErrorNumber::overflow}},
     };
     for (const UnitsCase& c : cases) {
         SCOPED_TRACE("units line [" + c.unitsLine + "]");
@@ -271,7 +281,7 @@ struct ConstituentCase {
     std::string lines;  // the constituent lines
     double amplitudeM2;
     double epochM2;
-    std::vector<int> errors;
+    std::vector<ErrorNumber> errors;
 };
 
 TEST(ReadStationContents, ConstituentLinesMatchTheNameExactly) {
@@ -280,8 +290,8 @@ TEST(ReadStationContents, ConstituentLinesMatchTheNameExactly) {
         {"lower case", "m2       1.5     120\r\n", 0.0, 0.0, {}},
         {"tab after the name", "M2\t      1.5     120\r\n", 0.0, 0.0, {}},
         {"leading blank", " M2      1.5     120\r\n", 0.0, 0.0, {}},
-        {"name alone, no blank", "M2\r\n", 0.0, 0.0, {5}},
-        {"empty line", "\r\n", 0.0, 0.0, {5}},
+        {"name alone, no blank", "M2\r\n", 0.0, 0.0, {ErrorNumber::noBlank}},
+        {"empty line", "\r\n", 0.0, 0.0, {ErrorNumber::noBlank}},
         {"the later line wins", "M2       1.5     120\r\nM2       2.5     130\r\n", 2.5, 130.0, {}},
         {"lone LF lines", "S2       9.9      99\nM2       1.5     120\n", 1.5, 120.0, {}},
         {"text after the field", "M2       1.5ft   120deg\r\n", 1.5, 120.0, {}},
@@ -305,7 +315,8 @@ TEST(ReadStationContents, AFailedFieldStoresZeroNotThePreviousLinesValue) {
                                        "M2       1.5     120\r\n"
                                        "S2       1E999    45\r\n"
                                        "N2       0.5      1E999\r\n");
-    EXPECT_EQ(read.errors, (std::vector<int>{6, 6}));
+    EXPECT_EQ(read.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::overflow}));
     EXPECT_EQ(amplitudeOf(read.station, Constituent::S2), 0.0);
     EXPECT_EQ(epochOf(read.station, Constituent::S2), 45.0);
     EXPECT_EQ(amplitudeOf(read.station, Constituent::N2), 0.5);
@@ -316,7 +327,7 @@ TEST(ReadStationContents, AnOverlongConstituentLineIsReportedAndTheNextLineRead)
     const Contents read =
         readContents(plainHeader + "M2       1.5     120\r\n" + std::string(40000, 'x') + "\r\n" +
                      "S2       0.5      45\r\n");
-    EXPECT_EQ(read.errors, std::vector<int>{15});
+    EXPECT_EQ(read.errors, std::vector<ErrorNumber>{ErrorNumber::lineTooLong});
     EXPECT_EQ(amplitudeOf(read.station, Constituent::M2), 1.5);
     EXPECT_EQ(amplitudeOf(read.station, Constituent::S2), 0.5);
 }
@@ -339,8 +350,8 @@ TEST(ReadStationContents, AFileWithLoneLineFeedsReadsAsItsCarriageReturnCopy) {
     ASSERT_NE(sample.find("\r\n"), std::string::npos);
     const Contents dos = readContents(sample);
     const Contents unix = readContents(withoutCarriageReturns(sample));
-    EXPECT_EQ(dos.errors, std::vector<int>{});
-    EXPECT_EQ(unix.errors, std::vector<int>{});
+    EXPECT_EQ(dos.errors, std::vector<ErrorNumber>{});
+    EXPECT_EQ(unix.errors, std::vector<ErrorNumber>{});
     EXPECT_EQ(unix.station.header.headerLine1, dos.station.header.headerLine1);
     EXPECT_EQ(unix.station.header.headerLine3, dos.station.header.headerLine3);
     EXPECT_EQ(unix.station.header.timeZone, dos.station.header.timeZone);
@@ -377,7 +388,7 @@ class StationFiles : public ::testing::Test {
 struct OpenCase {
     std::string name;
     std::string path;
-    int errorNumber;  // 0: opens
+    std::optional<ErrorNumber> errorNumber;  // none: opens
 };
 
 TEST_F(StationFiles, OpenRefusesWhatIsNoRegularFileAndMapsTheSystemsErrors) {
@@ -389,29 +400,31 @@ TEST_F(StationFiles, OpenRefusesWhatIsNoRegularFileAndMapsTheSystemsErrors) {
     std::filesystem::permissions(directory / "locked.txt", std::filesystem::perms::none);
 
     std::vector<OpenCase> cases = {
-        {"regular file", pathOf("station.txt"), 0},
-        {"link to a regular file", pathOf("link.txt"), 0},
-        {"missing file", pathOf("missing.txt"), 53},
-        {"missing directory", pathOf("nodir/missing.txt"), 76},
-        {"a file used as a directory", pathOf("station.txt/x"), 76},
-        {"directory", pathOf("folder"), 75},
-        {"directory with slash", pathOf("folder") + "/", 75},
-        {"FIFO, without blocking", pathOf("pipe"), 75},
-        {"device", "/dev/null", 75},
-        {"component too long", pathOf(std::string(300, 'a')), 64},
-        {"NUL byte in the name", pathOf("station.txt") + std::string(1, '\0') + "x", 64},
+        {"regular file", pathOf("station.txt"), std::nullopt},
+        {"link to a regular file", pathOf("link.txt"), std::nullopt},
+        {"missing file", pathOf("missing.txt"), ErrorNumber::fileNotFound},
+        {"missing directory", pathOf("nodir/missing.txt"), ErrorNumber::pathNotFound},
+        {"a file used as a directory", pathOf("station.txt/x"), ErrorNumber::pathNotFound},
+        {"directory", pathOf("folder"), ErrorNumber::pathAccess},
+        {"directory with slash", pathOf("folder") + "/", ErrorNumber::pathAccess},
+        {"FIFO, without blocking", pathOf("pipe"), ErrorNumber::pathAccess},
+        {"device", "/dev/null", ErrorNumber::pathAccess},
+        {"component too long", pathOf(std::string(300, 'a')), ErrorNumber::badFileName},
+        {"NUL byte in the name", pathOf("station.txt") + std::string(1, '\0') + "x",
+         ErrorNumber::badFileName},
     };
     // Permission bits do not stop root.
-    if (geteuid() != 0) cases.push_back({"unreadable", pathOf("locked.txt"), 70});
+    if (geteuid() != 0)
+        cases.push_back({"unreadable", pathOf("locked.txt"), ErrorNumber::permissionDenied});
 
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto opened = StationFileReader::open(c.path);
-        if (c.errorNumber == 0) {
+        if (!c.errorNumber) {
             ASSERT_TRUE(opened.has_value()) << "error " << opened.error();
         } else {
             ASSERT_FALSE(opened.has_value());
-            EXPECT_EQ(opened.error(), c.errorNumber);
+            EXPECT_EQ(opened.error(), *c.errorNumber);
         }
     }
 }
@@ -461,9 +474,12 @@ TEST_F(StationFiles, A200MegabyteFileWithoutLineEndIsReadInBoundedMemory) {
     auto opened = StationFileReader::open(path);
     ASSERT_TRUE(opened.has_value());
     Station station;
-    RecordingTrap trap;
+    RecordingErrorTrap trap;
     readStationContents(*opened, station, trap);
-    EXPECT_EQ(trap.errors, (std::vector<int>{15, 62, 62, 62, 5, 62}));
+    EXPECT_EQ(trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::lineTooLong, ErrorNumber::readPastEnd,
+                                        ErrorNumber::readPastEnd, ErrorNumber::readPastEnd,
+                                        ErrorNumber::noBlank, ErrorNumber::readPastEnd}));
     EXPECT_LT(peakResidentKibibytes() - peakBefore, 8 * 1024);
 }
 

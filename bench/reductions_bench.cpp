@@ -49,23 +49,24 @@ std::string readWholeFile(const std::string& path) {
 // measuring the wrong thing, so each benchmark checks the count.
 class CountingTrap final : public ErrorTrap {
   public:
-    void onRunError(int /*errorNumber*/) override { ++count; }
+    void onRunError(ErrorNumber /*number*/) override { ++count; }
     int count = 0;
 };
 
 // A printer that accepts every byte and keeps none of it.
 class DiscardingDevice final : public OutputDevice {
   public:
-    std::expected<void, int> write(std::string_view bytes) override {
+    std::expected<void, ErrorNumber> write(std::string_view bytes) override {
         benchmark::DoNotOptimize(bytes.data());
         return {};
     }
-    std::expected<void, int> close() override { return {}; }
+    std::expected<void, ErrorNumber> close() override { return {}; }
 };
 
 class DiscardingDevices final : public DeviceTable {
   public:
-    std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view /*name*/) override {
+    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
+        std::string_view /*name*/) override {
         return std::make_unique<DiscardingDevice>();
     }
 };
@@ -158,7 +159,7 @@ void bothPagesWithScreenTrap(benchmark::State& state) {
         ejectPrinterPage(output);
         benchmark::DoNotOptimize(screen.row(17).data());
     }
-    if (trap.lastErrorCode() != 0) state.SkipWithError("a step of the pages failed");
+    if (trap.lastErrorCode()) state.SkipWithError("a step of the pages failed");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(bothPagesWithScreenTrap);

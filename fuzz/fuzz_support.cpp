@@ -12,11 +12,11 @@ namespace {
 class CapturedDevice final : public OutputDevice {
   public:
     explicit CapturedDevice(std::string& bytes) : bytes_(bytes) {}
-    std::expected<void, int> write(std::string_view bytes) override {
+    std::expected<void, ErrorNumber> write(std::string_view bytes) override {
         bytes_.append(bytes);
         return {};
     }
-    std::expected<void, int> close() override { return {}; }
+    std::expected<void, ErrorNumber> close() override { return {}; }
 
   private:
     std::string& bytes_;
@@ -24,7 +24,7 @@ class CapturedDevice final : public OutputDevice {
 
 }  // namespace
 
-std::expected<std::unique_ptr<OutputDevice>, int> CapturedDevices::open(std::string_view) {
+std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> CapturedDevices::open(std::string_view) {
     return std::make_unique<CapturedDevice>(bytes);
 }
 

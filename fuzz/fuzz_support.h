@@ -14,7 +14,8 @@ namespace estuvane::fuzz {
 // Every job's bytes, appended.
 class CapturedDevices final : public DeviceTable {
   public:
-    std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) override;
+    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
+        std::string_view deviceName) override;
     std::string bytes;
 };
 

@@ -14,9 +14,10 @@ namespace {
 class CountingTrap final : public estuvane::ErrorTrap {
   public:
     explicit CountingTrap(estuvane::ScreenModel& screen) : screen_(screen) {}
-    void onRunError(int errorNumber) override {
-        estuvane::fuzz::require(errorNumber > 0, "an error number that is not positive");
-        screen_.write("ERR0R # " + std::to_string(errorNumber) + " ");
+    void onRunError(estuvane::ErrorNumber number) override {
+        estuvane::fuzz::require(!estuvane::errorMeaning(number).empty(),
+                                "an error number that is not in the table");
+        screen_.write("ERR0R # " + std::to_string(estuvane::errorCode(number)) + " ");
     }
 
   private:

@@ -24,8 +24,8 @@ namespace {
 
 class NullDevice final : public OutputDevice {
   public:
-    std::expected<void, int> write(std::string_view) override { return {}; }
-    std::expected<void, int> close() override { return {}; }
+    std::expected<void, ErrorNumber> write(std::string_view) override { return {}; }
+    std::expected<void, ErrorNumber> close() override { return {}; }
 };
 
 using Clock = std::chrono::steady_clock;
@@ -47,8 +47,8 @@ class SpoolerJob final : public OutputDevice {
     SpoolerJob(const SpoolerJob&) = delete;
     SpoolerJob& operator=(const SpoolerJob&) = delete;
 
-    std::expected<void, int> write(std::string_view bytes) override {
-        if (pipeInput_ < 0) return std::unexpected(errorDeviceFault);
+    std::expected<void, ErrorNumber> write(std::string_view bytes) override {
+        if (pipeInput_ < 0) return std::unexpected(ErrorNumber::deviceFault);
         // A spooler that has ended makes the write fail with EPIPE, not end the program.
         const BrokenPipeGuard guard;
         const Clock::time_point deadline = Clock::now() + writeWaitLeft_;
@@ -73,16 +73,16 @@ class SpoolerJob final : public OutputDevice {
         }
         writeWaitLeft_ = std::max(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()), 0ms);
-        if (!delivered) return std::unexpected(errorDeviceFault);
+        if (!delivered) return std::unexpected(ErrorNumber::deviceFault);
         return {};
     }
 
-    std::expected<void, int> close() override {
+    std::expected<void, ErrorNumber> close() override {
         if (abandoned_) {
             abandoned_ = false;  // the job's failure is reported once
-            return std::unexpected(errorDeviceFault);
+            return std::unexpected(ErrorNumber::deviceFault);
         }
-        if (!endJob()) return std::unexpected(errorDeviceFault);
+        if (!endJob()) return std::unexpected(ErrorNumber::deviceFault);
         return {};
     }
 
@@ -151,16 +151,17 @@ class SpoolerJob final : public OutputDevice {
     bool abandoned_ = false;  // killed by a write that waited too long, not yet reported
 };
 
-std::expected<std::unique_ptr<OutputDevice>, int> openNull(const SpoolerLimits&) {
+std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> openNull(const SpoolerLimits&) {
     return std::make_unique<NullDevice>();
 }
 
 // Starts "lp -s" from PATH, without a shell: its standard input is a pipe from us, its
 // standard output and error go to /dev/null so that nothing of it reaches the screen.
-std::expected<std::unique_ptr<OutputDevice>, int> startSpooler(const SpoolerLimits& limits) {
+std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> startSpooler(
+    const SpoolerLimits& limits) {
     int ends[2];
     // Close-on-exec on both ends: no other program started later keeps this job open.
-    if (::pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(errorDeviceUnavailable);
+    if (::pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(ErrorNumber::deviceUnavailable);
     const int pipeOutput = ends[0];
     const int pipeInput = ends[1];
     // Only our end is made non-blocking: the spooler reads its end as any file.
@@ -168,7 +169,7 @@ std::expected<std::unique_ptr<OutputDevice>, int> startSpooler(const SpoolerLimi
     if (flags < 0 || ::fcntl(pipeInput, F_SETFL, flags | O_NONBLOCK) != 0) {
         ::close(pipeOutput);
         ::close(pipeInput);
-        return std::unexpected(errorDeviceUnavailable);
+        return std::unexpected(ErrorNumber::deviceUnavailable);
     }
 
     posix_spawn_file_actions_t actions;
@@ -201,14 +202,14 @@ std::expected<std::unique_ptr<OutputDevice>, int> startSpooler(const SpoolerLimi
     ::close(pipeOutput);
     if (failure != 0) {
         ::close(pipeInput);
-        return std::unexpected(errorDeviceUnavailable);
+        return std::unexpected(ErrorNumber::deviceUnavailable);
     }
     return std::make_unique<SpoolerJob>(spooler, pipeInput, limits);
 }
 
 struct DeviceEntry {
     std::string_view name;
-    std::expected<std::unique_ptr<OutputDevice>, int> (*open)(const SpoolerLimits&);
+    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> (*open)(const SpoolerLimits&);
 };
 
 // The device names the program opens, exactly as written.
@@ -220,11 +221,12 @@ constexpr std::array<DeviceEntry, 2> deviceEntries{{
 class SystemDevices final : public DeviceTable {
   public:
     explicit SystemDevices(SpoolerLimits limits) : limits_(limits) {}
-    std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) override {
+    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
+        std::string_view deviceName) override {
         for (const DeviceEntry& entry : deviceEntries) {
             if (entry.name == deviceName) return entry.open(limits_);
         }
-        return std::unexpected(errorDeviceUnavailable);
+        return std::unexpected(ErrorNumber::deviceUnavailable);
     }
 
   private:

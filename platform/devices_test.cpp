@@ -108,7 +108,7 @@ TEST(SystemDevices, OtherNamesAreUnavailable) {
         SCOPED_TRACE(std::string(name));
         const auto opened = devices->open(name);
         ASSERT_FALSE(opened.has_value());
-        EXPECT_EQ(opened.error(), errorDeviceUnavailable);
+        EXPECT_EQ(opened.error(), ErrorNumber::deviceUnavailable);
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(FakeSpoolerTest, AFailedJobFailsItsClose) {
         EXPECT_TRUE((*opened)->write("PAGE ONE\r\n").has_value());
         const auto closed = (*opened)->close();
         ASSERT_FALSE(closed.has_value());
-        EXPECT_EQ(closed.error(), errorDeviceFault);
+        EXPECT_EQ(closed.error(), ErrorNumber::deviceFault);
     }
 }
 
@@ -157,10 +157,10 @@ TEST_F(FakeSpoolerTest, ASpoolerThatReadsNothingFailsTheWriteInsteadOfKillingUs)
     ASSERT_TRUE(opened.has_value());
     const auto written = (*opened)->write(largeJob());
     ASSERT_FALSE(written.has_value());
-    EXPECT_EQ(written.error(), errorDeviceFault);
+    EXPECT_EQ(written.error(), ErrorNumber::deviceFault);
     const auto again = (*opened)->write("PAGE TWO\r\n");
     ASSERT_FALSE(again.has_value());
-    EXPECT_EQ(again.error(), errorDeviceFault);
+    EXPECT_EQ(again.error(), ErrorNumber::deviceFault);
     EXPECT_TRUE((*opened)->close().has_value());  // the spooler itself ended well
 }
 
@@ -180,7 +180,7 @@ TEST_F(FakeSpoolerTest, ASpoolerThatCannotStartIsUnavailable) {
         hideEverySystemSpooler();
         const auto opened = devices->open("LPT1");
         ASSERT_FALSE(opened.has_value());
-        EXPECT_EQ(opened.error(), errorDeviceUnavailable);
+        EXPECT_EQ(opened.error(), ErrorNumber::deviceUnavailable);
     }
 }
 
@@ -291,12 +291,12 @@ TEST_F(FakeSpoolerTest, AStuckSpoolerIsKilledAndTheJobFails) {
             EXPECT_LT(writing, shortLimits.writeWait);
         } else {
             ASSERT_FALSE(written.has_value());
-            EXPECT_EQ(written.error(), errorDeviceFault);
+            EXPECT_EQ(written.error(), ErrorNumber::deviceFault);
             EXPECT_GE(writing, shortLimits.writeWait);
             EXPECT_LT(writing, shortLimits.writeWait + slack);
             // The job is over: the next write does not wait again.
             start = Clock::now();
-            EXPECT_EQ((*opened)->write("PAGE TWO\r\n"), std::unexpected(errorDeviceFault));
+            EXPECT_EQ((*opened)->write("PAGE TWO\r\n"), std::unexpected(ErrorNumber::deviceFault));
             EXPECT_LT(since(start), shortLimits.writeWait);
         }
 
@@ -304,7 +304,7 @@ TEST_F(FakeSpoolerTest, AStuckSpoolerIsKilledAndTheJobFails) {
         const auto closed = (*opened)->close();
         const auto closing = since(start);
         ASSERT_FALSE(closed.has_value());
-        EXPECT_EQ(closed.error(), errorDeviceFault);
+        EXPECT_EQ(closed.error(), ErrorNumber::deviceFault);
         if (c.writeDelivered) {
             EXPECT_GE(closing, shortLimits.exitWait);
             EXPECT_LT(closing, shortLimits.exitWait + slack);
@@ -363,9 +363,9 @@ TEST_F(FakeSpoolerTest, AllTheWritesOfAJobShareOneWaitingTime) {
     const std::string piece = largeJob().substr(0, 150'000);
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE((*opened)->write(piece).has_value());
-    EXPECT_EQ((*opened)->write(piece), std::unexpected(errorDeviceFault));
+    EXPECT_EQ((*opened)->write(piece), std::unexpected(ErrorNumber::deviceFault));
     EXPECT_LT(since(start), 2s + slack);
-    EXPECT_EQ((*opened)->close(), std::unexpected(errorDeviceFault));
+    EXPECT_EQ((*opened)->close(), std::unexpected(ErrorNumber::deviceFault));
     EXPECT_TRUE(noChildLeft());
 }
 

@@ -95,7 +95,8 @@ TEST(AgesTest, OverflowingEpochDifferenceFailsOnlyItsAge) {
     results.diurnalAge = 3.5;
     RecordingErrorTrap trap;
     computeAges(constants, results, trap);
-    EXPECT_EQ(trap.errors, (std::vector<int>{errorOverflow, errorOverflow}));
+    EXPECT_EQ(trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::overflow}));
     EXPECT_EQ(results.phaseAge, 1.5);
     EXPECT_NE(results.parallaxAge, 2.5);
     EXPECT_GE(results.parallaxAge, -330.48);
@@ -166,7 +167,7 @@ TEST(RatiosTest, RatioOfTheDiurnalConstituents) {
         double amplitudeK1;
         double expected;
         double precision;
-        std::vector<int> errors;
+        std::vector<ErrorNumber> errors;
     } cases[] = {
         {"O1 0.3, K1 0.2: reciprocal of 1.5", 0.3, 0.2, 0.667, 0.0005, {}},
         {"O1 0.2, K1 0.3", 0.2, 0.3, 0.667, 0.0005, {}},
@@ -174,7 +175,7 @@ TEST(RatiosTest, RatioOfTheDiurnalConstituents) {
         {"no K1 gives 0 without a report", 0.5, 0.0, 0.0, 0.0, {}},
         {"negative K1 gives 0", 0.5, -0.1, 0.0, 0.0, {}},
         {"no O1 gives 0, no division", 0.0, 0.5, 0.0, 0.0, {}},
-        {"O1 / K1 overflows: reported, 0 stays", 1e300, 1e-300, 0.0, 0.0, {errorOverflow}},
+        {"O1 / K1 overflows: reported, 0 stays", 1e300, 1e-300, 0.0, 0.0, {ErrorNumber::overflow}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,8 +225,9 @@ TEST(RatiosTest, ZeroM2FailsEachDivisionInStepOrder) {
     computeAgesAndType(constants, results, trap);
 
     EXPECT_EQ(trap.errors,
-              (std::vector<int>{errorOverflow, errorDivisionByZero, errorDivisionByZero,
-                                errorDivisionByZero, errorOverflow}));
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::divisionByZero,
+                                        ErrorNumber::divisionByZero, ErrorNumber::divisionByZero,
+                                        ErrorNumber::overflow}));
     EXPECT_EQ(results.ratioM4, earlier.ratioM4);
     EXPECT_EQ(results.ratioM6, earlier.ratioM6);
     EXPECT_EQ(results.ratioS2, earlier.ratioS2);
@@ -261,11 +263,11 @@ TEST(RatiosTest, HugeAmplitudesFailOnlyTheOverflowingSteps) {
         double amplitudeM4;
         double amplitudeK1;
         double amplitudeO1;
-        std::vector<int> errors;
+        std::vector<ErrorNumber> errors;
     } cases[] = {
         {"all 1E+300", 1e300, 1e300, 1e300, 1e300, {}},
-        {"M4 / M2 overflows", 1e-300, 1e300, 0.0, 0.0, {errorOverflow}},
-        {"K1 + O1 overflows", 1.0, 0.0, largest, largest, {errorOverflow}},
+        {"M4 / M2 overflows", 1e-300, 1e300, 0.0, 0.0, {ErrorNumber::overflow}},
+        {"K1 + O1 overflows", 1.0, 0.0, largest, largest, {ErrorNumber::overflow}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +294,7 @@ TEST(RatiosTest, TypeRatioDividesTheStoredSum) {
     results.sumK1O1 = 0.5;
     RecordingErrorTrap trap;
     computeRatios(constants, results, trap);
-    EXPECT_EQ(trap.errors, std::vector<int>{errorOverflow});
+    EXPECT_EQ(trap.errors, std::vector<ErrorNumber>{ErrorNumber::overflow});
     EXPECT_EQ(results.sumK1O1, 0.5);
     EXPECT_EQ(results.typeRatio, 0.25);
 }

@@ -68,7 +68,7 @@ Checked quadrantArctangent(const Checked& y, const Checked& x) {
     return a + s * s * (1.0 - s) * halfPi;
 }
 
-std::expected<double, int> quadrantArctangent(double y, double x) {
+std::expected<double, ErrorNumber> quadrantArctangent(double y, double x) {
     return toExpected(quadrantArctangent(Checked(y), Checked(x)));
 }
 

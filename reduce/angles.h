@@ -17,7 +17,7 @@ double sinDeg(double angleDegrees);  // sin(angle * pi/180), no reduction before
 
 // Radians in [-pi/2, 3pi/2) whose tangent is y/x, in the quadrant of (x, y); x = 0 is
 // replaced by 2E-35 (single precision). Fails with 6 when y / x overflows.
-std::expected<double, int> quadrantArctangent(double y, double x);
+std::expected<double, ErrorNumber> quadrantArctangent(double y, double x);
 
 // The same functions on checked values, for use inside a reduction step.
 Checked normalizeDegrees(const Checked& angleDegrees);

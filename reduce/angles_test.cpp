@@ -73,8 +73,8 @@ TEST(NormalizeDegreesTest, HugeAnglesGiveTheExactRemainder) {
 
 TEST(NormalizeDegreesTest, CheckedFormPassesFailuresOn) {
     EXPECT_EQ(normalizeDegrees(Checked(725.0)).value, 5.0);
-    EXPECT_EQ(normalizeDegrees(Checked(largest) * 2.0).error, errorOverflow);
-    EXPECT_EQ(normalizeDegrees(Checked(1.0) / 0.0).error, errorDivisionByZero);
+    EXPECT_EQ(normalizeDegrees(Checked(largest) * 2.0).error, ErrorNumber::overflow);
+    EXPECT_EQ(normalizeDegrees(Checked(1.0) / 0.0).error, ErrorNumber::divisionByZero);
 }
 
 // The angle is multiplied by pi/180 and handed to the library as it is: no reduction to
@@ -110,7 +110,7 @@ TEST(QuadrantArctangentTest, PlacesTheAngleInTheQuadrantOfThePoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << " x " << c.x);
-        const std::expected<double, int> angle = quadrantArctangent(c.y, c.x);
+        const std::expected<double, ErrorNumber> angle = quadrantArctangent(c.y, c.x);
         ASSERT_TRUE(angle.has_value());
         EXPECT_NEAR(*angle, c.expectedRadians, 1e-15);
         EXPECT_GE(*angle, -pi / 2);
@@ -128,11 +128,12 @@ TEST(QuadrantArctangentTest, OverflowOfTheQuotientFails) {
     } cases[] = {{1e300, 0.0}, {-1e300, 0.0}, {1e300, 1e-300}, {1e300, -1e-300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << " x " << c.x);
-        const std::expected<double, int> angle = quadrantArctangent(c.y, c.x);
+        const std::expected<double, ErrorNumber> angle = quadrantArctangent(c.y, c.x);
         ASSERT_FALSE(angle.has_value());
-        EXPECT_EQ(angle.error(), errorOverflow);
+        EXPECT_EQ(angle.error(), ErrorNumber::overflow);
     }
-    EXPECT_EQ(quadrantArctangent(Checked(1.0) / 0.0, Checked(1.0)).error, errorDivisionByZero);
+    EXPECT_EQ(quadrantArctangent(Checked(1.0) / 0.0, Checked(1.0)).error,
+              ErrorNumber::divisionByZero);
 }
 
 }  // namespace

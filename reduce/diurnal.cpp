@@ -97,7 +97,7 @@ Checked factorChecked(const Checked& angleDegrees, const Checked& ratio) {
 
 }  // namespace
 
-std::expected<double, int> diurnalInequalityFactor(double angleDegrees, double ratio) {
+std::expected<double, ErrorNumber> diurnalInequalityFactor(double angleDegrees, double ratio) {
     return toExpected(factorChecked(Checked(angleDegrees), Checked(ratio)));
 }
 

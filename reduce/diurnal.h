@@ -19,7 +19,7 @@ extern const std::array<std::array<double, diurnalFactorColumns>, diurnalFactorR
 // Second-order interpolation in DiurnalFactorTable at an angle in degrees (expected in
 // [0, 360)) and a ratio (expected in [0, 1]); the indexes are clamped to the table
 // whatever the arguments. Fails with 6 only when the arithmetic overflows.
-std::expected<double, int> diurnalInequalityFactor(double angleDegrees, double ratio);
+std::expected<double, ErrorNumber> diurnalInequalityFactor(double angleDegrees, double ratio);
 
 // The high-water inequality: highWaterDiurnalAngle, mhhwMinusMhw.
 void computeHighWaterInequality(ReductionResults& results, ErrorTrap& trap);

@@ -1,20 +1,16 @@
 #include "diurnal.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace estuvane {
 namespace {
-
-class RecordingTrap final : public ErrorTrap {
-  public:
-    void onRunError(int errorNumber) override { errors.push_back(errorNumber); }
-    std::vector<int> errors;
-};
 
 // The interpolation is exact at most nodes; a few edge nodes are reached by
 // extrapolation and differ in the last bit.
@@ -141,26 +137,37 @@ TEST(DiurnalInequalityFactor, ArgumentsFarOutsideTheTableAreClampedNotRejected) 
     struct Case {
         double angleDegrees;
         double ratio;
-        int expectedError;  // 0: a finite factor
+        std::optional<ErrorNumber> expectedError;  // none: a finite factor
     };
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases = {
-        {45.0, 2.0, 0},       {45.0, -0.5, 0},    {45.0, 1e10, 0},      {45.0, -1e10, 0},
-        {-10.0, 0.5, 0},      {-1e10, 0.5, 0},    {1e300, 0.5, 0},      {-1e300, 0.5, 6},
-        {45.0, 1e300, 6},     {45.0, -1e300, 6},  {45.0, 1e308, 6},     {45.0, notANumber, 6},
-        {notANumber, 0.5, 6}, {infinity, 0.5, 6}, {45.0, -infinity, 6},
+        {45.0, 2.0, std::nullopt},
+        {45.0, -0.5, std::nullopt},
+        {45.0, 1e10, std::nullopt},
+        {45.0, -1e10, std::nullopt},
+        {-10.0, 0.5, std::nullopt},
+        {-1e10, 0.5, std::nullopt},
+        {1e300, 0.5, std::nullopt},
+        {-1e300, 0.5, ErrorNumber::overflow},
+        {45.0, 1e300, ErrorNumber::overflow},
+        {45.0, -1e300, ErrorNumber::overflow},
+        {45.0, 1e308, ErrorNumber::overflow},
+        {45.0, notANumber, ErrorNumber::overflow},
+        {notANumber, 0.5, ErrorNumber::overflow},
+        {infinity, 0.5, ErrorNumber::overflow},
+        {45.0, -infinity, ErrorNumber::overflow},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE("angle " + std::to_string(row.angleDegrees) + ", ratio " +
                      std::to_string(row.ratio));
         const auto factor = diurnalInequalityFactor(row.angleDegrees, row.ratio);
-        if (row.expectedError == 0) {
+        if (!row.expectedError) {
             ASSERT_TRUE(factor.has_value()) << "error " << factor.error();
             EXPECT_TRUE(std::isfinite(*factor));
         } else {
             ASSERT_FALSE(factor.has_value()) << "factor " << *factor;
-            EXPECT_EQ(factor.error(), row.expectedError);
+            EXPECT_EQ(factor.error(), *row.expectedError);
         }
     }
 }
@@ -199,7 +206,7 @@ TEST(DiurnalStep, ComputesTheInequalitiesAndZ0) {
         results.ratioO1K1 = row.ratioO1K1;
         results.sumK1O1 = row.sumK1O1;
         results.meanLowWater = row.meanLowWater;
-        RecordingTrap trap;
+        RecordingErrorTrap trap;
 
         computeHighWaterInequality(results, trap);
         EXPECT_NEAR(results.highWaterDiurnalAngle, row.highWaterDiurnalAngle, 1e-12);
@@ -229,12 +236,13 @@ TEST(DiurnalStep, AFailedStepKeepsItsValueAndTheNextStepsRun) {
     results.meanLowWater = -1.2;
     results.mhhwMinusMhw = 0.25;
     results.mlwMinusMllw = 0.5;
-    RecordingTrap trap;
+    RecordingErrorTrap trap;
 
     computeHighWaterInequality(results, trap);
     computeLowWaterInequalities(results, trap);
 
-    EXPECT_EQ(trap.errors, (std::vector<int>{6, 6}));
+    EXPECT_EQ(trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::overflow}));
     EXPECT_EQ(results.highWaterDiurnalAngle, 45.0);
     EXPECT_EQ(results.mhhwMinusMhw, 0.25);
     EXPECT_EQ(results.lowWaterDiurnalAngle, 55.0);
@@ -248,11 +256,11 @@ TEST(DiurnalStep, AnOverflowingZ0FailsAlone) {
     results.sumK1O1 = 1e308;
     results.meanLowWater = -1.7e308;
     results.mwlMinusMllw = 3.0;
-    RecordingTrap trap;
+    RecordingErrorTrap trap;
 
     computeLowWaterInequalities(results, trap);
 
-    EXPECT_EQ(trap.errors, (std::vector<int>{6}));
+    EXPECT_EQ(trap.errors, (std::vector<ErrorNumber>{ErrorNumber::overflow}));
     EXPECT_TRUE(std::isfinite(results.mlwMinusMllw));
     EXPECT_GT(results.mlwMinusMllw, 1e307);
     EXPECT_EQ(results.mwlMinusMllw, 3.0);

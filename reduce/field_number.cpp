@@ -84,7 +84,7 @@ long long decimalMagnitude(const NumberParts& parts) {
 
 }  // namespace
 
-std::expected<double, int> readFieldNumber(std::string_view text) {
+std::expected<double, ErrorNumber> readFieldNumber(std::string_view text) {
     std::string characters;
     characters.reserve(text.size());
     for (char c : text) {
@@ -107,7 +107,7 @@ std::expected<double, int> readFieldNumber(std::string_view text) {
     const auto [end, status] =
         std::from_chars(plain.data(), plain.data() + plain.size(), magnitude);
     if (status == std::errc::result_out_of_range) {
-        if (decimalMagnitude(parts) > 0) return std::unexpected(errorOverflow);
+        if (decimalMagnitude(parts) > 0) return std::unexpected(ErrorNumber::overflow);
         return 0.0;  // too small for a double: reads as 0, as the old readers did
     }
     if (status != std::errc{} || end != plain.data() + plain.size()) return 0.0;

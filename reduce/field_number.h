@@ -4,6 +4,8 @@
 #include <expected>
 #include <string_view>
 
+#include "error_number.h"
+
 namespace estuvane {
 
 // Blanks, tabs, CR and LF are ignored wherever they stand; then an optional sign,
@@ -11,7 +13,7 @@ namespace estuvane {
 // optional sign, digits; a letter without digits is exponent 0). Reading stops at the
 // first character that cannot continue the number; no number gives 0, a number too
 // small for a double gives 0. Correctly rounded. Fails with 6 beyond the double range.
-std::expected<double, int> readFieldNumber(std::string_view text);
+std::expected<double, ErrorNumber> readFieldNumber(std::string_view text);
 
 // Characters first..last (1-based) of a line, as far as the line has them: empty when
 // the line is shorter than first.

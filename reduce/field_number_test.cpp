@@ -131,7 +131,7 @@ TEST(ReadFieldNumber, BeyondTheDoubleRangeFailsWithSix) {
         SCOPED_TRACE("text \"" + text + "\"");
         const auto number = readFieldNumber(text);
         ASSERT_FALSE(number.has_value()) << "read " << *number;
-        EXPECT_EQ(number.error(), 6);
+        EXPECT_EQ(number.error(), ErrorNumber::overflow);
     }
 }
 

@@ -32,7 +32,7 @@ constexpr std::size_t longitudeMinutesFirst = 56;
 constexpr std::size_t longitudeMinutesLast = 59;
 constexpr std::size_t hemisphereCharacter = 61;
 
-Checked checkedFrom(const std::expected<double, int>& number) {
+Checked checkedFrom(const std::expected<double, ErrorNumber>& number) {
     return number ? Checked(*number) : Checked::failed(number.error());
 }
 
@@ -45,27 +45,28 @@ Checked checkedFrom(const std::expected<double, int>& number) {
  * step beyond the first point that passed. Nothing checks that the point is a maximum.
  * A zero d2 fails the pass through the checked division (11, or 6 when d1 is 0 too).
  */
-std::expected<HighWaterRefinement, int> refineHighWaterCountingPasses(
+std::expected<HighWaterRefinement, ErrorNumber> refineHighWaterCountingPasses(
     const HarmonicConstants& constants, double timeHours, int includeSolarTerms,
     double toleranceHeightPerHour) {
     Checked time = timeHours;
-    if (!time.ok()) return std::unexpected(time.error);
+    if (!time.ok()) return std::unexpected(*time.error);
     for (int pass = 1; pass <= highWaterRefinementPassLimit; ++pass) {
         const auto derivatives = evaluateTideCurve(constants, time.value, includeSolarTerms);
         if (!derivatives) return std::unexpected(derivatives.error());
         const double slope = derivatives->firstDerivative;
         time = time - Checked(slope) / derivatives->secondDerivative;
-        if (!time.ok()) return std::unexpected(time.error);
+        if (!time.ok()) return std::unexpected(*time.error);
         if (std::fabs(slope) <= toleranceHeightPerHour) {
             return HighWaterRefinement{time.value, pass};
         }
     }
     // Newton's method wandered (an inflection point nearby, or a cycle): no high water.
-    return std::unexpected(errorOverflow);
+    return std::unexpected(ErrorNumber::overflow);
 }
 
-std::expected<double, int> refineHighWater(const HarmonicConstants& constants, double timeHours,
-                                           int includeSolarTerms, double toleranceHeightPerHour) {
+std::expected<double, ErrorNumber> refineHighWater(const HarmonicConstants& constants,
+                                                   double timeHours, int includeSolarTerms,
+                                                   double toleranceHeightPerHour) {
     const auto refinement = refineHighWaterCountingPasses(constants, timeHours, includeSolarTerms,
                                                           toleranceHeightPerHour);
     if (!refinement) return std::unexpected(refinement.error());

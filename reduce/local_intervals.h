@@ -16,8 +16,9 @@ inline constexpr int highWaterRefinementPassLimit = 100;
 // toleranceHeightPerHour; returns the time one step beyond the first point that passed.
 // Fails with 11 (second derivative 0, slope not 0) or 6 (both 0, a time not finite,
 // or no convergence within highWaterRefinementPassLimit passes).
-std::expected<double, int> refineHighWater(const HarmonicConstants& constants, double timeHours,
-                                           int includeSolarTerms, double toleranceHeightPerHour);
+std::expected<double, ErrorNumber> refineHighWater(const HarmonicConstants& constants,
+                                                   double timeHours, int includeSolarTerms,
+                                                   double toleranceHeightPerHour);
 
 // The refined time together with the number of passes it took (1..100), for checking
 // how quickly Newton's method settles; fails as refineHighWater does.
@@ -25,7 +26,7 @@ struct HighWaterRefinement {
     double timeHours = 0.0;
     int passes = 0;
 };
-std::expected<HighWaterRefinement, int> refineHighWaterCountingPasses(
+std::expected<HighWaterRefinement, ErrorNumber> refineHighWaterCountingPasses(
     const HarmonicConstants& constants, double timeHours, int includeSolarTerms,
     double toleranceHeightPerHour);
 

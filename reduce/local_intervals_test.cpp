@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "angles.h"
+#include "test_support.h"
 #include "tide_curve.h"
 
 namespace estuvane {
 namespace {
-
-class RecordingTrap final : public ErrorTrap {
-  public:
-    void onRunError(int errorNumber) override { errors.push_back(errorNumber); }
-    std::vector<int> errors;
-};
 
 // A first header line whose characters 52 onwards are `longitudeField` (degrees in
 // 52-54, minutes in 56-59, hemisphere in 61).
@@ -62,7 +57,7 @@ struct WorkedExampleStation {
     HarmonicConstants constants;
     StationHeader header;
     ReductionResults results;
-    RecordingTrap trap;
+    RecordingErrorTrap trap;
 };
 
 TEST(WorkedExampleStation, EveryPageTwoValueToTheDigitsShown) {
@@ -199,7 +194,7 @@ TEST(StationLongitude, ReadFromTheFirstHeaderLine) {
         StationHeader header;
         header.headerLine1 = row.headerLine1;
         ReductionResults results;
-        RecordingTrap trap;
+        RecordingErrorTrap trap;
         computeLtiModification(header, results, trap);
         EXPECT_TRUE(trap.errors.empty());
         EXPECT_DOUBLE_EQ(results.stationLongitude, row.longitudeDegrees);
@@ -222,20 +217,26 @@ TEST(RefineHighWater, FailuresOfTheNewtonIteration) {
         HarmonicConstants constants;
         double startHours;
         double tolerance;
-        int expectedError;
+        ErrorNumber expectedError;
     };
     const double infinity = std::numeric_limits<double>::infinity();
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> cases = {
         // No lunar wave at all: the slope and the curvature are both 0.
-        {"H(M2) = H(M4) = H(M6) = H(M8) = 0", lunarConstituents(0, 0, 0, 0), 3.45, 0.0, 6},
+        {"H(M2) = H(M4) = H(M6) = H(M8) = 0", lunarConstituents(0, 0, 0, 0), 3.45, 0.0,
+         ErrorNumber::overflow},
         // 4 x 28.98^2 cancels 57.97^2 exactly at t = 0, while sin(-180 degrees) leaves a
         // slope of about 1E-16 (checked below).
-        {"zero curvature, slope not zero", lunarConstituents(4, 1, 0, 0), 0.0, 0.0, 11},
-        {"a tolerance that is never met", lunarConstituents(1, 0, 0, 0), 3.45, -1.0, 6},
-        {"a start beyond the double range", lunarConstituents(1, 0, 0, 0), infinity, 0.1, 6},
-        {"a start that is not a number", lunarConstituents(1, 0, 0, 0), notANumber, 0.1, 6},
-        {"a start so late that the curve overflows", lunarConstituents(1, 0, 0, 0), 1e307, 0.1, 6},
+        {"zero curvature, slope not zero", lunarConstituents(4, 1, 0, 0), 0.0, 0.0,
+         ErrorNumber::divisionByZero},
+        {"a tolerance that is never met", lunarConstituents(1, 0, 0, 0), 3.45, -1.0,
+         ErrorNumber::overflow},
+        {"a start beyond the double range", lunarConstituents(1, 0, 0, 0), infinity, 0.1,
+         ErrorNumber::overflow},
+        {"a start that is not a number", lunarConstituents(1, 0, 0, 0), notANumber, 0.1,
+         ErrorNumber::overflow},
+        {"a start so late that the curve overflows", lunarConstituents(1, 0, 0, 0), 1e307, 0.1,
+         ErrorNumber::overflow},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -283,18 +284,19 @@ TEST(PageTwo, AStationWithoutLunarWavesFailsBothRefinementsAndGoesOn) {
     ReductionResults results;
     results.greenwichHighInterval = 3.45;
     results.highWaterTime = 1.5;  // left from an earlier step
-    RecordingTrap trap;
+    RecordingErrorTrap trap;
 
     computeLtiModification(header, results, trap);
     computeDemodifiedIntervals(results, trap);
     computeMeanLocalInterval(constants, results, trap);
-    EXPECT_EQ(trap.errors, (std::vector<int>{6}));
+    EXPECT_EQ(trap.errors, (std::vector<ErrorNumber>{ErrorNumber::overflow}));
     EXPECT_EQ(results.highWaterTolerance, 0.0);
     EXPECT_EQ(results.highWaterTime, 1.5);
     EXPECT_EQ(results.meanLocalInterval, 1.5 - results.ltiModification);
 
     computeHighWaterFullAndChange(constants, results, trap);
-    EXPECT_EQ(trap.errors, (std::vector<int>{6, 6}));
+    EXPECT_EQ(trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::overflow}));
     EXPECT_EQ(results.fullChangeAngle, 130.0 + 0.5079478999999996 * 1.5);
     EXPECT_EQ(results.fullChangeShift, 0.0);  // quadrantArctangent(0, 0)
     EXPECT_EQ(results.highWaterTime, 1.5);
@@ -310,14 +312,14 @@ TEST(PageTwo, OverflowingStepsKeepTheirValues) {
     results.ltiModification = 0.25;
     results.greenwichHighInterval = 1e308;
     results.greenwichLowInterval = 2.0;
-    RecordingTrap trap;
+    RecordingErrorTrap trap;
 
     computeLtiModification(header, results, trap);  // 5.2 + 1.7e308: finite
     EXPECT_TRUE(trap.errors.empty());
     results.ltiModification = -1e308;
     results.demodifiedHighInterval = 7.0;
     computeDemodifiedIntervals(results, trap);
-    EXPECT_EQ(trap.errors, (std::vector<int>{6}));
+    EXPECT_EQ(trap.errors, (std::vector<ErrorNumber>{ErrorNumber::overflow}));
     EXPECT_EQ(results.demodifiedHighInterval, 7.0);
     EXPECT_EQ(results.demodifiedLowInterval, 2.0 + 1e308);
 }

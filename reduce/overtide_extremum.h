@@ -14,8 +14,8 @@ namespace estuvane {
 // or -1 (low water), order 2 (M4) or 3 (M6), phase in degrees. Returns X in degrees,
 // not reduced. Fails with 6 or 11 at the first failed operation, and with 6 when the
 // scan finds no sign change by X = 260.
-std::expected<double, int> compoundExtremumPhase(int sense, int order, double ratio,
-                                                 double phaseDegrees);
+std::expected<double, ErrorNumber> compoundExtremumPhase(int sense, int order, double ratio,
+                                                         double phaseDegrees);
 
 // The eight interval steps, in order: highWaterPhaseM4, lowWaterPhaseM4,
 // highWaterCorrectionM6, highWaterPhase, greenwichHighInterval, lowWaterCorrectionM6,

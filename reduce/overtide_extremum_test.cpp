@@ -39,7 +39,7 @@ TEST(CompoundExtremumPhaseTest, WorkedExamples) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::expected<double, int> phase =
+        const std::expected<double, ErrorNumber> phase =
             compoundExtremumPhase(c.sense, c.order, c.ratio, c.phaseDegrees);
         ASSERT_TRUE(phase.has_value());
         EXPECT_NEAR(*phase, c.shown, 0.00005);
@@ -58,7 +58,7 @@ TEST(CompoundExtremumPhaseTest, NoOvertideGivesExactlyZero) {
             for (double phase : phases) {
                 SCOPED_TRACE(testing::Message()
                              << "sense " << sense << " order " << order << " phase " << phase);
-                const std::expected<double, int> result =
+                const std::expected<double, ErrorNumber> result =
                     compoundExtremumPhase(sense, order, 0.0, phase);
                 ASSERT_TRUE(result.has_value());
                 EXPECT_EQ(*result, 0.0);
@@ -82,7 +82,7 @@ TEST(CompoundExtremumPhaseTest, EndsOnAStationaryPoint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "sense " << c.sense << " order " << c.order << " ratio "
                                         << c.ratio << " phase " << c.phaseDegrees);
-        const std::expected<double, int> phase =
+        const std::expected<double, ErrorNumber> phase =
             compoundExtremumPhase(c.sense, c.order, c.ratio, c.phaseDegrees);
         ASSERT_TRUE(phase.has_value());
         const double slope = sinDeg(*phase) - c.sense * c.order * c.ratio *
@@ -100,23 +100,24 @@ TEST(CompoundExtremumPhaseTest, HugeRatios) {
         int sense;
         int order;
         double ratio;
-        int error;  // 0: a finite phase
+        std::optional<ErrorNumber> error;  // none: a finite phase
     } cases[] = {
-        {"1E+300, M4", +1, 2, 1e300, 0},
-        {"1E+300, M6, low water", -1, 3, 1e300, 0},
-        {"largest double, M4", +1, 2, largest, errorOverflow},
-        {"largest / 5, M6: only p q q r of the rate overflows", +1, 3, largest / 5, errorOverflow},
+        {"1E+300, M4", +1, 2, 1e300, std::nullopt},
+        {"1E+300, M6, low water", -1, 3, 1e300, std::nullopt},
+        {"largest double, M4", +1, 2, largest, ErrorNumber::overflow},
+        {"largest / 5, M6: only p q q r of the rate overflows", +1, 3, largest / 5,
+         ErrorNumber::overflow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::expected<double, int> phase =
+        const std::expected<double, ErrorNumber> phase =
             compoundExtremumPhase(c.sense, c.order, c.ratio, 123.0);
-        if (c.error == 0) {
+        if (!c.error) {
             ASSERT_TRUE(phase.has_value());
             EXPECT_TRUE(std::isfinite(*phase));
         } else {
             ASSERT_FALSE(phase.has_value());
-            EXPECT_EQ(phase.error(), c.error);
+            EXPECT_EQ(phase.error(), *c.error);
         }
     }
 }
@@ -222,10 +223,16 @@ TEST(GreenwichIntervalsTest, FailedSolverKeepsItsPhase) {
         std::string name;
         double ratioM4;
         double ratioM6;
-        std::vector<int> errors;
+        std::vector<ErrorNumber> errors;
     } cases[] = {
-        {"M4 ratio overflows: steps 1 and 2", largest, 0.0, {errorOverflow, errorOverflow}},
-        {"M6 ratio overflows: steps 3 and 6", 0.0, largest, {errorOverflow, errorOverflow}},
+        {"M4 ratio overflows: steps 1 and 2",
+         largest,
+         0.0,
+         {ErrorNumber::overflow, ErrorNumber::overflow}},
+        {"M6 ratio overflows: steps 3 and 6",
+         0.0,
+         largest,
+         {ErrorNumber::overflow, ErrorNumber::overflow}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

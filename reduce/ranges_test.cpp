@@ -369,25 +369,39 @@ TEST(RangesTest, OverflowFailsOnlyItsStep) {
         double typeRatio;
         double epochM2;
         double epochK1;
-        std::vector<int> errors;
+        std::vector<ErrorNumber> errors;
     } cases[] = {
         {"M2 of 1E+300 fits", 1e300, 0.5, 1.0, 0.0, 0.0, {}},
-        {"S2 ratio of 1E+300: its square, steps 2 and 7", 1.0, 1e300, 0.0, 0.0, 0.0, {6, 6}},
+        {"S2 ratio of 1E+300: its square, steps 2 and 7",
+         1.0,
+         1e300,
+         0.0,
+         0.0,
+         0.0,
+         {ErrorNumber::overflow, ErrorNumber::overflow}},
         {"type ratio of 1E+300: its square, steps 3, 8, 12 and 21",
          1.0,
          0.0,
          1e300,
          0.0,
          0.0,
-         {6, 6, 6, 6}},
-        {"largest M2: steps 2, 7, 11, 22, 23", largest, 0.0, 0.0, 0.0, 0.0, {6, 6, 6, 6, 6}},
+         {ErrorNumber::overflow, ErrorNumber::overflow, ErrorNumber::overflow,
+          ErrorNumber::overflow}},
+        {"largest M2: steps 2, 7, 11, 22, 23",
+         largest,
+         0.0,
+         0.0,
+         0.0,
+         0.0,
+         {ErrorNumber::overflow, ErrorNumber::overflow, ErrorNumber::overflow,
+          ErrorNumber::overflow, ErrorNumber::overflow}},
         {"epochs overflowing 2 k(M2) and k(M2) - k(K1): steps 12 and 17",
          1.0,
          0.0,
          0.0,
          largest,
          -largest,
-         {6, 6}},
+         {ErrorNumber::overflow, ErrorNumber::overflow}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,7 +431,8 @@ TEST(RangesTest, FailedDiurnalPhaseAngleKeepsItsValue) {
     RecordingErrorTrap trap;
     computeSpringNeapRanges(constants, results, trap);
     computeMeanWaters(constants, results, trap);
-    EXPECT_EQ(trap.errors, (std::vector<int>{errorOverflow, errorOverflow}));
+    EXPECT_EQ(trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::overflow}));
     EXPECT_EQ(results.springNeapTerm, 0.25);
     EXPECT_EQ(results.diurnalPhaseAngle, 100.0);
     EXPECT_EQ(results.diurnalHalfAngle, 50.0);
@@ -435,7 +450,10 @@ TEST(RangesTest, ZeroM2RunsOnTheEarlierStationsRatios) {
     HarmonicConstants constants = ordinaryStation();
     constants.amplitude[static_cast<std::size_t>(Constituent::M2)] = 0.0;
     reduceStation(constants, results, trap);
-    EXPECT_EQ(trap.errors, (std::vector<int>{11, 11, 11, 11, 11}));
+    EXPECT_EQ(trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::divisionByZero, ErrorNumber::divisionByZero,
+                                        ErrorNumber::divisionByZero, ErrorNumber::divisionByZero,
+                                        ErrorNumber::divisionByZero}));
     EXPECT_EQ(results.typeRatio, earlier.typeRatio);
     EXPECT_EQ(results.highWaterPhase, earlier.highWaterPhase);
     EXPECT_EQ(results.diurnalCorrection, 0.0);

@@ -4,14 +4,14 @@ namespace estuvane {
 
 bool storeStep(double& target, const Checked& result, ErrorTrap& trap) {
     if (!result.ok()) {
-        trap.onRunError(result.error);
+        trap.onRunError(*result.error);
         return false;
     }
     target = result.value;
     return true;
 }
 
-bool storeStep(double& target, const std::expected<double, int>& result, ErrorTrap& trap) {
+bool storeStep(double& target, const std::expected<double, ErrorNumber>& result, ErrorTrap& trap) {
     if (!result) {
         trap.onRunError(result.error());
         return false;

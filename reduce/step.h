@@ -4,48 +4,49 @@
 
 #include <cmath>
 #include <expected>
+#include <optional>
+
+#include "error_number.h"
 
 namespace estuvane {
-
-// Error numbers of the reductions.
-inline constexpr int errorOverflow = 6;         // a result not finite, or zero divided by zero
-inline constexpr int errorDivisionByZero = 11;  // a number other than zero divided by zero
 
 // Where failed steps report their error number. The driver's trap shows it on the
 // screen; tests record it. Reductions never write to the screen themselves.
 class ErrorTrap {
   public:
-    virtual void onRunError(int errorNumber) = 0;
+    virtual void onRunError(ErrorNumber number) = 0;
 
   protected:
     ~ErrorTrap() = default;
 };
 
 // A 64-bit value that carries the error number of the first operation that failed on
-// the way to it (0 while none has). Operators evaluate exactly as plain doubles do, in
+// the way to it (none while none has). Operators evaluate exactly as plain doubles do, in
 // the order the expression is written; an error on the left operand wins over one on
 // the right, which wins over the operation's own, so the error reported is that of the
 // first failing operation in left-to-right evaluation order.
 struct Checked {
     double value = 0.0;
-    int error = 0;
+    std::optional<ErrorNumber> error;
 
     constexpr Checked() = default;
     // Implicit, so constants and stored values mix freely with checked ones; a
     // non-finite input counts as an overflow.
-    constexpr Checked(double v) : value(v), error(std::isfinite(v) ? 0 : errorOverflow) {}
-    static constexpr Checked failed(int errorNumber) {
+    constexpr Checked(double v) : value(v) {
+        if (!std::isfinite(v)) error = ErrorNumber::overflow;
+    }
+    static constexpr Checked failed(ErrorNumber number) {
         Checked c;
-        c.error = errorNumber;
+        c.error = number;
         return c;
     }
-    constexpr bool ok() const { return error == 0; }
+    constexpr bool ok() const { return !error.has_value(); }
 };
 
 // The result of one operation on two operands that may already have failed.
 constexpr Checked checkedResult(const Checked& a, const Checked& b, double result) {
-    if (!a.ok()) return Checked::failed(a.error);
-    if (!b.ok()) return Checked::failed(b.error);
+    if (!a.ok()) return Checked::failed(*a.error);
+    if (!b.ok()) return Checked::failed(*b.error);
     return Checked(result);
 }
 
@@ -60,10 +61,11 @@ constexpr Checked operator*(const Checked& a, const Checked& b) {
 }
 // Division by zero fails with 11, zero by zero with 6.
 constexpr Checked operator/(const Checked& a, const Checked& b) {
-    if (!a.ok()) return Checked::failed(a.error);
-    if (!b.ok()) return Checked::failed(b.error);
+    if (!a.ok()) return Checked::failed(*a.error);
+    if (!b.ok()) return Checked::failed(*b.error);
     if (b.value == 0.0) {
-        return Checked::failed(a.value == 0.0 ? errorOverflow : errorDivisionByZero);
+        return Checked::failed(a.value == 0.0 ? ErrorNumber::overflow
+                                              : ErrorNumber::divisionByZero);
     }
     return Checked(a.value / b.value);
 }
@@ -96,14 +98,14 @@ constexpr double signOf(double v) {
     return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
 }
 
-constexpr std::expected<double, int> toExpected(const Checked& c) {
-    if (!c.ok()) return std::unexpected(c.error);
+constexpr std::expected<double, ErrorNumber> toExpected(const Checked& c) {
+    if (!c.ok()) return std::unexpected(*c.error);
     return c.value;
 }
 
 // Stores the value of a step in its target, or reports the step's error to the trap
 // and leaves the target as it was. Returns whether the step succeeded.
 bool storeStep(double& target, const Checked& result, ErrorTrap& trap);
-bool storeStep(double& target, const std::expected<double, int>& result, ErrorTrap& trap);
+bool storeStep(double& target, const std::expected<double, ErrorNumber>& result, ErrorTrap& trap);
 
 }  // namespace estuvane

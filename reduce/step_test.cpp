@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "test_support.h"
@@ -19,37 +20,38 @@ constexpr double largest = std::numeric_limits<double>::max();
 struct OperationCase {
     std::string name;
     std::function<Checked()> evaluate;
-    double expectedValue;  // compared only when expectedError is 0: a failed value is
+    double expectedValue;  // compared only when expectedError is none: a failed value is
                            // never stored, whatever it holds
-    int expectedError;
+    std::optional<ErrorNumber> expectedError;
 };
 
 TEST(CheckedTest, EachOperationReportsItsOwnFailure) {
     const OperationCase cases[] = {
-        {"6 / 3", [] { return Checked(6.0) / 3.0; }, 2.0, 0},
-        {"1 / 0", [] { return Checked(1.0) / 0.0; }, 0.0, errorDivisionByZero},
-        {"-1 / -0", [] { return Checked(-1.0) / -0.0; }, 0.0, errorDivisionByZero},
-        {"0 / 0", [] { return Checked(0.0) / 0.0; }, 0.0, errorOverflow},
-        {"0 / 5", [] { return Checked(0.0) / 5.0; }, 0.0, 0},
-        {"max * 2", [] { return Checked(largest) * 2.0; }, 0.0, errorOverflow},
-        {"max + max", [] { return Checked(largest) + largest; }, 0.0, errorOverflow},
-        {"-max - max", [] { return Checked(-largest) - largest; }, 0.0, errorOverflow},
-        {"1E300 / 1E-300", [] { return Checked(1e300) / 1e-300; }, 0.0, errorOverflow},
-        {"1E-300 * 1E-300 underflows to 0", [] { return Checked(1e-300) * 1e-300; }, 0.0, 0},
-        {"-(2.5)", [] { return -Checked(2.5); }, -2.5, 0},
-        {"exp(1000)", [] { return checkedExp(1000.0); }, 0.0, errorOverflow},
-        {"exp(-1000) underflows to 0", [] { return checkedExp(-1000.0); }, 0.0, 0},
-        {"floor(-0.1)", [] { return checkedFloor(-0.1); }, -1.0, 0},
-        {"atan(1E300)", [] { return checkedAtan(1e300); }, std::atan(1e300), 0},
-        {"abs(-3)", [] { return checkedAbs(-3.0); }, 3.0, 0},
-        {"infinity as operand", [] { return Checked(infinity); }, 0.0, errorOverflow},
-        {"NaN as operand", [] { return Checked(notANumber); }, 0.0, errorOverflow},
+        {"6 / 3", [] { return Checked(6.0) / 3.0; }, 2.0, std::nullopt},
+        {"1 / 0", [] { return Checked(1.0) / 0.0; }, 0.0, ErrorNumber::divisionByZero},
+        {"-1 / -0", [] { return Checked(-1.0) / -0.0; }, 0.0, ErrorNumber::divisionByZero},
+        {"0 / 0", [] { return Checked(0.0) / 0.0; }, 0.0, ErrorNumber::overflow},
+        {"0 / 5", [] { return Checked(0.0) / 5.0; }, 0.0, std::nullopt},
+        {"max * 2", [] { return Checked(largest) * 2.0; }, 0.0, ErrorNumber::overflow},
+        {"max + max", [] { return Checked(largest) + largest; }, 0.0, ErrorNumber::overflow},
+        {"-max - max", [] { return Checked(-largest) - largest; }, 0.0, ErrorNumber::overflow},
+        {"1E300 / 1E-300", [] { return Checked(1e300) / 1e-300; }, 0.0, ErrorNumber::overflow},
+        {"1E-300 * 1E-300 underflows to 0", [] { return Checked(1e-300) * 1e-300; }, 0.0,
+         std::nullopt},
+        {"-(2.5)", [] { return -Checked(2.5); }, -2.5, std::nullopt},
+        {"exp(1000)", [] { return checkedExp(1000.0); }, 0.0, ErrorNumber::overflow},
+        {"exp(-1000) underflows to 0", [] { return checkedExp(-1000.0); }, 0.0, std::nullopt},
+        {"floor(-0.1)", [] { return checkedFloor(-0.1); }, -1.0, std::nullopt},
+        {"atan(1E300)", [] { return checkedAtan(1e300); }, std::atan(1e300), std::nullopt},
+        {"abs(-3)", [] { return checkedAbs(-3.0); }, 3.0, std::nullopt},
+        {"infinity as operand", [] { return Checked(infinity); }, 0.0, ErrorNumber::overflow},
+        {"NaN as operand", [] { return Checked(notANumber); }, 0.0, ErrorNumber::overflow},
     };
     for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Checked result = c.evaluate();
         EXPECT_EQ(result.error, c.expectedError);
-        if (c.expectedError == 0) {
+        if (!c.expectedError) {
             EXPECT_EQ(result.value, c.expectedValue);
         }
     }
@@ -60,20 +62,21 @@ TEST(CheckedTest, EachOperationReportsItsOwnFailure) {
 TEST(CheckedTest, FirstFailureInWrittenOrderWins) {
     const OperationCase cases[] = {
         {"x / (max * 2) would be 0", [] { return Checked(1.0) / (Checked(largest) * 2.0); }, 0.0,
-         errorOverflow},
+         ErrorNumber::overflow},
         {"atan(max * 2) would be pi/2", [] { return checkedAtan(Checked(largest) * 2.0); }, 0.0,
-         errorOverflow},
+         ErrorNumber::overflow},
         {"exp(-(max * 2)) would be 0", [] { return checkedExp(-(Checked(largest) * 2.0)); }, 0.0,
-         errorOverflow},
+         ErrorNumber::overflow},
         {"(max * 2) * 0 would be NaN", [] { return Checked(largest) * 2.0 * 0.0; }, 0.0,
-         errorOverflow},
+         ErrorNumber::overflow},
         {"(1 / 0) + (max * 2)", [] { return Checked(1.0) / 0.0 + Checked(largest) * 2.0; }, 0.0,
-         errorDivisionByZero},
+         ErrorNumber::divisionByZero},
         {"(max * 2) + (1 / 0)", [] { return Checked(largest) * 2.0 + Checked(1.0) / 0.0; }, 0.0,
-         errorOverflow},
-        {"(0 / 0) / 0", [] { return Checked(0.0) / 0.0 / 0.0; }, 0.0, errorOverflow},
-        {"(1 / 0) / 0", [] { return Checked(1.0) / 0.0 / 0.0; }, 0.0, errorDivisionByZero},
-        {"floor(1 / 0)", [] { return checkedFloor(Checked(1.0) / 0.0); }, 0.0, errorDivisionByZero},
+         ErrorNumber::overflow},
+        {"(0 / 0) / 0", [] { return Checked(0.0) / 0.0 / 0.0; }, 0.0, ErrorNumber::overflow},
+        {"(1 / 0) / 0", [] { return Checked(1.0) / 0.0 / 0.0; }, 0.0, ErrorNumber::divisionByZero},
+        {"floor(1 / 0)", [] { return checkedFloor(Checked(1.0) / 0.0); }, 0.0,
+         ErrorNumber::divisionByZero},
     };
     for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +109,7 @@ TEST(StoreStepTest, SuccessStoresAndReportsNothing) {
     double target = 7.0;
     EXPECT_TRUE(storeStep(target, Checked(3.0) * 2.0, trap));
     EXPECT_EQ(target, 6.0);
-    EXPECT_TRUE(storeStep(target, std::expected<double, int>(-1.5), trap));
+    EXPECT_TRUE(storeStep(target, std::expected<double, ErrorNumber>(-1.5), trap));
     EXPECT_EQ(target, -1.5);
     EXPECT_TRUE(trap.errors.empty());
 }
@@ -115,34 +118,37 @@ TEST(StoreStepTest, FailureReportsOnceAndKeepsTheTarget) {
     struct FailureCase {
         std::string name;
         std::function<bool(double&, ErrorTrap&)> store;
-        int expectedError;
+        ErrorNumber expectedError;
     };
     const FailureCase cases[] = {
         {"checked 1 / 0",
          [](double& target, ErrorTrap& trap) {
              return storeStep(target, Checked(1.0) / 0.0, trap);
          },
-         errorDivisionByZero},
+         ErrorNumber::divisionByZero},
         {"checked overflow",
          [](double& target, ErrorTrap& trap) {
              return storeStep(target, Checked(largest) * largest, trap);
          },
-         errorOverflow},
+         ErrorNumber::overflow},
         {"expected with an error number",
          [](double& target, ErrorTrap& trap) {
-             return storeStep(target, std::expected<double, int>(std::unexpected(11)), trap);
+             return storeStep(
+                 target,
+                 std::expected<double, ErrorNumber>(std::unexpected(ErrorNumber::divisionByZero)),
+                 trap);
          },
-         errorDivisionByZero},
+         ErrorNumber::divisionByZero},
         {"expected holding an infinity",
          [](double& target, ErrorTrap& trap) {
-             return storeStep(target, std::expected<double, int>(infinity), trap);
+             return storeStep(target, std::expected<double, ErrorNumber>(infinity), trap);
          },
-         errorOverflow},
+         ErrorNumber::overflow},
         {"expected holding NaN",
          [](double& target, ErrorTrap& trap) {
-             return storeStep(target, std::expected<double, int>(notANumber), trap);
+             return storeStep(target, std::expected<double, ErrorNumber>(notANumber), trap);
          },
-         errorOverflow},
+         ErrorNumber::overflow},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +156,7 @@ TEST(StoreStepTest, FailureReportsOnceAndKeepsTheTarget) {
         double target = 42.25;
         EXPECT_FALSE(c.store(target, trap));
         EXPECT_EQ(target, 42.25);
-        EXPECT_EQ(trap.errors, std::vector<int>{c.expectedError});
+        EXPECT_EQ(trap.errors, std::vector<ErrorNumber>{c.expectedError});
     }
 }
 

@@ -16,8 +16,8 @@ namespace estuvane {
 // Keeps the error numbers of failed steps in the order they were reported.
 class RecordingErrorTrap final : public ErrorTrap {
   public:
-    void onRunError(int errorNumber) override { errors.push_back(errorNumber); }
-    std::vector<int> errors;
+    void onRunError(ErrorNumber number) override { errors.push_back(number); }
+    std::vector<ErrorNumber> errors;
 };
 
 // The names of the fields of `results` that hold an infinity or NaN (none, if sound).

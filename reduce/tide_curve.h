@@ -5,6 +5,7 @@
 #include <expected>
 
 #include "constituents.h"
+#include "error_number.h"
 
 namespace estuvane {
 
@@ -15,7 +16,7 @@ struct TideCurveDerivatives {
 
 // At time t in hours; the six solar and compound rows are included exactly when
 // includeSolarTerms == 1. Fails with 6 when a term or sum overflows.
-std::expected<TideCurveDerivatives, int> evaluateTideCurve(const HarmonicConstants& constants,
-                                                           double timeHours, int includeSolarTerms);
+std::expected<TideCurveDerivatives, ErrorNumber> evaluateTideCurve(
+    const HarmonicConstants& constants, double timeHours, int includeSolarTerms);
 
 }  // namespace estuvane

@@ -204,7 +204,7 @@ TEST(EvaluateTideCurve, OverflowFailsWithSix) {
         SCOPED_TRACE(row.name);
         const auto curve = evaluateTideCurve(row.constants, row.timeHours, row.selector);
         ASSERT_FALSE(curve.has_value());
-        EXPECT_EQ(curve.error(), 6);
+        EXPECT_EQ(curve.error(), ErrorNumber::overflow);
     }
     // The same solar amplitude is harmless while the solar waves are left out.
     EXPECT_TRUE(

@@ -112,7 +112,7 @@ struct ReportFixture {
     ReportOutput output{screen, printer, trap};
 
     explicit ReportFixture(bool printerOpens = true) {
-        if (!printerOpens) devices.log.openError = errorDeviceUnavailable;
+        if (!printerOpens) devices.log.openError = ErrorNumber::deviceUnavailable;
         const auto opened = printer.open(devices, "LPT1");
         EXPECT_EQ(opened.has_value(), printerOpens);
     }
@@ -179,7 +179,10 @@ TEST(ReportPages, FailedStepsReportAmongThePageLinesAndNotOnPaper) {
     const PageHeading heading = headingFor(station);
 
     writeReportPageOne(fixture.output, heading, station);
-    EXPECT_EQ(fixture.trap.errors, (std::vector<int>{6, 6, 6, 11, 6}));
+    EXPECT_EQ(fixture.trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::overflow,
+                                        ErrorNumber::overflow, ErrorNumber::divisionByZero,
+                                        ErrorNumber::overflow}));
     // The five reports take 51 columns, so the ratio line wraps onto the next row and
     // every row below moves down by one. The type stays that of the ratio held (0).
     fixture.expectScreenRows({
@@ -211,7 +214,8 @@ TEST(ReportPages, FailedStepsReportAmongThePageLinesAndNotOnPaper) {
 
     fixture.trap.errors.clear();
     writeReportPageTwo(fixture.output, heading, station);
-    EXPECT_EQ(fixture.trap.errors, (std::vector<int>{6, 6}));
+    EXPECT_EQ(fixture.trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::overflow}));
     fixture.expectScreenRows({
         titleLine,
         "",
@@ -320,7 +324,7 @@ TEST(ReportPages, ChannelThatDidNotOpenGivesOneLineEndPerPrinterLine) {
     Station station = workedStation();
     writeReportPageOne(fixture.output, headingFor(station), station);
 
-    EXPECT_EQ(fixture.trap.errors, std::vector<int>(24, errorChannelNotOpen));
+    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>(24, ErrorNumber::channelNotOpen));
     EXPECT_EQ(fixture.devices.log.bytes, "");
     // 46 line ends in all have scrolled the screen: rows 1 to 23 hold the last 23 rows
     // written, from the end of group 3 on, and the cursor stands on the blank row 24.
@@ -354,7 +358,7 @@ TEST(ReportPages, ChannelThatDidNotOpenGivesOneLineEndPerPrinterLine) {
 
     fixture.trap.errors.clear();
     ejectPrinterPage(fixture.output);
-    EXPECT_EQ(fixture.trap.errors, std::vector<int>{errorChannelNotOpen});
+    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>{ErrorNumber::channelNotOpen});
     EXPECT_EQ(fixture.devices.log.closeCount, 0);
 }
 
@@ -366,7 +370,7 @@ TEST(ReportPages, DeviceFaultLosesOneLineAndTheReportGoesOn) {
     Station station = workedStation();
     writeReportPageOne(fixture.output, headingFor(station), station);
 
-    EXPECT_EQ(fixture.trap.errors, std::vector<int>{errorDeviceFault});
+    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>{ErrorNumber::deviceFault});
     EXPECT_EQ(fixture.screen.row(8), padded(""));
     EXPECT_EQ(fixture.screen.row(9),
               padded("ERR0R # 25 (K1+O1)/M2 =  0.00   --   TIDES SEMIDIURNAL"));
@@ -380,17 +384,18 @@ TEST(ReportPages, DeviceFaultLosesOneLineAndTheReportGoesOn) {
 
 TEST(EjectPrinterPage, SendsTheFormFeedLineAndReportsAFailedClose) {
     ReportFixture fixture;
-    fixture.devices.log.closeError = errorDeviceFault;
+    fixture.devices.log.closeError = ErrorNumber::deviceFault;
     fixture.screen.write("BEFORE");
     ejectPrinterPage(fixture.output);
     EXPECT_EQ(fixture.devices.log.bytes, "\f\r\n");
-    EXPECT_EQ(fixture.trap.errors, std::vector<int>{errorDeviceFault});
+    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>{ErrorNumber::deviceFault});
     EXPECT_EQ(fixture.screen.rowTrimmed(1), "BEFOREERR0R # 25");
     EXPECT_FALSE(fixture.printer.isOpen());
     // The next station's eject finds the channel closed: 52, and no second close.
     ejectPrinterPage(fixture.output);
     EXPECT_EQ(fixture.devices.log.closeCount, 1);
-    EXPECT_EQ(fixture.trap.errors, (std::vector<int>{errorDeviceFault, errorChannelNotOpen}));
+    EXPECT_EQ(fixture.trap.errors,
+              (std::vector<ErrorNumber>{ErrorNumber::deviceFault, ErrorNumber::channelNotOpen}));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace estuvane {
 
-std::expected<void, int> PrinterChannel::open(DeviceTable& devices, std::string_view deviceName) {
+std::expected<void, ErrorNumber> PrinterChannel::open(DeviceTable& devices,
+                                                      std::string_view deviceName) {
     // A channel still open from before is closed first, so that its job is finished
     // and no device is left open behind the new one.
     if (auto closed = close(); !closed) return closed;
@@ -14,8 +15,8 @@ std::expected<void, int> PrinterChannel::open(DeviceTable& devices, std::string_
     return {};
 }
 
-std::expected<void, int> PrinterChannel::writeLine(std::string_view line) {
-    if (!device_) return std::unexpected(errorChannelNotOpen);
+std::expected<void, ErrorNumber> PrinterChannel::writeLine(std::string_view line) {
+    if (!device_) return std::unexpected(ErrorNumber::channelNotOpen);
     // One write per line, so that a failing write loses that line and no other. The
     // buffer is kept from line to line.
     lineBytes_.assign(line);
@@ -23,7 +24,7 @@ std::expected<void, int> PrinterChannel::writeLine(std::string_view line) {
     return device_->write(lineBytes_);
 }
 
-std::expected<void, int> PrinterChannel::close() {
+std::expected<void, ErrorNumber> PrinterChannel::close() {
     if (!device_) return {};
     // The channel counts as closed even when the device reports a failed job: a second
     // close must not end the same job again.

@@ -11,17 +11,15 @@
 
 namespace estuvane {
 
-inline constexpr int errorChannelNotOpen = 52;  // a write after the opening failed
-
 class PrinterChannel {
   public:
     // Opens the named device. Fails with the device's error number; every write until
     // the next open then fails with 52.
-    std::expected<void, int> open(DeviceTable& devices, std::string_view deviceName);
+    std::expected<void, ErrorNumber> open(DeviceTable& devices, std::string_view deviceName);
     // Writes the line and CR LF. Fails with 52 when not open, or with the device's number.
-    std::expected<void, int> writeLine(std::string_view line);
+    std::expected<void, ErrorNumber> writeLine(std::string_view line);
     // Closing a channel that is not open does nothing.
-    std::expected<void, int> close();
+    std::expected<void, ErrorNumber> close();
     bool isOpen() const { return device_ != nullptr; }
 
   private:

@@ -27,21 +27,21 @@ TEST(PrinterChannel, EndsEveryLineWithCarriageReturnAndLineFeed) {
 
 TEST(PrinterChannel, WritesFailWithFiftyTwoWhileNotOpen) {
     PrinterChannel neverOpened;
-    EXPECT_EQ(neverOpened.writeLine("LINE"), std::unexpected(errorChannelNotOpen));
+    EXPECT_EQ(neverOpened.writeLine("LINE"), std::unexpected(ErrorNumber::channelNotOpen));
 
     CapturingDevices devices;
-    devices.log.openError = errorDeviceUnavailable;
+    devices.log.openError = ErrorNumber::deviceUnavailable;
     PrinterChannel failedOpen;
-    EXPECT_EQ(failedOpen.open(devices, "LPT1"), std::unexpected(errorDeviceUnavailable));
+    EXPECT_EQ(failedOpen.open(devices, "LPT1"), std::unexpected(ErrorNumber::deviceUnavailable));
     EXPECT_FALSE(failedOpen.isOpen());
-    EXPECT_EQ(failedOpen.writeLine("LINE"), std::unexpected(errorChannelNotOpen));
+    EXPECT_EQ(failedOpen.writeLine("LINE"), std::unexpected(ErrorNumber::channelNotOpen));
     EXPECT_TRUE(failedOpen.close());  // closing a channel that is not open does nothing
 
     CapturingDevices working;
     PrinterChannel closed;
     ASSERT_TRUE(closed.open(working, "NUL"));
     ASSERT_TRUE(closed.close());
-    EXPECT_EQ(closed.writeLine("LINE"), std::unexpected(errorChannelNotOpen));
+    EXPECT_EQ(closed.writeLine("LINE"), std::unexpected(ErrorNumber::channelNotOpen));
     EXPECT_TRUE(closed.close());
     EXPECT_EQ(working.log.closeCount, 1);
     EXPECT_EQ(working.log.bytes, "");
@@ -50,13 +50,13 @@ TEST(PrinterChannel, WritesFailWithFiftyTwoWhileNotOpen) {
 TEST(PrinterChannel, ReportsDeviceFailuresAndGoesOn) {
     CapturingDevices devices;
     devices.log.failingWrites = {2};
-    devices.log.closeError = errorDeviceFault;
+    devices.log.closeError = ErrorNumber::deviceFault;
     PrinterChannel channel;
     ASSERT_TRUE(channel.open(devices, "LPT1"));
     EXPECT_TRUE(channel.writeLine("FIRST"));
-    EXPECT_EQ(channel.writeLine("SECOND"), std::unexpected(errorDeviceFault));
+    EXPECT_EQ(channel.writeLine("SECOND"), std::unexpected(ErrorNumber::deviceFault));
     EXPECT_TRUE(channel.writeLine("THIRD"));
-    EXPECT_EQ(channel.close(), std::unexpected(errorDeviceFault));
+    EXPECT_EQ(channel.close(), std::unexpected(ErrorNumber::deviceFault));
     // A failed job still ends it: the device is not closed a second time.
     EXPECT_FALSE(channel.isOpen());
     EXPECT_TRUE(channel.close());

@@ -7,7 +7,7 @@ class CapturingDevice final : public OutputDevice {
   public:
     explicit CapturingDevice(PrinterLog& log) : log_(log) {}
 
-    std::expected<void, int> write(std::string_view bytes) override {
+    std::expected<void, ErrorNumber> write(std::string_view bytes) override {
         ++log_.writeCount;
         if (log_.failingWrites.contains(log_.writeCount)) {
             return std::unexpected(log_.failureNumber);
@@ -15,9 +15,9 @@ class CapturingDevice final : public OutputDevice {
         log_.bytes += bytes;
         return {};
     }
-    std::expected<void, int> close() override {
+    std::expected<void, ErrorNumber> close() override {
         ++log_.closeCount;
-        if (log_.closeError != 0) return std::unexpected(log_.closeError);
+        if (log_.closeError) return std::unexpected(*log_.closeError);
         return {};
     }
 
@@ -27,20 +27,20 @@ class CapturingDevice final : public OutputDevice {
 
 }  // namespace
 
-std::expected<std::unique_ptr<OutputDevice>, int> CapturingDevices::open(
+std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> CapturingDevices::open(
     std::string_view deviceName) {
     log.openedNames.emplace_back(deviceName);
-    if (log.openError != 0) return std::unexpected(log.openError);
+    if (log.openError) return std::unexpected(*log.openError);
     return std::make_unique<CapturingDevice>(log);
 }
 
-void ScreenRecordingTrap::onRunError(int errorNumber) {
-    errors.push_back(errorNumber);
-    if (errorNumber == 52 || errorNumber == 53) {
+void ScreenRecordingTrap::onRunError(ErrorNumber number) {
+    errors.push_back(number);
+    if (number == ErrorNumber::channelNotOpen || number == ErrorNumber::fileNotFound) {
         screen_.newLine();
         return;
     }
-    screen_.write("ERR0R # " + std::to_string(errorNumber) + " ");
+    screen_.write("ERR0R # " + std::to_string(errorCode(number)) + " ");
 }
 
 std::string printerBytes(const std::vector<std::string>& lines) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,14 +22,15 @@ struct PrinterLog {
     int writeCount = 0;  // writes attempted, failed ones included
     int closeCount = 0;
     std::set<int> failingWrites;  // 1-based numbers of writes that fail with failureNumber
-    int failureNumber = errorDeviceFault;
-    int openError = 0;   // not 0: every open fails with this number
-    int closeError = 0;  // not 0: every close fails with this number
+    ErrorNumber failureNumber = ErrorNumber::deviceFault;
+    std::optional<ErrorNumber> openError;   // set: every open fails with this number
+    std::optional<ErrorNumber> closeError;  // set: every close fails with this number
 };
 
 class CapturingDevices final : public DeviceTable {
   public:
-    std::expected<std::unique_ptr<OutputDevice>, int> open(std::string_view deviceName) override;
+    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
+        std::string_view deviceName) override;
     PrinterLog log;
 };
 
@@ -37,8 +39,8 @@ class CapturingDevices final : public DeviceTable {
 class ScreenRecordingTrap final : public ErrorTrap {
   public:
     explicit ScreenRecordingTrap(ScreenModel& screen) : screen_(screen) {}
-    void onRunError(int errorNumber) override;
-    std::vector<int> errors;
+    void onRunError(ErrorNumber number) override;
+    std::vector<ErrorNumber> errors;
 
   private:
     ScreenModel& screen_;

@@ -1,0 +1,84 @@
+// The error numbers of the program: one row per number the program can give, with its
+// one-line meaning. Every failure is a value of ErrorNumber; the manual page lists them.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace estuvane {
+
+// A new failure gets an enumerator here and its row in errorNumberTable below, and an
+// entry in the manual page's ERRORS list (a test checks that both lists agree).
+enum class ErrorNumber : int {
+    noBlank = 5,
+    overflow = 6,
+    divisionByZero = 11,
+    lineTooLong = 15,
+    deviceFault = 25,
+    channelNotOpen = 52,
+    fileNotFound = 53,
+    readPastEnd = 62,
+    badFileName = 64,
+    deviceUnavailable = 68,
+    permissionDenied = 70,
+    pathAccess = 75,
+    pathNotFound = 76,
+};
+
+struct ErrorNumberRow {
+    ErrorNumber number;
+    std::string_view meaning;  // one line, lower case, no final full stop
+};
+
+// In ascending order of the numbers, one row each.
+inline constexpr std::array errorNumberTable = {
+    ErrorNumberRow{ErrorNumber::noBlank, "a line holds no blank where a word is cut from it"},
+    ErrorNumberRow{ErrorNumber::overflow,
+                   "a number beyond the range of 64-bit floating point, or a result without "
+                   "a defined value"},
+    ErrorNumberRow{ErrorNumber::divisionByZero, "a number other than zero divided by zero"},
+    ErrorNumberRow{ErrorNumber::lineTooLong,
+                   "a header item or line of the station file longer than 32,767 bytes"},
+    ErrorNumberRow{ErrorNumber::deviceFault,
+                   "the printer failed: a write to the spooler failed or lp refused the job"},
+    ErrorNumberRow{ErrorNumber::channelNotOpen,
+                   "a line written to a printer channel that could not be opened"},
+    ErrorNumberRow{ErrorNumber::fileNotFound, "the station file does not exist"},
+    ErrorNumberRow{ErrorNumber::readPastEnd,
+                   "the station file ended before a header item or line was read"},
+    ErrorNumberRow{ErrorNumber::badFileName, "not a valid file name"},
+    ErrorNumberRow{ErrorNumber::deviceUnavailable,
+                   "the printer is unavailable: lp could not be started"},
+    ErrorNumberRow{ErrorNumber::permissionDenied, "permission to read the station file denied"},
+    ErrorNumberRow{ErrorNumber::pathAccess,
+                   "the station file may not be read: not a regular file, or no access"},
+    ErrorNumberRow{ErrorNumber::pathNotFound, "a directory on the path of the file does not exist"},
+};
+
+// Strictly ascending: one row per number, none twice.
+static_assert(std::ranges::adjacent_find(errorNumberTable, std::ranges::greater_equal{},
+                                         &ErrorNumberRow::number) == errorNumberTable.end(),
+              "errorNumberTable: one row per number, in ascending order");
+
+// The number as the user sees it, in "ERR0R #" and in the manual page.
+constexpr int errorCode(ErrorNumber number) {
+    return std::to_underlying(number);
+}
+
+// The row's meaning; empty for a value that has no row.
+constexpr std::string_view errorMeaning(ErrorNumber number) {
+    const auto* row = std::ranges::find(errorNumberTable, number, &ErrorNumberRow::number);
+    return row == errorNumberTable.end() ? std::string_view{} : row->meaning;
+}
+
+// "error N: meaning", for a line on standard error.
+std::string errorDescription(ErrorNumber number);
+
+// Writes the number in decimal digits, as the user sees it.
+std::ostream& operator<<(std::ostream& out, ErrorNumber number);
+
+}  // namespace estuvane
