@@ -3,7 +3,7 @@
 namespace estuvane {
 
 bool storeStep(double& target, const Checked& result, ErrorTrap& trap) {
-    if (!result.ok()) {
+    if (result.error) {
         trap.onRunError(*result.error);
         return false;
     }

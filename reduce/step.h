@@ -45,8 +45,8 @@ struct Checked {
 
 // The result of one operation on two operands that may already have failed.
 constexpr Checked checkedResult(const Checked& a, const Checked& b, double result) {
-    if (!a.ok()) return Checked::failed(*a.error);
-    if (!b.ok()) return Checked::failed(*b.error);
+    if (a.error) return Checked::failed(*a.error);
+    if (b.error) return Checked::failed(*b.error);
     return Checked(result);
 }
 
@@ -61,8 +61,8 @@ constexpr Checked operator*(const Checked& a, const Checked& b) {
 }
 // Division by zero fails with 11, zero by zero with 6.
 constexpr Checked operator/(const Checked& a, const Checked& b) {
-    if (!a.ok()) return Checked::failed(*a.error);
-    if (!b.ok()) return Checked::failed(*b.error);
+    if (a.error) return Checked::failed(*a.error);
+    if (b.error) return Checked::failed(*b.error);
     if (b.value == 0.0) {
         return Checked::failed(a.value == 0.0 ? ErrorNumber::overflow
                                               : ErrorNumber::divisionByZero);
@@ -99,7 +99,7 @@ constexpr double signOf(double v) {
 }
 
 constexpr std::expected<double, ErrorNumber> toExpected(const Checked& c) {
-    if (!c.ok()) return std::unexpected(*c.error);
+    if (c.error) return std::unexpected(*c.error);
     return c.value;
 }
 
