@@ -8,6 +8,7 @@
 #include "console.h"
 #include "devices.h"
 #include "driver.h"
+#include "ending_signals.h"
 #include "stream_console.h"
 #include "terminal.h"
 
@@ -23,6 +24,9 @@ int runInteractiveProgram(const InteractiveOptions& options) {
     // A printer command that ends early must not end the program with it; the write
     // fails and is reported instead.
     std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C, SIGTERM, SIGHUP and SIGQUIT cancel a print job in progress, with or
+    // without a terminal (the terminal console adds the terminal's restoration).
+    installEndingSignalHandlers();
 
     std::unique_ptr<Console> console = makeTerminalConsole();
     if (!console) console = makeStreamConsole(0, stdout);

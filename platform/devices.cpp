@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "broken_pipe.h"
+#include "ending_signals.h"
 
 extern char** environ;
 
@@ -103,6 +104,7 @@ class SpoolerJob final : public OutputDevice {
     // A job that is stuck in the middle is killed before the pipe closes: a spooler that
     // saw the end of its input would print the half of the report it had.
     void abandonJob() {
+        spoolerEnded();
         ::kill(spooler_, SIGKILL);
         ::close(pipeInput_);
         pipeInput_ = -1;
@@ -114,6 +116,9 @@ class SpoolerJob final : public OutputDevice {
     // been waited for.
     bool endJob() {
         if (spooler_ < 0) return true;
+        // From here on the job is whole: a signal that ends the program now leaves the
+        // spooler to print it.
+        spoolerEnded();
         ::close(pipeInput_);  // the spooler sees the end of the job
         pipeInput_ = -1;
         return reap(exitWait_);
@@ -204,6 +209,7 @@ std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> startSpooler(
         ::close(pipeInput);
         return std::unexpected(ErrorNumber::deviceUnavailable);
     }
+    spoolerStarted(spooler);  // a signal that ends the program cancels this job
     return std::make_unique<SpoolerJob>(spooler, pipeInput, limits);
 }
 

@@ -4,13 +4,16 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include <curses.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include "ending_signals.h"
 #include "line_editor.h"
 
 namespace estuvane {
@@ -18,26 +21,44 @@ namespace {
 
 constexpr short reportColours = 1;  // colour pair: light grey on blue
 constexpr int escapeKey = 27;
+// The fewest rows that show a whole report page and its pause: the 22 rows of page one,
+// the empty row below it and the pause row.
+constexpr int smallestRows = 24;
 constexpr int endOfTransmission = 4;  // Ctrl-D
+// The first byte of a character that UTF-8 writes in two to four bytes.
+constexpr int utf8LeadFirst = 0xc2;
+constexpr int utf8LeadLast = 0xf4;
 
-// Set while ncurses holds the terminal, so that a signal restores it only once.
-volatile std::sig_atomic_t terminalHeld = 0;
-
-// The signals that end the program from outside: the terminal goes back to the state
-// the shell expects, then the signal does what it would have done without us.
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// Those first, and the ones ncurses takes over for itself; all come back as we found them.
+// The signals ncurses takes over for itself, and those that end the program (their
+// handler is set before ncurses starts, so that it keeps its hands off them): all come
+// back as we found them when the console ends.
 constexpr std::array<int, 6> signalsTouched{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
 using SavedActions = std::array<struct sigaction, signalsTouched.size()>;
 
-extern "C" void restoreTerminalAndEnd(int signalNumber) {
-    if (terminalHeld != 0) {
-        terminalHeld = 0;
-        endwin();
+// The capabilities that undo what the screen library set up, in the order the terminal
+// needs them: normal attributes and colours, the normal cursor, the keypad back in its
+// local mode, and the alternate screen left.
+constexpr std::array<const char*, 5> resetCapabilities{"sgr0", "op", "cnorm", "rmkx", "rmcup"};
+
+// The bytes a signal handler writes to give the terminal back: the cursor to the start of
+// the last row (where endwin() leaves it, so that the shell's prompt follows the screen
+// on a terminal without an alternate screen), then the capabilities above. Computed
+// while the terminal is set up, since the handler may not ask the terminal library.
+std::string terminalResetBytes() {
+    // tigetstr gives nullptr for a capability the terminal lacks and -1 for a name that
+    // is not a string capability.
+    auto isString = [](const char* capability) {
+        return capability != nullptr && reinterpret_cast<std::intptr_t>(capability) != -1;
+    };
+    std::string bytes;
+    if (const char* move = tigetstr("cup"); isString(move)) {
+        const char* moved = tiparm(move, std::max(LINES - 1, 0), 0);
+        if (isString(moved)) bytes += moved;
     }
-    // SA_RESETHAND has put back the default action; the signal is blocked while this
-    // handler runs, so it takes effect as soon as the handler returns.
-    std::raise(signalNumber);
+    for (const char* name : resetCapabilities) {
+        if (const char* capability = tigetstr(name); isString(capability)) bytes += capability;
+    }
+    return bytes;
 }
 
 struct KeyBinding {
@@ -85,7 +106,7 @@ class TerminalConsole final : public Console {
     }
 
     ~TerminalConsole() override {
-        terminalHeld = 0;
+        terminalReleased();
         endwin();
         delscreen(terminal_);
         for (std::size_t i = 0; i < signalsTouched.size(); ++i) {
@@ -129,26 +150,62 @@ class TerminalConsole final : public Console {
     void show(const ScreenModel& screen) override { draw(screen); }
 
   private:
-    // The model's 25 x 80 cells at the top left, as far as the terminal holds them, and
-    // the terminal's cursor on the model's.
+    /*
+     * The model's cells at the top left of the terminal. A terminal of 25 rows or more
+     * shows all of them. On a shorter one the pause row, once written, takes the
+     * terminal's last row and the rows above show as much of rows 1 to 24 as fits,
+     * from row 1 when the written rows and the cursor fit, else ending with the last of
+     * them; so at 80 x 24 every line of a report page and its pause are on the screen.
+     * A terminal under 80 x 24 also gets a notice on its first row.
+     */
     void draw(const ScreenModel& screen) {
         erase();
-        const int rowsShown = std::min(LINES, screenRows);
         const int columnsShown = std::min(COLS, screenColumns);
+        const bool tooSmall = LINES < smallestRows || COLS < screenColumns;
+        const bool pauseWritten = !screen.rowTrimmed(screenRows).empty();
+        const bool pauseApart = LINES < screenRows && pauseWritten;
+        const int noticeRows = tooSmall ? 1 : 0;
+        const int pauseRows = pauseApart ? 1 : 0;
+        const int rowsForPage = std::max(LINES - noticeRows - pauseRows, 0);
+        const int modelRows = pauseApart ? scrollingRows : screenRows;
+
+        int lastUsed = screen.cursorRow() <= modelRows ? screen.cursorRow() : 1;
+        for (int row = modelRows; row > lastUsed; --row) {
+            if (!screen.rowTrimmed(row).empty()) {
+                lastUsed = row;
+                break;
+            }
+        }
+        const int firstShown = std::max(1, lastUsed - rowsForPage + 1);
+        const int rowsShown = std::min(rowsForPage, modelRows - firstShown + 1);
+
         attrset(hasColours_ ? COLOR_PAIR(reportColours) | A_NORMAL : A_NORMAL);
         for (int row = 0; row < rowsShown; ++row) {
-            mvaddnstr(row, 0, screen.row(row + 1).data(), columnsShown);
+            mvaddnstr(noticeRows + row, 0, screen.row(firstShown + row).data(), columnsShown);
+        }
+        if (pauseApart && LINES > noticeRows) {
+            std::string_view pause = screen.row(screenRows);
+            // A pause that would be cut on a narrow terminal starts at its left edge.
+            if (static_cast<int>(screen.rowTrimmed(screenRows).size()) > COLS) {
+                pause.remove_prefix(pause.find_first_not_of(' '));
+            }
+            mvaddnstr(LINES - 1, 0, pause.data(),
+                      std::min(static_cast<int>(pause.size()), columnsShown));
         }
         attrset(A_NORMAL);
-        if (LINES < screenRows || COLS < screenColumns) {
-            const std::string notice = "THE REPORT NEEDS 80 x 25 - THIS TERMINAL IS " +
+        if (tooSmall) {
+            const std::string notice = "THE REPORT NEEDS 80 x 24 - THIS TERMINAL IS " +
                                        std::to_string(COLS) + " x " + std::to_string(LINES);
             attrset(A_REVERSE);
             mvaddnstr(0, 0, notice.c_str(), COLS);
             attrset(A_NORMAL);
-            clrtoeol();  // nothing of row 1 behind the notice, so it reads plainly
+            clrtoeol();  // nothing of the page behind the notice, so it reads plainly
         }
-        move(std::min(screen.cursorRow(), LINES) - 1, std::min(screen.cursorColumn(), COLS) - 1);
+
+        int cursorRow = noticeRows + screen.cursorRow() - firstShown;
+        if (pauseApart && screen.cursorRow() == screenRows) cursorRow = LINES - 1;
+        move(std::clamp(cursorRow, 0, std::max(LINES - 1, 0)),
+             std::min(screen.cursorColumn(), COLS) - 1);
         refresh();
     }
 
@@ -168,12 +225,14 @@ class TerminalConsole final : public Console {
             if (key == ERR && errno == EINTR) continue;
             if (key == ERR) inputEnded_ = true;
             if (key == escapeKey) skipRestOfEscapeSequence();
+            if (key >= utf8LeadFirst && key <= utf8LeadLast) skipUtf8Continuation(key);
             return key;
         }
     }
 
-    // After a lone ESC: when "[" or "O" and more bytes already wait, they are the rest of
-    // one sequence (up to its final byte, 0x40..0x7e), not keys of their own.
+    // After a lone ESC, the bytes already waiting belong to the same key: "[" or "O" and
+    // the rest of a sequence up to its final byte (0x40..0x7e), or the one byte of an Alt
+    // key (ESC and a letter), which is not a key of its own.
     void skipRestOfEscapeSequence() {
         nodelay(stdscr, TRUE);
         const int introducer = getch();
@@ -183,8 +242,24 @@ class TerminalConsole final : public Console {
                 const int byte = getch();
                 if (byte == ERR || (byte >= 0x40 && byte <= 0x7e)) break;
             }
-        } else if (introducer != ERR) {
-            ungetch(introducer);
+        } else if (introducer >= utf8LeadFirst && introducer <= utf8LeadLast) {
+            skipUtf8Continuation(introducer);
+        }
+        nodelay(stdscr, FALSE);
+    }
+
+    // A character that UTF-8 writes in two to four bytes is one key: its continuation
+    // bytes (0x80..0xbf) that already wait are taken with it.
+    static void skipUtf8Continuation(int lead) {
+        const int continuations = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+        nodelay(stdscr, TRUE);
+        for (int count = 0; count < continuations; ++count) {
+            const int byte = getch();
+            if (byte == ERR) break;
+            if (byte < 0x80 || byte > 0xbf) {
+                ungetch(byte);
+                break;
+            }
         }
         nodelay(stdscr, FALSE);
     }
@@ -199,6 +274,9 @@ class TerminalConsole final : public Console {
 
 std::unique_ptr<Console> makeTerminalConsole() {
     if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return nullptr;
+    termios shellModes{};
+    if (::tcgetattr(STDOUT_FILENO, &shellModes) != 0) return nullptr;
+    installEndingSignalHandlers();
     SavedActions originalActions{};
     for (std::size_t i = 0; i < signalsTouched.size(); ++i) {
         sigaction(signalsTouched[i], nullptr, &originalActions[i]);
@@ -207,18 +285,7 @@ std::unique_ptr<Console> makeTerminalConsole() {
     if (terminal == nullptr) return nullptr;
     set_term(terminal);
     auto console = std::make_unique<TerminalConsole>(terminal, originalActions);
-
-    struct sigaction restoring {};
-    restoring.sa_handler = restoreTerminalAndEnd;
-    restoring.sa_flags = static_cast<int>(SA_RESETHAND);  // the flag is the sign bit
-    sigemptyset(&restoring.sa_mask);
-    for (int signalNumber : endingSignals) sigaddset(&restoring.sa_mask, signalNumber);
-    terminalHeld = 1;
-    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-        // A signal the program was started to ignore (nohup) stays ignored.
-        if (originalActions[i].sa_handler == SIG_IGN) continue;
-        sigaction(endingSignals[i], &restoring, nullptr);
-    }
+    terminalHeld(STDOUT_FILENO, shellModes, terminalResetBytes());
     return console;
 }
 

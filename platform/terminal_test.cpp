@@ -242,7 +242,7 @@ TEST(TerminalConsole, ShowsTheScreenInLightGreyOnBlue) {
     ASSERT_TRUE(child.shows("DATA FILE NAME ="));
     EXPECT_NE(child.output.find("\x1b[37m"), std::string::npos);
     EXPECT_NE(child.output.find("\x1b[44m"), std::string::npos);
-    EXPECT_EQ(child.output.find("NEEDS 80 x 25"), std::string::npos);
+    EXPECT_EQ(child.output.find("NEEDS 80 x 24"), std::string::npos);
     child.type("\r");
     EXPECT_EQ(child.waitForEnd(), 0);
 }
@@ -250,7 +250,7 @@ TEST(TerminalConsole, ShowsTheScreenInLightGreyOnBlue) {
 TEST(TerminalConsole, ASmallTerminalSaysWhatTheReportNeedsAndStillRuns) {
     TerminalChild child("xterm", 20, 60, answerOnePrompt);
     ASSERT_TRUE(child.started());
-    EXPECT_TRUE(child.shows("THE REPORT NEEDS 80 x 25 - THIS TERMINAL IS 60 x 20"));
+    EXPECT_TRUE(child.shows("THE REPORT NEEDS 80 x 24 - THIS TERMINAL IS 60 x 20"));
     child.type("abc\r");
     EXPECT_TRUE(child.reported("]"));
     EXPECT_EQ(child.reports, "[abc]");
@@ -278,9 +278,17 @@ TEST(TerminalConsole, APauseEndsOnOneKeyWhateverItsCode) {
         std::string key;
     };
     const std::vector<Case> cases = {
-        {"a letter", "x"},     {"Enter", "\r"},    {"cursor up", "\x1bOA"},
-        {"F1", "\x1bOP"},      {"F5", "\x1b[15~"}, {"an unknown sequence", "\x1b[99~"},
+        {"a letter", "x"},
+        {"Enter", "\r"},
+        {"cursor up", "\x1bOA"},
+        {"F1", "\x1bOP"},
+        {"F5", "\x1b[15~"},
+        {"an unknown sequence", "\x1b[99~"},
         {"Delete", "\x1b[3~"},
+        {"Alt and a letter", "\x1bx"},
+        {"a letter written in two bytes", "\xc3\xa9"},
+        {"a sign written in four bytes", "\xf0\x9f\x8c\x8a"},
+        {"Alt and a letter written in two bytes", "\x1b\xc3\xa9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,6 +400,50 @@ TEST(TerminalConsole, TheTerminalIsRestoredOnEveryWayOut) {
         EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ECHO), 0u);
         // The alternate screen is left, as a shell expects.
         EXPECT_NE(child.output.find("\x1b[?1049l"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace estuvane
+
+namespace estuvane {
+namespace {
+
+// The signal comes while the screen is being drawn, in the middle of the terminal
+// library's own output: the handler may not call into it, and still gives the terminal
+// back with its modes and without the alternate screen. Twenty draws in flight, each cut
+// at another moment.
+TEST(TerminalConsole, ASignalInTheMiddleOfADrawRestoresTheTerminal) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TerminalChild child("xterm", 25, 80, [](int descriptor) {
+            auto console = makeTerminalConsole();
+            if (!console) return 3;
+            ScreenModel screen;
+            report(descriptor, "drawing");
+            // Every pass changes every row, so that each draw sends the whole screen.
+            for (int pass = 0; pass < 1'000'000; ++pass) {
+                screen.clear();
+                for (int row = 1; row <= screenRows; ++row) {
+                    screen.writeLine(
+                        std::string(screenColumns - 1, static_cast<char>('A' + (pass + row) % 26)));
+                }
+                console->show(screen);
+            }
+            return 0;
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.reported("drawing"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 3 * round));
+        child.sendSignal(SIGTERM);
+        const int status = child.waitForEnd();
+        ASSERT_NE(status, -1) << "the program did not end";
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        const termios restored = child.modes();
+        EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ICANON), 0u);
+        EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ECHO), 0u);
+        EXPECT_NE(child.output.rfind("\x1b[?1049l"), std::string::npos);
     }
 }
 

@@ -12,7 +12,10 @@ from __future__ import annotations
 import os
 import pathlib
 import re
+import signal
+import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -423,6 +426,45 @@ def case_printer_failing() -> None:
         later = page_one_screen(r, page_one_screen(r) + 2)
         check(later >= 0, "the next station did not run after the failed job")
         check("ERR0R" not in "\n".join(r.screens[later]), "the failure leaked into the next station")
+
+
+def case_ending_signal_cancels_the_print_job() -> None:
+    """SIGTERM, SIGINT or SIGHUP at the pause after page one, while printing: the half
+    of the report already sent is never printed, the spooler is not left behind, and the
+    program ends by the signal."""
+    for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        label = signal.Signals(signal_number).name
+        with Workspace() as ws:
+            env = base_environment()
+            env["ESTUVANE_TEST_PRINTER_DIR"] = str(ws.printer_dir)
+            process = subprocess.Popen(
+                [BINARY], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, cwd=str(ws.root), env=env,
+            )
+            try:
+                process.stdin.write(answers(example("thebattery.txt"), "Y"))
+                process.stdin.flush()
+                part = ws.printer_dir / "job-1.part"
+                # Polls every 10 ms, at most 5 s, until page one has reached lp.
+                limit = time.monotonic() + 5
+                while time.monotonic() < limit and part.exists() is False:
+                    time.sleep(0.01)
+                limit = time.monotonic() + 5
+                while time.monotonic() < limit and part.read_bytes().count(b"\r\n") < PAGE_ONE_LINES:
+                    time.sleep(0.01)
+                check(part.read_bytes().count(b"\r\n") == PAGE_ONE_LINES,
+                      f"{label}: page one did not reach lp before the pause")
+                process.send_signal(signal_number)
+                status = process.wait(timeout=5)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            check(status == -signal_number, f"{label}: the program ended with {status}")
+            # A spooler that saw the end of its input would queue the job at once.
+            time.sleep(0.5)
+            check(not (ws.printer_dir / "job-1").exists(),
+                  f"{label}: half a report was submitted to the spooler")
 
 
 def main() -> int:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end tests of the program in a real pseudo-terminal: tmux runs it at 80 x 25,
 # send-keys types, capture-pane reads the screen back. Checks the dialogue rows and the
-# rows of page one, line editing, that a function key is one key at a pause, and that
-# the terminal is restored on every way out: the normal end, SIGTERM and Ctrl-C.
+# rows of page one, line editing, that a function key and Alt with a letter are one key
+# at a pause, that 80 x 24 shows the whole report and a smaller terminal its pause, and
+# that the terminal is restored on every way out: the normal end, SIGTERM and Ctrl-C.
 #
 # Usage: terminal_test.sh BINARY SOURCE_DIR
 # Exits 77 (skipped) only when tmux is not installed.
@@ -79,7 +80,7 @@ start() {
   mkdir -p "$work/$session/printer"
   t new-session -d -s "$session" -x "$width" -y "$height" -c "$source_dir" \
     -e "TERM=$term" -e "ESTUVANE_TEST_PRINTER_DIR=$work/$session/printer" \
-    -e "PATH=$tests_dir/fake-lp:$PATH" \
+    -e "ESTUVANE_TEST_PATH=$tests_dir/fake-lp:$PATH" \
     bash "$tests_dir/tty-run.sh" "$work/$session" "$binary"
   wait_for "$session" 5 file_exists "$work/$session/pid" || fail "the program did not start"
 }
@@ -212,6 +213,25 @@ case_sigterm_at_pause() {
   after_exit "$s"
 }
 
+# SIGTERM at the pause after page one while printing: the job is cancelled, not sent
+# half, and the terminal is restored.
+case_sigterm_while_printing() {
+  local s=sigterm-printing
+  start "$s" xterm || return 1
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt"; return 1; }
+  t send-keys -t "$s" -l "examples/thebattery.txt"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 6 "PRINT RESULTS (Y/N) ?" || { fail "no print question"; return 1; }
+  t send-keys -t "$s" -l "Y"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 25 "$pause_row" || { fail "no pause"; return 1; }
+  kill -TERM "$(cat "$work/$s/pid")"
+  after_exit "$s" || return 1
+  sleep 0.5
+  [[ -e "$work/$s/printer/job-1.args" ]] || fail "the print job was never started"
+  [[ ! -e "$work/$s/printer/job-1" ]] || fail "half a report was submitted to the spooler"
+}
+
 case_ctrl_c_at_prompt() {
   local s=ctrl-c
   start "$s" xterm || return 1
@@ -230,15 +250,89 @@ case_larger_terminal() {
   after_exit "$s"
 }
 
-# A smaller terminal still runs and says that the report needs 80 x 25.
+# A smaller terminal still runs and says that the report needs 80 x 24.
 case_smaller_terminal() {
   local s=small
   start "$s" screen 60 20 || return 1
-  wait_for "$s" 5 screen_says_size "$s" || { fail "no word of the 80 x 25 the report needs"; return 1; }
+  wait_for "$s" 5 screen_says_size "$s" || { fail "no word of the 80 x 24 the report needs"; return 1; }
   kill -TERM "$(cat "$work/$s/pid")"
   after_exit "$s"
 }
-screen_says_size() { screen "$1" | grep -q '80 *[xX] *25'; }
+screen_says_size() { screen "$1" | grep -q '80 *[xX] *24'; }
+
+# The most common default terminal, 80 x 24: every row of page one and its pause are
+# shown with no notice, page two follows on a key, and so does the next question.
+case_eighty_by_twenty_four() {
+  local s=common-size
+  start "$s" xterm 80 24 || return 1
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt on row 3"; return 1; }
+  [[ "$(row "$s" 1)" =~ $title_re ]] || fail "row 1 is '$(row "$s" 1)', not the title"
+  t send-keys -t "$s" -l "examples/thebattery.txt"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 6 "PRINT RESULTS (Y/N) ?" || { fail "no print question"; return 1; }
+  t send-keys -t "$s" -l "N"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 24 "$pause_row" || { fail "no pause on the last row"; return 1; }
+  local expected got
+  expected=$(pipe_page_one | head -23)
+  got=$(screen "$s" | head -23)
+  if [[ "$got" != "$expected" ]]; then
+    fail "page one at 80 x 24 differs from rows 1 to 23 of the plain-text screen"
+    diff <(echo "$expected") <(echo "$got") | head -20
+  fi
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
+  row_starts "$s" 17 "HIGH WATER FULL AND CHANGE" || fail "page two row 17 is '$(row "$s" 17)'"
+  expect_row "$s" 24 "$pause_row"
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt for the next station"; return 1; }
+  t send-keys -t "$s" Enter
+  after_exit "$s"
+}
+
+# Under 80 x 24: a notice on the first row, the pause on the last, and the keys work.
+case_seventy_by_twenty() {
+  local s=smaller-size
+  start "$s" xterm 70 20 || return 1
+  wait_for "$s" 5 screen_says_size "$s" || { fail "no notice of the size the report needs"; return 1; }
+  row_starts "$s" 1 "THE REPORT NEEDS 80 x 24 - THIS TERMINAL IS 70 x 20" || fail "row 1 is '$(row "$s" 1)'"
+  t send-keys -t "$s" -l "examples/thebattery.txt"
+  t send-keys -t "$s" Enter
+  t send-keys -t "$s" -l "N"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 20 "$pause_row" || { fail "no pause on the last row"; return 1; }
+  screen "$s" | grep -q '^MEAN    RANGE    = ' || fail "the ranges of page one are not shown"
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 screen_shows "$s" '^HIGH WATER FULL AND CHANGE' || { fail "page two not shown"; return 1; }
+  expect_row "$s" 20 "$pause_row"
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 screen_shows "$s" '^DATA FILE NAME =' || { fail "no prompt for the next station"; return 1; }
+  t send-keys -t "$s" Enter
+  after_exit "$s"
+}
+screen_shows() { screen "$1" | grep -q "$2"; }
+
+# Alt and a letter send ESC and the letter: one key, which ends the first pause only.
+case_alt_letter_at_pause() {
+  local s=alt-letter
+  start "$s" xterm || return 1
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt"; return 1; }
+  t send-keys -t "$s" -l "examples/thebattery.txt"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 6 "PRINT RESULTS (Y/N) ?" || { fail "no print question"; return 1; }
+  t send-keys -t "$s" -l "N"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 25 "$pause_row" || { fail "no pause after page one"; return 1; }
+  t send-keys -t "$s" M-x
+  wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
+  sleep 0.3
+  row_starts "$s" 7 "AMPLITUDES IN FEET" || fail "Alt and a letter counted as two keys"
+  expect_row "$s" 25 "$pause_row"
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt for the next station"; return 1; }
+  t send-keys -t "$s" Enter
+  after_exit "$s"
+}
 
 # run_one CASE ARGS...: runs one case in a subshell; it fails when fail() was called
 # or the case returned non-zero.
@@ -258,9 +352,13 @@ for case_and_args in \
   "case_retype_rows" \
   "case_sigterm_at_prompt" \
   "case_sigterm_at_pause" \
+  "case_sigterm_while_printing" \
   "case_ctrl_c_at_prompt" \
   "case_larger_terminal" \
-  "case_smaller_terminal"; do
+  "case_smaller_terminal" \
+  "case_eighty_by_twenty_four" \
+  "case_seventy_by_twenty" \
+  "case_alt_letter_at_pause"; do
   current=$case_and_args
   # shellcheck disable=SC2086
   if run_one $case_and_args; then

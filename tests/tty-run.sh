@@ -10,6 +10,8 @@ set -u
 
 dir=$1
 program=$2
+# tmux gives a new pane its own PATH, so the fake lp's comes under another name.
+if [[ -n ${ESTUVANE_TEST_PATH:-} ]]; then export PATH=$ESTUVANE_TEST_PATH; fi
 
 stty -g >"$dir/stty-before" 2>&1
 # Ctrl-C reaches the whole foreground group; this script must outlive it to record the

@@ -1,0 +1,29 @@
+// What a signal that ends the program (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) does first: the
+// print job in progress is cancelled and the terminal is given back as it was found.
+#pragma once
+
+#include <string_view>
+
+#include <sys/types.h>
+#include <termios.h>
+
+namespace estuvane {
+
+// Installs the handler on SIGINT, SIGTERM, SIGHUP and SIGQUIT, with or without a
+// terminal; a signal the program was started to ignore (nohup) stays ignored. The
+// handler uses async-signal-safe calls only: it kills and reaps the spooler of the job in
+// progress (a spooler that saw the end of its input would print half a report), restores
+// the terminal when one is held, and then re-raises the signal with its default action.
+// Calling it again does nothing.
+void installEndingSignalHandlers();
+
+// The print job whose spooler is this process, until spoolerEnded(); one at a time.
+void spoolerStarted(pid_t spooler);
+void spoolerEnded();
+
+// The terminal the handler restores: its modes as the shell left them and the bytes that
+// undo what the screen library sent (at most 255 are kept). Held until terminalReleased().
+void terminalHeld(int terminalDescriptor, const termios& shellModes, std::string_view resetBytes);
+void terminalReleased();
+
+}  // namespace estuvane
