@@ -2,12 +2,17 @@
 
 #include <array>
 
+#include "check_command.h"
+
 namespace estuvane {
 
 namespace {
 
 // Each command adds its row here and nothing else outside its own files.
-constexpr std::array<CommandDefinition, 0> commands{};
+constexpr std::array commands{
+    CommandDefinition{"check", "Show what the reader takes from station files, with warnings",
+                      defineCheckCommand},
+};
 
 }  // namespace
 

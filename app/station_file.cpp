@@ -32,12 +32,6 @@ constexpr int interruptedReadRetries = 64;
 constexpr std::string_view fileNamePrompt = "DATA FILE NAME = ";
 constexpr std::string_view retypeMessage = "FILE NOT FOUND - RETYPE";
 constexpr std::size_t promptEraseWidth = 60;
-constexpr std::string_view metricUnitsWord = "METRIC";
-
-// Character positions of the units line and of a constituent line.
-constexpr std::size_t timeZoneFirst = 20, timeZoneLast = 25;
-constexpr std::size_t amplitudeFirst = 10, amplitudeLast = 16;
-constexpr std::size_t epochFirst = 18, epochLast = 23;
 
 // The text before the first blank (byte 32 only: a tab does not end it). A text
 // holding no blank fails with 5.
@@ -138,16 +132,22 @@ StationFileReader StationFileReader::fromBytes(std::string bytes) {
 StationFileReader::StationFileReader(StationFileReader&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       buffer_(std::move(other.buffer_)),
-      position_(std::exchange(other.position_, 0)),
-      physicalEnd_(std::exchange(other.physicalEnd_, true)) {}
+      next_(std::exchange(other.next_, 0)),
+      physicalEnd_(std::exchange(other.physicalEnd_, true)),
+      position_(other.position_),
+      itemStart_(other.itemStart_),
+      afterCarriageReturn_(other.afterCarriageReturn_) {}
 
 StationFileReader& StationFileReader::operator=(StationFileReader&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
         buffer_ = std::move(other.buffer_);
-        position_ = std::exchange(other.position_, 0);
+        next_ = std::exchange(other.next_, 0);
         physicalEnd_ = std::exchange(other.physicalEnd_, true);
+        position_ = other.position_;
+        itemStart_ = other.itemStart_;
+        afterCarriageReturn_ = other.afterCarriageReturn_;
     }
     return *this;
 }
@@ -158,7 +158,7 @@ StationFileReader::~StationFileReader() {
 
 bool StationFileReader::refill() {
     buffer_.clear();
-    position_ = 0;
+    next_ = 0;
     if (physicalEnd_ || descriptor_ < 0) {
         physicalEnd_ = true;
         return false;
@@ -180,13 +180,23 @@ bool StationFileReader::refill() {
 }
 
 int StationFileReader::peek() {
-    if (position_ >= buffer_.size() && !refill()) return -1;
-    const int byte = static_cast<unsigned char>(buffer_[position_]);
+    if (next_ >= buffer_.size() && !refill()) return -1;
+    const int byte = static_cast<unsigned char>(buffer_[next_]);
     return byte == endOfFileMark ? -1 : byte;
 }
 
 void StationFileReader::take() {
-    ++position_;
+    // Called only after a peek found a byte here. A CR ends a line; an LF ends one
+    // unless it completes a CR LF.
+    const int byte = static_cast<unsigned char>(buffer_[next_]);
+    ++next_;
+    if (byte == carriageReturn || (byte == lineFeed && !afterCarriageReturn_)) {
+        ++position_.line;
+        position_.column = 1;
+    } else if (byte != lineFeed) {
+        ++position_.column;
+    }
+    afterCarriageReturn_ = byte == carriageReturn;
 }
 
 bool StationFileReader::atEnd() {
@@ -206,12 +216,17 @@ void StationFileReader::takeLineEnd() {
 void StationFileReader::skipPastLineEnd() {
     // One pass per chunk of the file, so at most (file size / chunkBytes) + 1 passes.
     while (peek() >= 0) {
-        const auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(position_);
+        const auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(next_);
         const auto stop = std::find_if(from, buffer_.end(), [](char c) {
             const int byte = static_cast<unsigned char>(c);
             return byte == carriageReturn || byte == lineFeed || byte == endOfFileMark;
         });
-        position_ = static_cast<std::size_t>(stop - buffer_.begin());
+        const auto stopIndex = static_cast<std::size_t>(stop - buffer_.begin());
+        if (stopIndex > next_) {
+            position_.column += stopIndex - next_;
+            afterCarriageReturn_ = false;
+        }
+        next_ = stopIndex;
         if (stop != buffer_.end()) {
             takeLineEnd();  // does nothing on the byte 26, which ends the file
             return;
@@ -229,8 +244,10 @@ std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
     }
 
     std::string item;
+    itemStart_ = position_;
     if (next == quote) {
         take();
+        itemStart_ = position_;
         for (next = peek(); next >= 0 && next != quote; next = peek()) {
             if (item.size() >= longestStationLine) {
                 skipPastLineEnd();
@@ -290,21 +307,30 @@ std::expected<std::string, ErrorNumber> StationFileReader::readWholeLine() {
     return line;
 }
 
-void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap) {
+void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap,
+                         StationReadObserver* observer) {
     StationHeader& header = station.header;
     std::string line;
     std::string unitsWord;
 
-    storeOrReport(header.headerLine1, file.readTextItem(), trap);
     std::string secondItem;
-    storeOrReport(secondItem, file.readTextItem(), trap);
-    storeOrReport(header.headerLine3, file.readTextItem(), trap);
+    std::string* const itemTargets[] = {&header.headerLine1, &secondItem, &header.headerLine3};
+    int itemNumber = 0;
+    for (std::string* target : itemTargets) {
+        storeOrReport(*target, file.readTextItem(), trap);
+        if (observer) observer->headerItemRead(++itemNumber, file.lastItemStart(), *target);
+    }
 
+    std::size_t lineNumber = file.position().line;
     storeOrReport(line, file.readWholeLine(), trap);  // the units line
     storeOrReport(unitsWord, textBeforeFirstBlank(line), trap);
-    storeOrReport(header.timeZone,
-                  readFieldNumber(fieldCharacters(line, timeZoneFirst, timeZoneLast)), trap);
+    storeOrReport(
+        header.timeZone,
+        readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), trap);
+    if (observer) observer->headerLineRead(4, lineNumber, line);
+    lineNumber = file.position().line;
     storeOrReport(line, file.readWholeLine(), trap);  // the column headings, not used
+    if (observer) observer->headerLineRead(5, lineNumber, line);
 
     // Each pass reads one line, so the loop ends with the file.
     while (!file.atEnd()) {
@@ -313,18 +339,26 @@ void readStationContents(StationFileReader& file, Station& station, ErrorTrap& t
         std::string name;
         double amplitude = 0.0;
         double epochDegrees = 0.0;
+        lineNumber = file.position().line;
         // A line that fails (too long) leaves the previous line in place, which only
         // stores the same constituent with the same values once more.
         storeOrReport(line, file.readWholeLine(), trap);
         storeOrReport(name, textBeforeFirstBlank(line), trap);
-        storeOrReport(amplitude,
-                      readFieldNumber(fieldCharacters(line, amplitudeFirst, amplitudeLast)), trap);
-        storeOrReport(epochDegrees, readFieldNumber(fieldCharacters(line, epochFirst, epochLast)),
+        storeOrReport(
+            amplitude,
+            readFieldNumber(fieldCharacters(line, amplitudeColumns.first, amplitudeColumns.last)),
+            trap);
+        storeOrReport(epochDegrees,
+                      readFieldNumber(fieldCharacters(line, epochColumns.first, epochColumns.last)),
                       trap);
-        if (const auto number = constituentNumber(name)) {
+        const std::optional<int> number = constituentNumber(name);
+        if (number) {
             const auto index = static_cast<std::size_t>(*number);
             station.constants.amplitude[index] = amplitude;
             station.constants.epoch[index] = epochDegrees;
+        }
+        if (observer) {
+            observer->constituentLineRead(lineNumber, line, name, amplitude, epochDegrees, number);
         }
     }
 

@@ -33,31 +33,57 @@ struct NumberParts {
     std::string exponentDigits;  // empty: no exponent, or a letter without digits
 };
 
-// Takes the longest number at the start of the text (blanks already removed); one
-// pass over the text, so the work is bounded by its length.
-NumberParts takeNumber(const std::string& characters) {
+// Takes the longest number at the start of the text, passing over the ignored
+// characters wherever they stand; `end` is the index just past its last character (0
+// when the text holds no number). One pass over the text, so the work is bounded by
+// its length.
+struct TakenNumber {
     NumberParts parts;
+    std::size_t end = 0;
+};
+
+TakenNumber takeNumber(std::string_view text) {
+    TakenNumber taken;
+    NumberParts& parts = taken.parts;
     std::size_t at = 0;
-    const std::size_t end = characters.size();
-    if (at < end && (characters[at] == '+' || characters[at] == '-')) {
-        parts.negative = characters[at] == '-';
-        ++at;
-    }
-    while (at < end && isDigit(characters[at])) parts.integerDigits += characters[at++];
-    if (at < end && characters[at] == '.') {
-        ++at;
-        while (at < end && isDigit(characters[at])) parts.fractionDigits += characters[at++];
-    }
-    if (parts.integerDigits.empty() && parts.fractionDigits.empty()) return parts;
-    if (at < end && isExponentLetter(characters[at])) {
-        ++at;
-        if (at < end && (characters[at] == '+' || characters[at] == '-')) {
-            parts.exponentNegative = characters[at] == '-';
-            ++at;
+    const std::size_t size = text.size();
+    auto skipIgnored = [&] {
+        while (at < size && isIgnored(text[at])) ++at;
+    };
+    auto takeDigits = [&](std::string& digits) {
+        for (skipIgnored(); at < size && isDigit(text[at]); skipIgnored()) {
+            digits += text[at++];
+            taken.end = at;
         }
-        while (at < end && isDigit(characters[at])) parts.exponentDigits += characters[at++];
+    };
+    skipIgnored();
+    if (at < size && (text[at] == '+' || text[at] == '-')) {
+        parts.negative = text[at] == '-';
+        ++at;
     }
-    return parts;
+    takeDigits(parts.integerDigits);
+    skipIgnored();
+    std::size_t pointEnd = 0;
+    if (at < size && text[at] == '.') {
+        pointEnd = ++at;
+        takeDigits(parts.fractionDigits);
+    }
+    if (parts.integerDigits.empty() && parts.fractionDigits.empty()) {
+        taken.end = 0;
+        return taken;
+    }
+    if (pointEnd > taken.end) taken.end = pointEnd;
+    skipIgnored();
+    if (at < size && isExponentLetter(text[at])) {
+        taken.end = ++at;
+        skipIgnored();
+        if (at < size && (text[at] == '+' || text[at] == '-')) {
+            parts.exponentNegative = text[at] == '-';
+            taken.end = ++at;
+        }
+        takeDigits(parts.exponentDigits);
+    }
+    return taken;
 }
 
 // The power of ten of the number's leading significant digit (the lowest value for a
@@ -85,13 +111,7 @@ long long decimalMagnitude(const NumberParts& parts) {
 }  // namespace
 
 std::expected<double, ErrorNumber> readFieldNumber(std::string_view text) {
-    std::string characters;
-    characters.reserve(text.size());
-    for (char c : text) {
-        if (!isIgnored(c)) characters += c;
-    }
-
-    const NumberParts parts = takeNumber(characters);
+    const NumberParts parts = takeNumber(text).parts;
     if (parts.integerDigits.empty() && parts.fractionDigits.empty()) return 0.0;
 
     // The conversion itself reads digits, point and exponent in the plain form; D is the
@@ -114,6 +134,10 @@ std::expected<double, ErrorNumber> readFieldNumber(std::string_view text) {
     // No negative zero: "-0" and "-1E-400" are plain 0.
     if (magnitude == 0.0) return 0.0;
     return parts.negative ? -magnitude : magnitude;
+}
+
+std::size_t fieldNumberExtent(std::string_view text) {
+    return takeNumber(text).end;
 }
 
 std::string_view fieldCharacters(std::string_view line, std::size_t first, std::size_t last) {

@@ -189,5 +189,23 @@ TEST(FieldCharacters, ReadsTheTimeZoneOfAUnitsLine) {
     }
 }
 
+TEST(FieldNumberExtent, EndsWhereTheReaderStopsTaking) {
+    struct Case {
+        std::string text;
+        std::size_t extent;
+    };
+    const std::vector<Case> cases = {
+        {"", 0},       {"   ", 0},   {"abc", 0},   {"+", 0},      {"-.", 0},    {"12", 2},
+        {"  12  ", 4}, {"1 2.5", 5}, {"12.", 3},   {".5", 2},     {"-1.5x", 4}, {"1.5.3", 3},
+        {"2E", 2},     {"2e+", 3},   {"2D-3 ", 4}, {"1.5E 2", 6}, {"7 x 8", 1}, {"\t9\r", 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE("text \"" + row.text + "\"");
+        EXPECT_EQ(fieldNumberExtent(row.text), row.extent);
+        // What stands after the extent never changes the value read.
+        EXPECT_EQ(readFieldNumber(row.text), readFieldNumber(row.text.substr(0, row.extent)));
+    }
+}
+
 }  // namespace
 }  // namespace estuvane

@@ -25,13 +25,6 @@ constexpr double minutesPerHour = 60.0;
 // Half the difference of the S2 and M2 speeds, degrees per hour: (30 - 28.9841042) / 2.
 constexpr double halfSolarLunarSpeedDifference = 0.5079478999999996;
 
-// Longitude fields of the first header line: degrees, minutes and the hemisphere letter.
-constexpr std::size_t longitudeDegreesFirst = 52;
-constexpr std::size_t longitudeDegreesLast = 54;
-constexpr std::size_t longitudeMinutesFirst = 56;
-constexpr std::size_t longitudeMinutesLast = 59;
-constexpr std::size_t hemisphereCharacter = 61;
-
 Checked checkedFrom(const std::expected<double, ErrorNumber>& number) {
     return number ? Checked(*number) : Checked::failed(number.error());
 }
@@ -83,12 +76,12 @@ std::expected<double, ErrorNumber> refineHighWater(const HarmonicConstants& cons
 void computeLtiModification(const StationHeader& header, ReductionResults& results,
                             ErrorTrap& trap) {
     const std::string& line = header.headerLine1;
-    const Checked degrees = checkedFrom(
-        readFieldNumber(fieldCharacters(line, longitudeDegreesFirst, longitudeDegreesLast)));
-    const Checked minutes = checkedFrom(
-        readFieldNumber(fieldCharacters(line, longitudeMinutesFirst, longitudeMinutesLast)));
+    const Checked degrees = checkedFrom(readFieldNumber(
+        fieldCharacters(line, longitudeDegreesColumns.first, longitudeDegreesColumns.last)));
+    const Checked minutes = checkedFrom(readFieldNumber(
+        fieldCharacters(line, longitudeMinutesColumns.first, longitudeMinutesColumns.last)));
     Checked longitude = degrees + minutes / 60.0;
-    if (line.size() >= hemisphereCharacter && line[hemisphereCharacter - 1] == 'E') {
+    if (line.size() >= hemisphereColumn && line[hemisphereColumn - 1] == 'E') {
         longitude = -longitude;
     }
     storeStep(results.stationLongitude, longitude, trap);

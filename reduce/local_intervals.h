@@ -5,12 +5,19 @@
 
 #include <expected>
 
+#include "field_number.h"
 #include "station.h"
 #include "step.h"
 
 namespace estuvane {
 
 inline constexpr int highWaterRefinementPassLimit = 100;
+
+// The longitude in the first header line: degrees, minutes, and the hemisphere letter
+// ("E" for east, anything else west).
+inline constexpr FieldColumns longitudeDegreesColumns{52, 54};
+inline constexpr FieldColumns longitudeMinutesColumns{56, 59};
+inline constexpr std::size_t hemisphereColumn = 61;
 
 // Newton's method on the tide curve from timeHours until the slope is within
 // toleranceHeightPerHour; returns the time one step beyond the first point that passed.

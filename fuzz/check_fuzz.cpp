@@ -1,0 +1,78 @@
+// Arbitrary bytes as a station file through the check: it must report exactly what the
+// reader stores, place every warning inside the file, and print only printable lines.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "check_command.h"
+#include "fuzz_support.h"
+#include "station_check.h"
+
+namespace {
+
+class SilentTrap final : public estuvane::ErrorTrap {
+  public:
+    void onRunError(estuvane::ErrorNumber /*number*/) override {}
+};
+
+bool printableLines(const std::string& text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c != '\n' && (byte < 0x20 || byte >= 0x7f)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace estuvane;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    Station station;
+    SilentTrap trap;
+    auto readerFile = StationFileReader::fromBytes(bytes);
+    readStationContents(readerFile, station, trap);
+
+    auto checkFile = StationFileReader::fromBytes(bytes);
+    const StationCheck check = checkStation(checkFile);
+
+    fuzz::require(check.headerLine1 == station.header.headerLine1, "header item 1 as read");
+    fuzz::require(check.headerLine3 == station.header.headerLine3, "header item 3 as read");
+    fuzz::require(check.timeZoneHours == station.header.timeZone, "the time zone as read");
+    fuzz::require(check.unitLabel == station.header.unitLabel, "the unit as read");
+    std::size_t listedAmplitudes = 0;
+    for (const StoredConstituent& stored : check.constituents) {
+        const auto index = static_cast<std::size_t>(stored.number);
+        fuzz::require(stored.amplitude == station.constants.amplitude[index] &&
+                          stored.epochDegrees == station.constants.epoch[index],
+                      "a stored constituent's values as the reader stored them");
+        ++listedAmplitudes;
+    }
+    std::size_t nonZero = 0;
+    for (std::size_t index = 1; index <= constituentCount; ++index) {
+        if (station.constants.amplitude[index] != 0.0 || station.constants.epoch[index] != 0.0) {
+            ++nonZero;
+        }
+    }
+    fuzz::require(nonZero <= listedAmplitudes, "every value the reader stored is listed");
+
+    // Lines: one more than the line ends, at most.
+    std::size_t lines = 1;
+    for (char c : bytes) {
+        if (c == '\r' || c == '\n') ++lines;
+    }
+    for (const StationWarning& warning : check.warnings) {
+        fuzz::require(warning.line <= lines, "a warning's line inside the file");
+        fuzz::require(printableLines(warning.text) && warning.text.find('\n') == std::string::npos,
+                      "a warning is one printable line");
+    }
+    fuzz::require(check.warnings.size() <= checkListLimit + 8, "warnings kept within the limit");
+    fuzz::require(check.unstoredLines.size() <= checkListLimit, "lines kept within the limit");
+
+    std::ostringstream report;
+    writeCheckReport(report, "fuzz input", check);
+    fuzz::require(printableLines(report.str()), "the report is printable lines");
+    return 0;
+}
