@@ -9,7 +9,7 @@
 #include "printer_channel.h"
 #include "screen.h"
 #include "station.h"
-#include "station_file.h"
+#include "station_dialogue.h"
 
 namespace estuvane {
 
@@ -53,7 +53,8 @@ std::string todayAsReportDate() {
     return text;
 }
 
-int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate) {
+int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,
+               FileSystem& files) {
     ScreenModel screen;
     ScreenErrorTrap trap(screen);
     Dialogue dialogue{screen, console, trap};
@@ -68,7 +69,11 @@ int runProgram(Console& console, DeviceTable& devices, std::string_view reportDa
     // line of input; the end of input answers it with the empty name that ends the
     // program, so there are at most as many passes as lines of input.
     for (;;) {
-        if (readStationFile(dialogue, heading, station) == StationRead::programEnds) break;
+        screen.clear();
+        screen.writeLine(heading.lines[0]);
+        screen.writeLine(heading.lines[1]);
+        if (readStationFile(dialogue, files, station) == StationRead::programEnds) break;
+        heading.lines[2] = station.header.headerLine1;
 
         // Blanks the two rows below the file-name prompt, and with them the retry
         // message of the file dialogue.

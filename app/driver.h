@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "devices.h"
+#include "files.h"
 #include "pages.h"
 #include "screen.h"
 
@@ -18,8 +19,9 @@ std::string todayAsReportDate();
 // "READING IN DATA" at row 12, column 25, with a line end.
 void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading);
 
-// Runs the whole dialogue on the console, printing through devices; returns the exit
-// status (0 when the user ends the program).
-int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate);
+// Runs the whole dialogue on the console, reading station files from `files` and
+// printing through devices; returns the exit status (0 when the user ends the program).
+int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,
+               FileSystem& files = systemFiles());
 
 }  // namespace estuvane

@@ -1,11 +1,7 @@
 #include "station_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <utility>
 
 #include "constituents.h"
@@ -15,23 +11,28 @@ namespace estuvane {
 
 namespace {
 
-constexpr int carriageReturn = 13;
-constexpr int lineFeed = 10;
+constexpr char carriageReturn = '\r';
+constexpr char lineFeed = '\n';
 constexpr int endOfFileMark = 26;  // control-Z: nothing after it belongs to the file
 constexpr int blank = ' ';
 constexpr int tab = '\t';
 constexpr int quote = '"';
 constexpr int comma = ',';
 
+constexpr std::string_view lineEnds = "\r\n";
+constexpr std::string_view itemEnds = ",\r\n";
+constexpr std::string_view quoteEnd = "\"";
+
 // Bytes taken from the file per read: the reader never holds more of a file than this
 // and the one item or line it is building (at most longestStationLine bytes).
 constexpr std::size_t chunkBytes = std::size_t{64} * 1024;
-// Reads interrupted by a signal that are tried again before the file counts as ended.
-constexpr int interruptedReadRetries = 64;
 
-constexpr std::string_view fileNamePrompt = "DATA FILE NAME = ";
-constexpr std::string_view retypeMessage = "FILE NOT FOUND - RETYPE";
-constexpr std::size_t promptEraseWidth = 60;
+constexpr std::string_view metricUnitsWord = "METRIC";
+
+// Character positions of the units line and of a constituent line.
+constexpr std::size_t timeZoneFirst = 20, timeZoneLast = 25;
+constexpr std::size_t amplitudeFirst = 10, amplitudeLast = 16;
+constexpr std::size_t epochFirst = 18, epochLast = 23;
 
 // The text before the first blank (byte 32 only: a tab does not end it). A text
 // holding no blank fails with 5.
@@ -41,141 +42,122 @@ std::expected<std::string, ErrorNumber> textBeforeFirstBlank(std::string_view li
     return std::string(line.substr(0, firstBlank));
 }
 
-// One step of the reader: its value goes to the target, or its error to the trap and
-// the target keeps what it held.
-template <class Value>
-void storeOrReport(Value& target, std::expected<Value, ErrorNumber>&& result, ErrorTrap& trap) {
-    if (result) {
-        target = std::move(*result);
-    } else {
-        trap.onRunError(result.error());
-    }
-}
-
-bool endsTheProgram(std::string_view fileName) {
-    if (fileName.empty()) return true;
-    auto upper = [](char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+// The steps of the file in their order; each failure goes to `report` with the line it
+// read and what it was to read.
+template <class Report>
+void readContents(StationFileReader& file, Station& station, Report&& report,
+                  StationReadObserver* observer) {
+    // One step: its value goes to the target, or its failure is reported and the target
+    // keeps what it held.
+    auto store = [&report](auto& target, auto&& result, std::size_t line, std::string_view item) {
+        if (result) {
+            target = std::move(*result);
+        } else {
+            report(result.error(), line, item);
+        }
     };
-    return fileName.size() >= 2 && upper(fileName[0]) == 'Q' && upper(fileName[1]) == 'Q';
+    StationHeader& header = station.header;
+    std::string line;
+    std::string unitsWord;
+
+    std::string secondItem;
+    constexpr std::array<std::string_view, 3> itemNames = {"header item 1", "header item 2",
+                                                           "header item 3"};
+    const std::array<std::string*, 3> itemTargets = {&header.headerLine1, &secondItem,
+                                                     &header.headerLine3};
+    for (std::size_t i = 0; i < itemTargets.size(); ++i) {
+        store(*itemTargets[i], file.readTextItem(), file.position().line, itemNames[i]);
+        if (observer) {
+            observer->headerItemRead(static_cast<int>(i) + 1, file.lastItemStart(),
+                                     *itemTargets[i]);
+        }
+    }
+
+    std::size_t at = file.position().line;
+    store(line, file.readWholeLine(), at, "units line");
+    store(unitsWord, textBeforeFirstBlank(line), at, "units word");
+    store(header.timeZone,
+          readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), at,
+          "time zone");
+    if (observer) observer->headerLineRead(4, at, line);
+    at = file.position().line;
+    store(line, file.readWholeLine(), at, "column headings line");  // not used
+    if (observer) observer->headerLineRead(5, at, line);
+
+    // Each pass reads one line, so the loop ends with the file.
+    while (!file.atEnd()) {
+        // Fresh for every line: a field that fails leaves 0 here, never the value of
+        // the line before under this line's name.
+        std::string name;
+        double amplitude = 0.0;
+        double epochDegrees = 0.0;
+        // A line that fails (too long) leaves the previous line in place, which only
+        // stores the same constituent with the same values once more.
+        at = file.position().line;
+        store(line, file.readWholeLine(), at, "constituent line");
+        store(name, textBeforeFirstBlank(line), at, "constituent name");
+        store(amplitude,
+              readFieldNumber(fieldCharacters(line, amplitudeColumns.first, amplitudeColumns.last)),
+              at, "amplitude");
+        store(epochDegrees,
+              readFieldNumber(fieldCharacters(line, epochColumns.first, epochColumns.last)), at,
+              "epoch");
+        const std::optional<int> number = constituentNumber(name);
+        if (number) {
+            const auto index = static_cast<std::size_t>(*number);
+            station.constants.amplitude[index] = amplitude;
+            station.constants.epoch[index] = epochDegrees;
+        }
+        if (observer)
+            observer->constituentLineRead(at, line, name, amplitude, epochDegrees, number);
+    }
+
+    header.unitLabel = unitsWord == metricUnitsWord ? "METERS" : "FEET";
 }
 
-// For a name that does not exist: whether it is the directory on the path that is
-// missing (76) rather than the file itself (53).
-bool parentDirectoryMissing(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const std::size_t slash = trimmed.rfind('/');
-    if (slash == std::string::npos) return false;  // the current directory exists
-    const std::string parent = slash == 0 ? std::string("/") : trimmed.substr(0, slash);
-    struct stat status {};
-    if (::stat(parent.c_str(), &status) != 0) return errno == ENOENT || errno == ENOTDIR;
-    return !S_ISDIR(status.st_mode);
+StationFileRead readAll(StationFileReader& file) {
+    StationFileRead read;
+    resetStation(read.station);
+    readContents(
+        file, read.station,
+        [&read](ErrorNumber number, std::size_t line, std::string_view item) {
+            read.failures.push_back({number, line, item});
+        },
+        nullptr);
+    return read;
 }
 
 }  // namespace
 
-ErrorNumber openErrorNumber(int systemError) {
-    switch (systemError) {
-        case ENOENT:
-            return ErrorNumber::fileNotFound;
-        case ENOTDIR:
-            return ErrorNumber::pathNotFound;
-        case EACCES:
-        case EPERM:
-            return ErrorNumber::permissionDenied;
-        case EISDIR:
-            return ErrorNumber::pathAccess;
-        case ENAMETOOLONG:
-            return ErrorNumber::badFileName;
-        default:
-            return ErrorNumber::fileNotFound;
-    }
+StationFileReader::StationFileReader(std::unique_ptr<InputFile> file) : file_(std::move(file)) {
+    buffer_.reserve(chunkBytes);
 }
 
-std::expected<StationFileReader, ErrorNumber> StationFileReader::open(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return std::unexpected(ErrorNumber::badFileName);
-    if (path.empty()) return std::unexpected(ErrorNumber::fileNotFound);
-
-    // Only a regular file is read. Anything else is refused before it is opened, so
-    // that a device is never touched and a FIFO never waits for a writer; the check
-    // after the open covers a name that changed in between.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return std::unexpected(ErrorNumber::pathAccess);
-    }
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int systemError = errno;
-        if (systemError == ENOENT && parentDirectoryMissing(path)) {
-            return std::unexpected(ErrorNumber::pathNotFound);
-        }
-        return std::unexpected(openErrorNumber(systemError));
-    }
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        return std::unexpected(ErrorNumber::pathAccess);
-    }
-    StationFileReader reader;
-    reader.descriptor_ = descriptor;
-    reader.buffer_.reserve(chunkBytes);
-    return reader;
+std::expected<StationFileReader, ErrorNumber> StationFileReader::open(const std::string& path,
+                                                                      FileSystem& files) {
+    auto opened = files.openForReading(path);
+    if (!opened) return std::unexpected(opened.error());
+    return StationFileReader(std::move(*opened));
 }
 
 StationFileReader StationFileReader::fromBytes(std::string bytes) {
-    StationFileReader reader;
-    reader.buffer_ = std::move(bytes);
-    reader.physicalEnd_ = true;
-    return reader;
-}
-
-StationFileReader::StationFileReader(StationFileReader&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      buffer_(std::move(other.buffer_)),
-      next_(std::exchange(other.next_, 0)),
-      physicalEnd_(std::exchange(other.physicalEnd_, true)),
-      position_(other.position_),
-      itemStart_(other.itemStart_),
-      afterCarriageReturn_(other.afterCarriageReturn_) {}
-
-StationFileReader& StationFileReader::operator=(StationFileReader&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        buffer_ = std::move(other.buffer_);
-        next_ = std::exchange(other.next_, 0);
-        physicalEnd_ = std::exchange(other.physicalEnd_, true);
-        position_ = other.position_;
-        itemStart_ = other.itemStart_;
-        afterCarriageReturn_ = other.afterCarriageReturn_;
-    }
-    return *this;
-}
-
-StationFileReader::~StationFileReader() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    return StationFileReader(memoryFile(std::move(bytes)));
 }
 
 bool StationFileReader::refill() {
     buffer_.clear();
     next_ = 0;
-    if (physicalEnd_ || descriptor_ < 0) {
+    if (physicalEnd_ || !file_) {
         physicalEnd_ = true;
         return false;
     }
     buffer_.resize(chunkBytes);
-    ssize_t count = -1;
-    for (int attempt = 0; attempt <= interruptedReadRetries; ++attempt) {
-        count = ::read(descriptor_, buffer_.data(), chunkBytes);
-        if (count >= 0 || errno != EINTR) break;
-    }
-    if (count <= 0) {
-        // The end, or a read error: either way no more bytes come from this file.
-        buffer_.clear();
+    const std::size_t count = file_->read(buffer_);
+    buffer_.resize(count);
+    if (count == 0) {
         physicalEnd_ = true;
         return false;
     }
-    buffer_.resize(static_cast<std::size_t>(count));
     return true;
 }
 
@@ -185,22 +167,51 @@ int StationFileReader::peek() {
     return byte == endOfFileMark ? -1 : byte;
 }
 
-void StationFileReader::take() {
-    // Called only after a peek found a byte here. A CR ends a line; an LF ends one
-    // unless it completes a CR LF.
-    const int byte = static_cast<unsigned char>(buffer_[next_]);
-    ++next_;
-    if (byte == carriageReturn || (byte == lineFeed && !afterCarriageReturn_)) {
-        ++position_.line;
-        position_.column = 1;
-    } else if (byte != lineFeed) {
-        ++position_.column;
+void StationFileReader::advancePosition(std::string_view passed) {
+    // A CR ends a line; an LF ends one unless it completes a CR LF.
+    for (const char c : passed) {
+        if (c == carriageReturn || (c == lineFeed && !afterCarriageReturn_)) {
+            ++position_.line;
+            position_.column = 1;
+        } else if (c != lineFeed) {
+            ++position_.column;
+        }
+        afterCarriageReturn_ = c == carriageReturn;
     }
-    afterCarriageReturn_ = byte == carriageReturn;
+}
+
+void StationFileReader::take() {
+    // Called only after a peek found a byte here.
+    advancePosition(std::string_view(buffer_).substr(next_, 1));
+    ++next_;
 }
 
 bool StationFileReader::atEnd() {
     return peek() < 0;
+}
+
+StationFileReader::ScanStop StationFileReader::scanUntil(std::string_view stops,
+                                                         std::string* kept) {
+    // Each pass passes the rest of one chunk at most, or returns: at most (file size /
+    // chunkBytes) + 1 passes.
+    while (peek() >= 0) {
+        const std::string_view rest = std::string_view(buffer_).substr(next_);
+        const auto stop = std::ranges::find_if(rest, [stops](char c) {
+            return stops.find(c) != std::string_view::npos ||
+                   static_cast<unsigned char>(c) == endOfFileMark;
+        });
+        const auto stopAt = static_cast<std::size_t>(stop - rest.begin());
+        std::size_t passed = stopAt;
+        if (kept != nullptr) {
+            passed = std::min(stopAt, longestStationLine - kept->size());
+            kept->append(rest.substr(0, passed));
+        }
+        advancePosition(rest.substr(0, passed));
+        next_ += passed;
+        if (passed < stopAt) return ScanStop::cap;  // a byte that is no stop lies beyond
+        if (stop != rest.end()) return peek() < 0 ? ScanStop::end : ScanStop::stopByte;
+    }
+    return ScanStop::end;
 }
 
 void StationFileReader::takeLineEnd() {
@@ -214,51 +225,31 @@ void StationFileReader::takeLineEnd() {
 }
 
 void StationFileReader::skipPastLineEnd() {
-    // One pass per chunk of the file, so at most (file size / chunkBytes) + 1 passes.
-    while (peek() >= 0) {
-        const auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(next_);
-        const auto stop = std::find_if(from, buffer_.end(), [](char c) {
-            const int byte = static_cast<unsigned char>(c);
-            return byte == carriageReturn || byte == lineFeed || byte == endOfFileMark;
-        });
-        const auto stopIndex = static_cast<std::size_t>(stop - buffer_.begin());
-        if (stopIndex > next_) {
-            position_.column += stopIndex - next_;
-            afterCarriageReturn_ = false;
-        }
-        next_ = stopIndex;
-        if (stop != buffer_.end()) {
-            takeLineEnd();  // does nothing on the byte 26, which ends the file
-            return;
-        }
-    }
+    scanUntil(lineEnds, nullptr);
+    takeLineEnd();  // does nothing at the end or on the byte 26, which ends the file
 }
 
 std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
     if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
-    // Each loop below takes one byte per pass, so none runs longer than the file.
-    int next = peek();
-    while (next == blank || next == tab) {
-        take();
-        next = peek();
-    }
+    // One byte per pass: bounded by the file.
+    while (peek() == blank || peek() == tab) take();
 
     std::string item;
     itemStart_ = position_;
-    if (next == quote) {
+    if (peek() == quote) {
         take();
         itemStart_ = position_;
-        for (next = peek(); next >= 0 && next != quote; next = peek()) {
-            if (item.size() >= longestStationLine) {
-                skipPastLineEnd();
-                return std::unexpected(ErrorNumber::lineTooLong);
-            }
-            item.push_back(static_cast<char>(next));
-            take();
+        if (scanUntil(quoteEnd, &item) == ScanStop::cap) {
+            // The item ends at its closing quote, which may stand on a later line than
+            // the cap: the rest of the line on which it ends is skipped.
+            scanUntil(quoteEnd, nullptr);
+            if (peek() == quote) take();
+            skipPastLineEnd();
+            return std::unexpected(ErrorNumber::lineTooLong);
         }
-        if (next < 0) return item;  // a quote never closed runs to the end of the file
+        if (peek() < 0) return item;  // a quote never closed runs to the end of the file
         take();
-        while (peek() == blank) take();
+        while (peek() == blank) take();  // one byte per pass
         if (peek() == comma) {
             take();
         } else {
@@ -267,21 +258,21 @@ std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
         return item;
     }
 
-    for (next = peek(); next >= 0; next = peek()) {
-        if (next == comma) {
-            take();
-            break;
-        }
-        if (next == carriageReturn || next == lineFeed) {
-            takeLineEnd();
-            break;
-        }
-        if (item.size() >= longestStationLine) {
+    const ScanStop stopped = scanUntil(itemEnds, &item);
+    if (stopped == ScanStop::cap) {
+        // Trailing blanks are not part of the item: only a non-blank beyond the cap
+        // makes it too long.
+        while (peek() == blank) take();  // one byte per pass
+        const int next = peek();
+        if (next != comma && next != carriageReturn && next != lineFeed && next >= 0) {
             skipPastLineEnd();
             return std::unexpected(ErrorNumber::lineTooLong);
         }
-        item.push_back(static_cast<char>(next));
+    }
+    if (peek() == comma) {
         take();
+    } else {
+        takeLineEnd();
     }
     const std::size_t last = item.find_last_not_of(' ');
     item.resize(last == std::string::npos ? 0 : last + 1);
@@ -291,116 +282,32 @@ std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
 std::expected<std::string, ErrorNumber> StationFileReader::readWholeLine() {
     if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
     std::string line;
-    // One byte per pass: bounded by the file.
-    for (int next = peek(); next >= 0; next = peek()) {
-        if (next == carriageReturn || next == lineFeed) {
-            takeLineEnd();
-            break;
-        }
-        if (line.size() >= longestStationLine) {
-            skipPastLineEnd();
-            return std::unexpected(ErrorNumber::lineTooLong);
-        }
-        line.push_back(static_cast<char>(next));
-        take();
+    if (scanUntil(lineEnds, &line) == ScanStop::cap) {
+        skipPastLineEnd();
+        return std::unexpected(ErrorNumber::lineTooLong);
     }
+    takeLineEnd();
     return line;
 }
 
 void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap,
                          StationReadObserver* observer) {
-    StationHeader& header = station.header;
-    std::string line;
-    std::string unitsWord;
-
-    std::string secondItem;
-    std::string* const itemTargets[] = {&header.headerLine1, &secondItem, &header.headerLine3};
-    int itemNumber = 0;
-    for (std::string* target : itemTargets) {
-        storeOrReport(*target, file.readTextItem(), trap);
-        if (observer) observer->headerItemRead(++itemNumber, file.lastItemStart(), *target);
-    }
-
-    std::size_t lineNumber = file.position().line;
-    storeOrReport(line, file.readWholeLine(), trap);  // the units line
-    storeOrReport(unitsWord, textBeforeFirstBlank(line), trap);
-    storeOrReport(
-        header.timeZone,
-        readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), trap);
-    if (observer) observer->headerLineRead(4, lineNumber, line);
-    lineNumber = file.position().line;
-    storeOrReport(line, file.readWholeLine(), trap);  // the column headings, not used
-    if (observer) observer->headerLineRead(5, lineNumber, line);
-
-    // Each pass reads one line, so the loop ends with the file.
-    while (!file.atEnd()) {
-        // Fresh for every line: a field that fails leaves 0 here, never the value of
-        // the line before under this line's name.
-        std::string name;
-        double amplitude = 0.0;
-        double epochDegrees = 0.0;
-        lineNumber = file.position().line;
-        // A line that fails (too long) leaves the previous line in place, which only
-        // stores the same constituent with the same values once more.
-        storeOrReport(line, file.readWholeLine(), trap);
-        storeOrReport(name, textBeforeFirstBlank(line), trap);
-        storeOrReport(
-            amplitude,
-            readFieldNumber(fieldCharacters(line, amplitudeColumns.first, amplitudeColumns.last)),
-            trap);
-        storeOrReport(epochDegrees,
-                      readFieldNumber(fieldCharacters(line, epochColumns.first, epochColumns.last)),
-                      trap);
-        const std::optional<int> number = constituentNumber(name);
-        if (number) {
-            const auto index = static_cast<std::size_t>(*number);
-            station.constants.amplitude[index] = amplitude;
-            station.constants.epoch[index] = epochDegrees;
-        }
-        if (observer) {
-            observer->constituentLineRead(lineNumber, line, name, amplitude, epochDegrees, number);
-        }
-    }
-
-    header.unitLabel = unitsWord == metricUnitsWord ? "METERS" : "FEET";
+    readContents(
+        file, station,
+        [&trap](ErrorNumber number, std::size_t, std::string_view) { trap.onRunError(number); },
+        observer);
 }
 
-StationRead readStationFile(Dialogue& dialogue, PageHeading& heading, Station& station) {
-    ScreenModel& screen = dialogue.screen;
-    ScreenErrorTrap& trap = dialogue.trap;
-    screen.clear();
-    screen.writeLine(heading.lines[0]);
-    screen.writeLine(heading.lines[1]);
+std::expected<StationFileRead, ErrorNumber> readStationFileAt(const std::string& path,
+                                                              FileSystem& files) {
+    auto opened = StationFileReader::open(path, files);
+    if (!opened) return std::unexpected(opened.error());
+    return readAll(*opened);
+}
 
-    // The number of attempts is not limited, but each one takes a typed line and the
-    // end of input gives the empty name that ends the program: at most one attempt per
-    // line of input.
-    for (;;) {
-        trap.clearLastErrorCode();
-        const std::string fileName = askAnswer(dialogue, fileNamePrompt);
-        if (endsTheProgram(fileName)) return StationRead::programEnds;
-
-        auto opened = StationFileReader::open(fileName);
-        if (!opened) trap.onRunError(opened.error());
-        const std::optional<ErrorNumber> errorNumber = trap.lastErrorCode();
-        if (errorNumber == ErrorNumber::channelNotOpen ||
-            errorNumber == ErrorNumber::fileNotFound) {
-            // The trap wrote a line end below the typed name: the prompt stands two rows
-            // up. Erase it with the name and ask again there.
-            screen.write(retypeMessage);
-            const int promptRow = screen.cursorRow() - 2;
-            screen.moveCursor(promptRow, 1);
-            screen.write(std::string(promptEraseWidth, ' '));
-            screen.moveCursor(promptRow, 1);
-        }
-        if (errorNumber || !opened) continue;
-
-        resetStation(station);
-        readStationContents(*opened, station, trap);
-        break;
-    }
-    heading.lines[2] = station.header.headerLine1;
-    return StationRead::stationRead;
+StationFileRead readStationBytes(std::string bytes) {
+    StationFileReader file = StationFileReader::fromBytes(std::move(bytes));
+    return readAll(file);
 }
 
 }  // namespace estuvane

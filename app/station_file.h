@@ -1,21 +1,25 @@
-// The station file: the dialogue that names it, and the reader that takes the header
-// and the harmonic constants from it.
+// The station file format: three header items, the units line, a skipped line and the
+// constituent lines, read into a Station. Batch commands read a file by its name with
+// readStationFileAt; the interactive dialogue that asks for the name is station_dialogue.h.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "dialogue.h"
 #include "error_number.h"
 #include "field_number.h"
-#include "pages.h"
+#include "files.h"
 #include "station.h"
+#include "step.h"
 
 namespace estuvane {
 
+// The longest header item or line the reader keeps, in bytes.
 inline constexpr std::size_t longestStationLine = 32767;
 
 // The fields of the units line and of a constituent line. The units word is the text
@@ -26,9 +30,6 @@ inline constexpr FieldColumns amplitudeColumns{10, 16};
 inline constexpr FieldColumns epochColumns{18, 23};
 inline constexpr std::string_view metricUnitsWord = "METRIC";  // any other word: feet
 
-// The error number for an errno of a failed open.
-ErrorNumber openErrorNumber(int systemError);
-
 // Where a byte stands in a station file: its line, counted from 1 (a CR, a CR LF or a
 // lone LF ends a line), and its column, the byte's place in that line counted from 1.
 struct FilePosition {
@@ -38,53 +39,67 @@ struct FilePosition {
 };
 
 // The bytes of one open station file, read front to back. The end is the physical end
-// or the byte 26 (control-Z); nothing after it is read.
+// or the byte 26 (control-Z); nothing after it is read. A line ends at CR, CR LF or a
+// lone LF.
 class StationFileReader {
   public:
-    // Opens a regular file for reading without blocking; a FIFO, device, socket or
-    // directory gives 75, other refusals the numbers of openErrorNumber.
-    static std::expected<StationFileReader, ErrorNumber> open(const std::string& path);
+    explicit StationFileReader(std::unique_ptr<InputFile> file);
+    // Opens the file by name; fails with the numbers of FileSystem::openForReading.
+    static std::expected<StationFileReader, ErrorNumber> open(const std::string& path,
+                                                              FileSystem& files = systemFiles());
     // Reads from bytes held in memory.
     static StationFileReader fromBytes(std::string bytes);
 
-    StationFileReader(StationFileReader&& other) noexcept;
-    StationFileReader& operator=(StationFileReader&& other) noexcept;
-    StationFileReader(const StationFileReader&) = delete;
-    StationFileReader& operator=(const StationFileReader&) = delete;
-    ~StationFileReader();
-
     bool atEnd();
-    // The next text item: quoted, or up to a comma or a line end. Fails with 62 when
-    // nothing is left, with 15 when longer than longestStationLine (reading then goes on
-    // after the end of that line).
-    std::expected<std::string, ErrorNumber> readTextItem();
-    // All bytes before the next line end (CR, CR LF or a lone LF). Fails with 62 at the
-    // end, with 15 as readTextItem does.
-    std::expected<std::string, ErrorNumber> readWholeLine();
-
-    // The place of the next byte to be read.
+    // The place of the next byte to be read; the line ends inside a quoted item count.
     FilePosition position() const { return position_; }
     // The place of the first character of the last text item: after the blanks skipped
     // before it, and after its opening quote when it has one.
     FilePosition lastItemStart() const { return itemStart_; }
 
+    // The next text item. Blanks and tabs before it are skipped. A quoted item runs to
+    // the next quote (a quote never closed, to the end), then blanks, and a comma or a
+    // line end are taken; any other item runs to a comma or a line end and loses its
+    // trailing blanks. Fails with 62 when nothing is left, and with 15 when the item is
+    // longer than longestStationLine (trailing blanks of an unquoted item not counted):
+    // reading then goes on after the end of the line on which that item ends.
+    std::expected<std::string, ErrorNumber> readTextItem();
+    // All bytes before the next line end, nothing trimmed. Fails with 62 at the end, with
+    // 15 when longer than longestStationLine (reading then goes on after that line).
+    std::expected<std::string, ErrorNumber> readWholeLine();
+
   private:
-    StationFileReader() = default;
+    enum class ScanStop { stopByte, end, cap };
+    // Passes the bytes before the next byte of `stops` (or the end); each is appended to
+    // *kept when kept is given, while *kept stays within longestStationLine bytes. The
+    // stop byte itself stays next.
+    ScanStop scanUntil(std::string_view stops, std::string* kept);
     int peek();  // next byte 0..255, or -1 at the end (also on the byte 26)
     void take();
     bool refill();
+    // Moves position_ over bytes passed.
+    void advancePosition(std::string_view passed);
     // Consumes a CR with the LF after it, or a lone LF, when one stands next.
     void takeLineEnd();
     // Discards everything up to and including the next line end (or to the end).
     void skipPastLineEnd();
 
-    int descriptor_ = -1;   // -1 for bytes held in memory
-    std::string buffer_;    // the bytes read and not yet passed; at most one chunk from a file
+    std::unique_ptr<InputFile> file_;
+    std::string buffer_;    // the bytes read and not yet passed: at most one chunk
     std::size_t next_ = 0;  // index in buffer_ of the next byte
     bool physicalEnd_ = false;
     FilePosition position_;
     FilePosition itemStart_;
-    bool afterCarriageReturn_ = false;  // the byte taken last was a CR
+    bool afterCarriageReturn_ = false;  // the last byte passed was a CR
+};
+
+// One failed step of reading a station file: its error number, the line of the file it
+// read (from 1), and what it was to read ("header item 1", "units line", "time zone",
+// "constituent line", "constituent name", "amplitude", "epoch" ...).
+struct StationReadFailure {
+    ErrorNumber number;
+    std::size_t lineNumber;
+    std::string_view item;
 };
 
 // What the reader took from each part of a station file, told as it goes (for a check
@@ -109,15 +124,24 @@ class StationReadObserver {
 };
 
 // Steps after the open: the three header items, the units line, the skipped line and
-// the constituent lines, into station; failures go to the trap and reading goes on.
+// the constituent lines, into station; failures go to the trap in file order and
+// reading goes on. A failed step stores nothing. The observer, when given, is told
+// what each part gave.
 void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap,
                          StationReadObserver* observer = nullptr);
 
-enum class StationRead { stationRead, programEnds };
+// What a station file gave: the station (reset first, so a failed step leaves the value
+// of a fresh station) and each failed step in file order.
+struct StationFileRead {
+    Station station;
+    std::vector<StationReadFailure> failures;
+};
 
-// Clears the screen, asks for the file name until a file opens (or the user ends the
-// program with an empty name or one beginning with "QQ"), resets the station, reads it,
-// and sets line 3 of the page heading.
-StationRead readStationFile(Dialogue& dialogue, PageHeading& heading, Station& station);
+// Reads the station file at path, without any dialogue. Fails, with nothing read, with
+// the open's error number (53, 64, 70, 75, 76).
+std::expected<StationFileRead, ErrorNumber> readStationFileAt(const std::string& path,
+                                                              FileSystem& files = systemFiles());
+// The same from bytes held in memory (standard input read whole).
+StationFileRead readStationBytes(std::string bytes);
 
 }  // namespace estuvane

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "scripted_console.h"
+#include "memory_files.h"
+#include "temporary_directory.h"
 #include "test_support.h"
 
 namespace estuvane {
@@ -133,6 +134,7 @@ TEST(StationFileReader, AtEndBeforeTheByte26AndAfterTheLastLine) {
 TEST(StationFileReader, AnItemOrLineOverTheLimitFailsWith15AndReadingGoesOnAfterItsLine) {
     const std::string longest(longestStationLine, 'x');
     const std::string over(longestStationLine + 1, 'x');
+    const std::string shortByTwo(longestStationLine - 2, 'x');
     expectReads(
         {
             {"longest item", longest + "\r\nNEXT\r\n", {{longest}, {"NEXT"}}},
@@ -143,6 +145,29 @@ TEST(StationFileReader, AnItemOrLineOverTheLimitFailsWith15AndReadingGoesOnAfter
             {"quoted over",
              "\"" + over + "\" A\r\nNEXT\r\n",
              {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            // Trailing blanks are no part of an item, and do not count against the limit.
+            {"longest item, then blanks", longest + "   \r\nNEXT\r\n", {{longest}, {"NEXT"}}},
+            {"longest item, blanks, comma", longest + "  ,B\r\n", {{longest}, {"B"}}},
+            {"longest item, blanks, more text",
+             longest + "  y\r\nNEXT\r\n",
+             {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            {"longest item, a tab after it",
+             longest + "\t\r\nNEXT\r\n",
+             {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            // A quoted item ends at its closing quote: the line skipped is the one that
+            // quote stands on, even when the item holds line ends beyond the limit.
+            {"quoted over, holding a line end",
+             "\"" + over + "\r\nSTILL, QUOTED\" A\r\nNEXT\r\n",
+             {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            {"quoted over, then a comma",
+             "\"" + over + "\",B\r\nNEXT\r\n",
+             {fails(ErrorNumber::lineTooLong), {"NEXT"}}},
+            {"quoted over, never closed",
+             "\"" + over + "\r\nREST\r\n",
+             {fails(ErrorNumber::lineTooLong), fails(ErrorNumber::readPastEnd)}},
+            {"quoted longest, holding a line end",
+             "\"" + shortByTwo + "\r\n\"\r\nNEXT",
+             {{shortByTwo + "\r\n"}, {"NEXT"}}},
             {"over, no line end",
              over,
              {fails(ErrorNumber::lineTooLong), fails(ErrorNumber::readPastEnd)}},
@@ -166,12 +191,28 @@ struct Contents {
     std::vector<ErrorNumber> errors;
 };
 
-Contents readContents(std::string bytes) {
+std::vector<ErrorNumber> errorsOf(const StationFileRead& read) {
+    std::vector<ErrorNumber> numbers;
+    for (const StationReadFailure& failure : read.failures) numbers.push_back(failure.number);
+    return numbers;
+}
+
+// The file read through the trap, as the dialogue reads it, and through the batch
+// entry point: both must give the same station and the same errors.
+Contents readContents(const std::string& bytes) {
     Contents result;
-    auto file = StationFileReader::fromBytes(std::move(bytes));
+    auto file = StationFileReader::fromBytes(bytes);
     RecordingErrorTrap trap;
+    resetStation(result.station);
     readStationContents(file, result.station, trap);
     result.errors = trap.errors;
+
+    const StationFileRead batch = readStationBytes(bytes);
+    EXPECT_EQ(errorsOf(batch), result.errors);
+    EXPECT_EQ(batch.station.header.headerLine1, result.station.header.headerLine1);
+    EXPECT_EQ(batch.station.header.timeZone, result.station.header.timeZone);
+    EXPECT_EQ(batch.station.constants.amplitude, result.station.constants.amplitude);
+    EXPECT_EQ(batch.station.constants.epoch, result.station.constants.epoch);
     return result;
 }
 
@@ -361,84 +402,56 @@ TEST(ReadStationContents, AFileWithLoneLineFeedsReadsAsItsCarriageReturnCopy) {
     EXPECT_NE(dos.station.constants.H(Constituent::M2), 0.0);
 }
 
-// A directory of its own for each test, removed afterwards.
-class StationFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "estuvane-app-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(directory / "locked.txt", std::filesystem::perms::owner_all,
-                                     ignored);
-        std::filesystem::remove_all(directory, ignored);
-    }
-    std::string pathOf(const std::string& name) const { return (directory / name).string(); }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(directory / name, std::ios::binary) << bytes;
-        return pathOf(name);
-    }
-
-    std::filesystem::path directory;
-};
-
-struct OpenCase {
-    std::string name;
-    std::string path;
-    std::optional<ErrorNumber> errorNumber;  // none: opens
-};
-
-TEST_F(StationFiles, OpenRefusesWhatIsNoRegularFileAndMapsTheSystemsErrors) {
-    write("station.txt", plainHeader);
-    std::filesystem::create_directory(directory / "folder");
-    ASSERT_EQ(mkfifo(pathOf("pipe").c_str(), 0600), 0);
-    std::filesystem::create_symlink(pathOf("station.txt"), directory / "link.txt");
-    write("locked.txt", plainHeader);
-    std::filesystem::permissions(directory / "locked.txt", std::filesystem::perms::none);
-
-    std::vector<OpenCase> cases = {
-        {"regular file", pathOf("station.txt"), std::nullopt},
-        {"link to a regular file", pathOf("link.txt"), std::nullopt},
-        {"missing file", pathOf("missing.txt"), ErrorNumber::fileNotFound},
-        {"missing directory", pathOf("nodir/missing.txt"), ErrorNumber::pathNotFound},
-        {"a file used as a directory", pathOf("station.txt/x"), ErrorNumber::pathNotFound},
-        {"directory", pathOf("folder"), ErrorNumber::pathAccess},
-        {"directory with slash", pathOf("folder") + "/", ErrorNumber::pathAccess},
-        {"FIFO, without blocking", pathOf("pipe"), ErrorNumber::pathAccess},
-        {"device", "/dev/null", ErrorNumber::pathAccess},
-        {"component too long", pathOf(std::string(300, 'a')), ErrorNumber::badFileName},
-        {"NUL byte in the name", pathOf("station.txt") + std::string(1, '\0') + "x",
-         ErrorNumber::badFileName},
+TEST(ReadStationBytes, EachFailureNamesItsLineAndWhatItRead) {
+    const StationFileRead read = readStationBytes(
+        "\"A STATION,\r\nON TWO LINES\"\r\n"  // lines 1 and 2: one quoted item
+        "LAT 40.7000 N\r\n"                   // line 3
+        "AMPLITUDES IN FEET\r\n"              // line 4
+        "FEET               1E999\r\n"        // line 5: the units line
+        "NAME     AMPLITUDE  EPOCH\r\n"       // line 6
+        "M2       1.5     120\r\n"            // line 7
+        "K1\r\n"                              // line 8: a name alone
+        "O1       1E999    45\n"              // line 9
+        "S2       0.5      1D999");           // line 10
+    const std::vector<StationReadFailure> expected = {
+        {ErrorNumber::overflow, 5, "time zone"},
+        {ErrorNumber::noBlank, 8, "constituent name"},
+        {ErrorNumber::overflow, 9, "amplitude"},
+        {ErrorNumber::overflow, 10, "epoch"},
     };
-    // Permission bits do not stop root.
-    if (geteuid() != 0)
-        cases.push_back({"unreadable", pathOf("locked.txt"), ErrorNumber::permissionDenied});
-
-    for (const OpenCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto opened = StationFileReader::open(c.path);
-        if (!c.errorNumber) {
-            ASSERT_TRUE(opened.has_value()) << "error " << opened.error();
-        } else {
-            ASSERT_FALSE(opened.has_value());
-            EXPECT_EQ(opened.error(), *c.errorNumber);
-        }
+    ASSERT_EQ(read.failures.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("failure " + std::to_string(i + 1));
+        EXPECT_EQ(read.failures[i].number, expected[i].number);
+        EXPECT_EQ(read.failures[i].lineNumber, expected[i].lineNumber);
+        EXPECT_EQ(read.failures[i].item, expected[i].item);
     }
+    EXPECT_EQ(read.station.header.headerLine1, "A STATION,\r\nON TWO LINES");
+    EXPECT_EQ(read.station.constants.H(Constituent::M2), 1.5);
+    EXPECT_EQ(read.station.constants.H(Constituent::O1), 0.0);
+    EXPECT_EQ(read.station.constants.k(Constituent::O1), 45.0);
 }
 
-TEST_F(StationFiles, AnOpenedFileReadsAsItsBytes) {
-    auto opened = StationFileReader::open(write("station.txt", "ONE,TWO\nLINE\r\n"));
-    ASSERT_TRUE(opened.has_value());
-    EXPECT_EQ(opened->readTextItem(), "ONE");
-    EXPECT_EQ(opened->readTextItem(), "TWO");
-    EXPECT_EQ(opened->readWholeLine(), "LINE");
-    EXPECT_TRUE(opened->atEnd());
+TEST(ReadStationFileAt, ReadsByNameOrGivesTheOpensErrorNumber) {
+    MemoryFiles files;
+    files.add("good.txt", plainHeader + "M2       1.5     120\r\n");
+    files.refuse("folder", ErrorNumber::pathAccess);
+
+    const auto good = readStationFileAt("good.txt", files);
+    ASSERT_TRUE(good.has_value());
+    EXPECT_TRUE(good->failures.empty());
+    EXPECT_EQ(good->station.constants.H(Constituent::M2), 1.5);
+    EXPECT_EQ(good->station.header.headerLine3, "AMPLITUDES IN FEET");
+
+    const auto refused = readStationFileAt("folder", files);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), ErrorNumber::pathAccess);
+    const auto missing = readStationFileAt("missing.txt", files);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), ErrorNumber::fileNotFound);
 }
 
-TEST_F(StationFiles, ReadingAcrossChunksLosesNoByte) {
+TEST(StationFileReader, ReadingAcrossChunksLosesNoByte) {
     // Lines of every length around the reader's chunk boundaries.
     std::string bytes;
     std::vector<std::string> lines;
@@ -447,13 +460,13 @@ TEST_F(StationFiles, ReadingAcrossChunksLosesNoByte) {
         lines.push_back(std::string(length, static_cast<char>('a' + lines.size() % 26)));
         bytes += lines.back() + (lines.size() % 2 ? "\r\n" : "\n");
     }
-    auto opened = StationFileReader::open(write("long.txt", bytes));
-    ASSERT_TRUE(opened.has_value());
+    auto file = StationFileReader::fromBytes(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1));
-        ASSERT_EQ(opened->readWholeLine(), lines[i]);
+        EXPECT_EQ(file.lineNumber(), i + 1);
+        ASSERT_EQ(file.readWholeLine(), lines[i]);
     }
-    EXPECT_TRUE(opened->atEnd());
+    EXPECT_TRUE(file.atEnd());
 }
 
 long peakResidentKibibytes() {
@@ -462,119 +475,23 @@ long peakResidentKibibytes() {
     return usage.ru_maxrss;
 }
 
-TEST_F(StationFiles, A200MegabyteFileWithoutLineEndIsReadInBoundedMemory) {
+TEST(ReadStationFileAt, A200MegabyteFileWithoutLineEndIsReadInBoundedMemory) {
     // A sparse file: 200 MB of zero bytes without taking the disk space.
-    const std::string path = pathOf("huge.txt");
+    const TemporaryDirectory directory;
+    const std::string path = directory.pathOf("huge.txt");
     const int descriptor = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(descriptor, 0);
     ASSERT_EQ(ftruncate(descriptor, 200L * 1024 * 1024), 0);
     ::close(descriptor);
 
     const long peakBefore = peakResidentKibibytes();
-    auto opened = StationFileReader::open(path);
-    ASSERT_TRUE(opened.has_value());
-    Station station;
-    RecordingErrorTrap trap;
-    readStationContents(*opened, station, trap);
-    EXPECT_EQ(trap.errors,
+    const auto read = readStationFileAt(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(errorsOf(*read),
               (std::vector<ErrorNumber>{ErrorNumber::lineTooLong, ErrorNumber::readPastEnd,
                                         ErrorNumber::readPastEnd, ErrorNumber::readPastEnd,
                                         ErrorNumber::noBlank, ErrorNumber::readPastEnd}));
     EXPECT_LT(peakResidentKibibytes() - peakBefore, 8 * 1024);
-}
-
-struct Session {
-    ScreenModel screen;
-    ScreenErrorTrap trap{screen};
-    ScriptedConsole console;
-    Dialogue dialogue{screen, console, trap};
-    PageHeading heading;
-    Station station;
-
-    explicit Session(std::vector<std::string> script) : console(std::move(script)) {
-        heading.lines[0] = "TITLE LINE";
-    }
-    StationRead read() { return readStationFile(dialogue, heading, station); }
-    std::size_t promptsAsked() const { return console.shownScreens().size(); }
-};
-
-TEST_F(StationFiles, AWrongNameShowsTheRetypeMessageAndThePromptAgainOnItsRow) {
-    const std::string good = write("station.txt", plainHeader + "M2       1.5     120\r\n");
-    Session session({pathOf("missing.txt"), good});
-    EXPECT_EQ(session.read(), StationRead::stationRead);
-
-    ASSERT_EQ(session.promptsAsked(), 2u);
-    const auto& retry = session.console.shownScreens()[1];
-    EXPECT_EQ(retry[0], "TITLE LINE");
-    EXPECT_EQ(retry[2], "DATA FILE NAME =");  // the row was blanked and the prompt rewritten
-    EXPECT_EQ(retry[3], "");
-    EXPECT_EQ(retry[4], "FILE NOT FOUND - RETYPE");
-
-    EXPECT_EQ(session.screen.rowTrimmed(3), "DATA FILE NAME = " + good);
-    EXPECT_EQ(session.screen.rowTrimmed(5), "FILE NOT FOUND - RETYPE");
-    EXPECT_EQ(session.screen.cursorRow(), 4);
-    EXPECT_EQ(session.heading.lines[2], session.station.header.headerLine1);
-    EXPECT_EQ(session.station.constants.H(Constituent::M2), 1.5);
-}
-
-TEST_F(StationFiles, AnyOtherOpenErrorLeavesItsMessageAndThePromptFollowsIt) {
-    std::filesystem::create_directory(directory / "folder");
-    const std::string good = write("station.txt", plainHeader);
-    Session session({pathOf("folder"), good});
-    EXPECT_EQ(session.read(), StationRead::stationRead);
-    ASSERT_EQ(session.promptsAsked(), 2u);
-    EXPECT_EQ(session.console.shownScreens()[1][3], "ERR0R # 75 DATA FILE NAME =");
-    EXPECT_EQ(session.screen.rowTrimmed(4), "ERR0R # 75 DATA FILE NAME = " + good);
-}
-
-struct EndCase {
-    std::string answer;
-    bool ends;
-};
-
-TEST_F(StationFiles, AnEmptyNameOrOneBeginningWithQQEndsTheProgram) {
-    const std::vector<EndCase> cases = {
-        {"", true},       {"   ", true},     {"QQ", true}, {"qq", true},   {"qQx", true},
-        {"QQ.txt", true}, {" \"QQ\"", true}, {"Q", false}, {"AQQ", false}, {"Q Q", false},
-    };
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
-    for (const EndCase& c : cases) {
-        SCOPED_TRACE("answer [" + c.answer + "]");
-        // The names that do not end the program are looked for (and not found) in the
-        // test's empty directory; the end of input then ends it at the next prompt.
-        Session session({c.answer});
-        EXPECT_EQ(session.read(), StationRead::programEnds);
-        EXPECT_EQ(session.promptsAsked(), c.ends ? 1u : 2u);
-    }
-    std::filesystem::current_path(previous);
-}
-
-TEST_F(StationFiles, EachStationStartsFromNothing) {
-    const std::string first = write("first.txt", plainHeader + "K1       0.3      90\r\n");
-    const std::string second = write("second.txt",
-                                     "\"SECOND\"\r\nX\r\nY\r\n"
-                                     "METRIC 8.00\r\nNAME\r\n"
-                                     "M2       1.5     120\r\n");
-    Session session({first, second});
-    ASSERT_EQ(session.read(), StationRead::stationRead);
-    EXPECT_EQ(session.station.constants.H(Constituent::K1), 0.3);
-    session.station.results.meanRange = 4.0;
-
-    ASSERT_EQ(session.read(), StationRead::stationRead);
-    EXPECT_EQ(session.station.constants.H(Constituent::K1), 0.0);
-    EXPECT_EQ(session.station.constants.H(Constituent::M2), 1.5);
-    EXPECT_EQ(session.station.results.meanRange, 0.0);
-    EXPECT_EQ(session.station.header.unitLabel, "METERS");
-    EXPECT_EQ(session.heading.lines[2], "SECOND");
-}
-
-TEST_F(StationFiles, TheErrorsOfAnEmptyFileStandSideBySideBelowThePrompt) {
-    Session session({write("empty.txt", "")});
-    ASSERT_EQ(session.read(), StationRead::stationRead);
-    EXPECT_EQ(session.screen.rowTrimmed(4),
-              "ERR0R # 62 ERR0R # 62 ERR0R # 62 ERR0R # 62 ERR0R # 5 ERR0R # 62");
-    EXPECT_EQ(session.heading.lines[2], "");
 }
 
 }  // namespace

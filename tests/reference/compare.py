@@ -234,6 +234,14 @@ def extreme_stations():
     add("line of 32767 bytes", full, tail=long_ok + "\r\n")
     add("line of 32768 bytes", full, tail=long_bad + "\r\nM4        0.300  20.0\r\n")
     add("over-long header item", full, h1="Y" * 40000)
+    # an item's trailing blanks do not count against the limit; a quoted item ends at
+    # its closing quote, and reading goes on after the line that quote stands on
+    add("header item of 32767 bytes, then blanks", full, h1="Y" * 32767 + " " * 5)
+    add("header item of 32767 bytes, blanks, text", full, h1="Y" * 32767 + "  Z")
+    add("quoted over-long header item holding a line end", full,
+        h1='"' + "Y" * 32768 + '\r\nSTILL, QUOTED" X')
+    add("quoted over-long item, the line after its quote read", full,
+        h1='"' + "Y" * 20000 + "\r\n" + "Z" * 20000 + '"', lat="LAT 40.7000 N,SECOND")
     add("over-long units line", full, units="METRIC" + " " * 40000)
     return out
 

@@ -201,11 +201,16 @@ class StationReader:
             return b""
         if d[i] == QUOTE:
             close = d.find(b'"', i + 1)
+            item = d[i + 1:] if close < 0 else d[i + 1:close]
+            if len(item) > LONGEST_ITEM:
+                # Reading goes on after the line on which the item ends: its closing
+                # quote, or the end of the file.
+                self.pos = len(d) if close < 0 else close + 1
+                self._skip_rest_of_line()
+                raise StepFailed(15)
             if close < 0:
-                item = d[i + 1:]
                 self.pos = len(d)
             else:
-                item = d[i + 1:close]
                 j = close + 1
                 while j < len(d) and d[j] == BLANK:
                     j += 1
@@ -214,9 +219,6 @@ class StationReader:
                     self.pos = j + 1
                 else:
                     self._consume_line_end()
-            if len(item) > LONGEST_ITEM:
-                self._skip_rest_of_line()
-                raise StepFailed(15)
             return item
         j = i
         while j < len(d) and d[j] not in (COMMA, CR, LF):
