@@ -463,7 +463,7 @@ TEST(StationFileReader, ReadingAcrossChunksLosesNoByte) {
     auto file = StationFileReader::fromBytes(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1));
-        EXPECT_EQ(file.lineNumber(), i + 1);
+        EXPECT_EQ(file.position().line, i + 1);
         ASSERT_EQ(file.readWholeLine(), lines[i]);
     }
     EXPECT_TRUE(file.atEnd());
