@@ -18,18 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ages.h"
 #include "devices.h"
-#include "diurnal.h"
 #include "driver.h"
 #include "error_trap.h"
-#include "local_intervals.h"
-#include "overtide_extremum.h"
 #include "pages.h"
 #include "printer_channel.h"
-#include "ranges.h"
 #include "screen.h"
 #include "scripted_console.h"
+#include "stages.h"
 #include "station.h"
 #include "station_file.h"
 #include "step.h"
@@ -86,30 +82,11 @@ Station loadSampleStation(benchmark::State& state) {
     return station;
 }
 
-// Every stage of the reductions, in the order in which the two pages run them.
-void reduceStation(Station& station, ErrorTrap& trap) {
-    const HarmonicConstants& constants = station.constants;
-    ReductionResults& results = station.results;
-    computeAges(constants, results, trap);
-    computeRatios(constants, results, trap);
-    computeGreenwichIntervals(constants, results, trap);
-    computeMeanRange(constants, results, trap);
-    computeSpringNeapRanges(constants, results, trap);
-    computePerigeeApogeeRanges(results, trap);
-    computeMeanWaters(constants, results, trap);
-    computeHighWaterInequality(results, trap);
-    computeLowWaterInequalities(results, trap);
-    computeLtiModification(station.header, results, trap);
-    computeDemodifiedIntervals(results, trap);
-    computeMeanLocalInterval(constants, results, trap);
-    computeHighWaterFullAndChange(constants, results, trap);
-}
-
 void reductions(benchmark::State& state) {
     Station station = loadSampleStation(state);
     CountingTrap trap;
     for ([[maybe_unused]] auto _ : state) {
-        reduceStation(station, trap);
+        runReductionStages(station, trap);  // every stage, in the order of the pages
         benchmark::DoNotOptimize(station.results);
         benchmark::ClobberMemory();
     }

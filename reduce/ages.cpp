@@ -113,10 +113,4 @@ void computeRatios(const HarmonicConstants& constants, ReductionResults& results
     storeStep(results.ratioN2, hN2 / hM2, trap);
 }
 
-void computeAgesAndType(const HarmonicConstants& constants, ReductionResults& results,
-                        ErrorTrap& trap) {
-    computeAges(constants, results, trap);
-    computeRatios(constants, results, trap);
-}
-
 }  // namespace estuvane

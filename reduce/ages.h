@@ -22,8 +22,5 @@ void computeAges(const HarmonicConstants& constants, ReductionResults& results, 
 // The ratios: phaseM4, phaseM6, the ratios, sumK1O1, typeRatio. With H(M2) = 0 the five
 // divisions by H(M2) fail (11, or 6 when the other amplitude is 0 too), in step order.
 void computeRatios(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap);
-// Both stages in order; the tide type follows from results.typeRatio.
-void computeAgesAndType(const HarmonicConstants& constants, ReductionResults& results,
-                        ErrorTrap& trap);
 
 }  // namespace estuvane

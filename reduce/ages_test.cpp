@@ -210,7 +210,7 @@ TEST(RatiosTest, NoK1LeavesTheSumOfTheDiurnalAmplitudes) {
 TEST(RatiosTest, ZeroM2FailsEachDivisionInStepOrder) {
     ReductionResults results;
     RecordingErrorTrap trap;
-    computeAgesAndType(ordinaryStation(), results, trap);
+    runStages(ordinaryStation(), results, trap, ReductionStage::ages, ReductionStage::ratios);
     ASSERT_TRUE(trap.errors.empty());
     const ReductionResults earlier = results;
 
@@ -222,7 +222,7 @@ TEST(RatiosTest, ZeroM2FailsEachDivisionInStepOrder) {
     setConstituent(constants, Constituent::K1, 0.5, 0.0);
     setConstituent(constants, Constituent::O1, 0.25, 0.0);
     setConstituent(constants, Constituent::N2, 0.0, 0.0);  // 0 / 0
-    computeAgesAndType(constants, results, trap);
+    runStages(constants, results, trap, ReductionStage::ages, ReductionStage::ratios);
 
     EXPECT_EQ(trap.errors,
               (std::vector<ErrorNumber>{ErrorNumber::overflow, ErrorNumber::divisionByZero,
@@ -248,7 +248,7 @@ TEST(RatiosTest, ZeroM2OnTheFirstStationIsSemidiurnal) {
     setConstituent(constants, Constituent::K1, 0.5, 0.0);
     ReductionResults results;
     RecordingErrorTrap trap;
-    computeAgesAndType(constants, results, trap);
+    runStages(constants, results, trap, ReductionStage::ages, ReductionStage::ratios);
     EXPECT_EQ(trap.errors.size(), 5u);
     EXPECT_EQ(results.typeRatio, 0.0);
     EXPECT_EQ(tideTypeOf(results.typeRatio), TideType::semidiurnal);
@@ -279,7 +279,7 @@ TEST(RatiosTest, HugeAmplitudesFailOnlyTheOverflowingSteps) {
         ReductionResults results;
         results.sumK1O1 = 0.5;
         RecordingErrorTrap trap;
-        computeAgesAndType(constants, results, trap);
+        runStages(constants, results, trap, ReductionStage::ages, ReductionStage::ratios);
         EXPECT_EQ(trap.errors, c.errors);
         EXPECT_TRUE(nonFiniteFields(results).empty());
     }

@@ -48,10 +48,10 @@ struct WorkedExampleStation {
     }
 
     void computePageTwo() {
-        computeLtiModification(header, results, trap);
-        computeDemodifiedIntervals(results, trap);
-        computeMeanLocalInterval(constants, results, trap);
-        computeHighWaterFullAndChange(constants, results, trap);
+        Station station{header, constants, results};
+        runReductionStages(station, trap, ReductionStage::ltiModification,
+                           ReductionStage::highWaterFullAndChange);
+        results = station.results;
     }
 
     HarmonicConstants constants;

@@ -175,12 +175,4 @@ void computeMeanWaters(const HarmonicConstants& constants, ReductionResults& res
     storeStep(results.mtlMinusMwl, Checked(results.mtlMinusMwl) + results.diurnalCorrection, trap);
 }
 
-void computeRangesAndMeanWaters(const HarmonicConstants& constants, ReductionResults& results,
-                                ErrorTrap& trap) {
-    computeMeanRange(constants, results, trap);
-    computeSpringNeapRanges(constants, results, trap);
-    computePerigeeApogeeRanges(results, trap);
-    computeMeanWaters(constants, results, trap);
-}
-
 }  // namespace estuvane

@@ -19,9 +19,6 @@ void computePerigeeApogeeRanges(ReductionResults& results, ErrorTrap& trap);
 // mtlMinusMwl.
 void computeMeanWaters(const HarmonicConstants& constants, ReductionResults& results,
                        ErrorTrap& trap);
-// All four stages in order.
-void computeRangesAndMeanWaters(const HarmonicConstants& constants, ReductionResults& results,
-                                ErrorTrap& trap);
 
 // The angle brought to a magnitude of at most 720 by whole multiples of 720 towards 0
 // (720 and -720 themselves stay), in closed form so that no angle can hang it.

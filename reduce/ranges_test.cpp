@@ -30,9 +30,7 @@ void setConstituent(HarmonicConstants& constants, Constituent constituent, doubl
 
 // One station through every reduction up to and including the mean waters.
 void reduceStation(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap) {
-    computeAgesAndType(constants, results, trap);
-    computeGreenwichIntervals(constants, results, trap);
-    computeRangesAndMeanWaters(constants, results, trap);
+    runStages(constants, results, trap, ReductionStage::ages, ReductionStage::meanWaters);
 }
 
 // H(M2) = 1, every epoch 0, no overtides and no diurnal tide: high and low water fall
@@ -415,7 +413,7 @@ TEST(RangesTest, OverflowFailsOnlyItsStep) {
         results.springNeapTerm = 0.25;
         results.diurnalPhaseAngle = 100.0;
         RecordingErrorTrap trap;
-        computeRangesAndMeanWaters(constants, results, trap);
+        runStages(constants, results, trap, ReductionStage::meanRange, ReductionStage::meanWaters);
         EXPECT_EQ(trap.errors, c.errors);
         EXPECT_TRUE(nonFiniteFields(results).empty());
     }

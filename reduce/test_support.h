@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "stages.h"
 #include "station.h"
 #include "step.h"
 
@@ -19,6 +20,17 @@ class RecordingErrorTrap final : public ErrorTrap {
     void onRunError(ErrorNumber number) override { errors.push_back(number); }
     std::vector<ErrorNumber> errors;
 };
+
+// The stages first to last of the stage table on these constants and results, as the
+// pages run them (on a station whose header is empty).
+inline void runStages(const HarmonicConstants& constants, ReductionResults& results,
+                      ErrorTrap& trap, ReductionStage first, ReductionStage last) {
+    Station station;
+    station.constants = constants;
+    station.results = results;
+    runReductionStages(station, trap, first, last);
+    results = station.results;
+}
 
 // The names of the fields of `results` that hold an infinity or NaN (none, if sound).
 inline std::vector<std::string> nonFiniteFields(const ReductionResults& results) {

@@ -1,24 +1,19 @@
 #include "pages.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ages.h"
-#include "diurnal.h"
 #include "hours_minutes.h"
-#include "local_intervals.h"
-#include "overtide_extremum.h"
-#include "ranges.h"
+#include "stages.h"
 #include "template.h"
 
 namespace estuvane {
 namespace {
-
-// The reductions that must have run before a group of lines can be written.
-using Stage = void (*)(Station&, ErrorTrap&);
 
 // One entry of a page table. A page is written by walking its table: a group entry
 // runs its stage and starts a group, the parts of a line follow one another with
@@ -39,13 +34,13 @@ enum class EntryKind {
 struct PageEntry {
     EntryKind kind = EntryKind::literal;
     std::string_view text{};
-    Stage stage = nullptr;
+    std::optional<ReductionStage> stage{};  // the reductions a group shows
     double ReductionResults::*result = nullptr;
     double StationHeader::*headerValue = nullptr;
     std::string StationHeader::*headerString = nullptr;
 };
 
-constexpr PageEntry group(Stage stage = nullptr) {
+constexpr PageEntry group(std::optional<ReductionStage> stage = std::nullopt) {
     return {.kind = EntryKind::group, .stage = stage};
 }
 constexpr PageEntry literal(std::string_view text) {
@@ -79,87 +74,46 @@ constexpr PageEntry printerLineEnd() {
 // The unit that follows every height: a field of six characters.
 constexpr PageEntry unitLabel = text(templates::unit, &StationHeader::unitLabel);
 
-// The stages, each the part of a reduction whose values the next group shows.
-void runAges(Station& station, ErrorTrap& trap) {
-    computeAges(station.constants, station.results, trap);
-}
-void runRatios(Station& station, ErrorTrap& trap) {
-    computeRatios(station.constants, station.results, trap);
-}
-void runGreenwichIntervals(Station& station, ErrorTrap& trap) {
-    computeGreenwichIntervals(station.constants, station.results, trap);
-}
-void runMeanRange(Station& station, ErrorTrap& trap) {
-    computeMeanRange(station.constants, station.results, trap);
-}
-void runSpringNeapRanges(Station& station, ErrorTrap& trap) {
-    computeSpringNeapRanges(station.constants, station.results, trap);
-}
-void runPerigeeApogeeRanges(Station& station, ErrorTrap& trap) {
-    computePerigeeApogeeRanges(station.results, trap);
-}
-void runMeanWaters(Station& station, ErrorTrap& trap) {
-    computeMeanWaters(station.constants, station.results, trap);
-}
-void runHighWaterInequality(Station& station, ErrorTrap& trap) {
-    computeHighWaterInequality(station.results, trap);
-}
-void runLowWaterInequalities(Station& station, ErrorTrap& trap) {
-    computeLowWaterInequalities(station.results, trap);
-}
-void runLtiModification(Station& station, ErrorTrap& trap) {
-    computeLtiModification(station.header, station.results, trap);
-}
-void runDemodifiedIntervals(Station& station, ErrorTrap& trap) {
-    computeDemodifiedIntervals(station.results, trap);
-}
-void runMeanLocalInterval(Station& station, ErrorTrap& trap) {
-    computeMeanLocalInterval(station.constants, station.results, trap);
-}
-void runHighWaterFullAndChange(Station& station, ErrorTrap& trap) {
-    computeHighWaterFullAndChange(station.constants, station.results, trap);
-}
-
 using Results = ReductionResults;
 
 // Page one below the heading: screen rows 5 to 22, printer lines 5 to 24.
 // clang-format off
 constexpr PageEntry pageOne[] = {
-    group(runAges),
+    group(ReductionStage::ages),
     literal("PHASE    AGE = "), number(templates::signedAge, &Results::phaseAge), literal(" HOURS"), lineEnd(),
     literal("PARALLAX AGE = "), number(templates::signedAge, &Results::parallaxAge), literal(" HOURS"), lineEnd(),
     literal("DIURNAL  AGE = "), number(templates::signedAge, &Results::diurnalAge), literal(" HOURS"), lineEnd(),
     lineEnd(),
-    group(runRatios),
+    group(ReductionStage::ratios),
     number(templates::typeRatio, &Results::typeRatio), tideType(), lineEnd(),
     lineEnd(),
-    group(runGreenwichIntervals),
+    group(ReductionStage::greenwichIntervals),
     literal("MODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH "),
         hoursMinutes(templates::highLowSeparator, &Results::greenwichHighInterval),
         hoursMinutes(templates::unit, &Results::greenwichLowInterval), lineEnd(),
     lineEnd(),
-    group(runMeanRange),
+    group(ReductionStage::meanRange),
     literal("MEAN    RANGE    = "), number(templates::height, &Results::meanRange), unitLabel, lineEnd(),
-    group(runSpringNeapRanges),
+    group(ReductionStage::springNeapRanges),
     literal("SPRING  RANGE    = "), number(templates::height, &Results::springRange), unitLabel,
         literal("      NEAP    RANGE    = "), number(templates::height, &Results::neapRange), unitLabel,
         lineEnd(),
-    group(runPerigeeApogeeRanges),
+    group(ReductionStage::perigeeApogeeRanges),
     literal("PERIGEE RANGE    = "), number(templates::height, &Results::perigeeRange), unitLabel,
         literal("      APOGEE  RANGE    = "), number(templates::height, &Results::apogeeRange), unitLabel,
         lineEnd(),
     lineEnd(),
-    group(runMeanWaters),
+    group(ReductionStage::meanWaters),
     literal("MEAN HIGH WATER  = "), number(templates::height, &Results::meanHighWater), unitLabel,
         literal("      MEAN LOW  WATER  = "), number(templates::height, &Results::meanLowWater), unitLabel,
         lineEnd(),
     literal("MEAN TIDE LEVEL - MEAN WATER LEVEL = "), number(templates::height, &Results::mtlMinusMwl),
         unitLabel, lineEnd(),
     lineEnd(),
-    group(runHighWaterInequality),
+    group(ReductionStage::highWaterInequality),
     literal("MEAN HIGHER HIGH WATER - MEAN HIGH WATER = "), number(templates::height, &Results::mhhwMinusMhw),
         unitLabel, lineEnd(),
-    group(runLowWaterInequalities),
+    group(ReductionStage::lowWaterInequalities),
     literal("MEAN LOW WATER  -  MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mlwMinusMllw),
         unitLabel, lineEnd(),
     literal("MEAN WATER LEVEL - MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mwlMinusMllw),
@@ -178,18 +132,18 @@ constexpr PageEntry pageTwo[] = {
     lineEnd(),
     number(templates::timeZone, &StationHeader::timeZone), lineEnd(),
     lineEnd(),
-    group(runLtiModification),
+    group(ReductionStage::ltiModification),
     literal("MODIFICATION TO LTI = "), number(templates::hours, &Results::ltiModification), lineEnd(),
     lineEnd(),
-    group(runDemodifiedIntervals),
+    group(ReductionStage::demodifiedIntervals),
     literal("DEMODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH "),
         hoursMinutes(templates::highLowSeparator, &Results::demodifiedHighInterval),
         hoursMinutes(templates::unit, &Results::demodifiedLowInterval), lineEnd(),
     lineEnd(),
-    group(runMeanLocalInterval),
+    group(ReductionStage::meanLocalInterval),
     hoursMinutes(templates::meanLocalInterval, &Results::meanLocalInterval), lineEnd(),
     lineEnd(),
-    group(runHighWaterFullAndChange),
+    group(ReductionStage::highWaterFullAndChange),
     hoursMinutes(templates::fullAndChange, &Results::highWaterFullAndChange), lineEnd(),
 };
 // clang-format on
@@ -289,7 +243,7 @@ void writePage(ReportOutput& output, const PageHeading& heading, Station& statio
                 lines.writeAndClear(output);
                 // Runs after the lines above are out, so that a failed step's report
                 // stands on the screen where the group's first line will begin.
-                if (entry.stage != nullptr) entry.stage(station, output.trap);
+                if (entry.stage) runStage(*entry.stage, station, output.trap);
                 break;
             case EntryKind::lineEnd:
             case EntryKind::printerLineEnd:

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "stages.h"
 #include "test_doubles.h"
 
 namespace estuvane {
@@ -134,10 +136,40 @@ TEST(PageHeading, TitleLineCarriesTheDateOfTheRun) {
     EXPECT_EQ(heading.lines, (std::array<std::string, 4>{titleLine, " ", " ", " "}));
 }
 
-TEST(WorkedStation, HeaderLineHoldsTheLongitudeInItsColumns) {
-    EXPECT_EQ(workedHeaderLine1.substr(51, 3), "075");
-    EXPECT_EQ(workedHeaderLine1.substr(55, 4), "30.0");
-    EXPECT_EQ(workedHeaderLine1.substr(60, 1), "W");
+// The pages run the stages of the stage table in its order: both pages leave the very
+// values, and report the very errors, of runReductionStages. The station has overtides
+// and a diurnal tide, so that each stage takes values of the stages before it; the
+// second has H(M2) = 0, so every ratio to M2 fails and keeps the first one's value.
+TEST(ReportPages, RunTheStagesOfTheTableInItsOrder) {
+    Station mixed = workedStation();
+    const auto set = [&mixed](Constituent c, double amplitude, double epochDegrees) {
+        mixed.constants.amplitude[static_cast<std::size_t>(c)] = amplitude;
+        mixed.constants.epoch[static_cast<std::size_t>(c)] = epochDegrees;
+    };
+    set(Constituent::M4, 0.2, 35.0);
+    set(Constituent::M6, 0.06, 211.0);
+    set(Constituent::N2, 0.2, 190.0);
+    set(Constituent::K1, 0.5, 100.8);
+    set(Constituent::O1, 0.33, 97.3);
+    Station zeroM2 = mixed;
+    zeroM2.constants.amplitude[static_cast<std::size_t>(Constituent::M2)] = 0.0;
+    Station paged;
+    Station staged;
+    for (const Station& next : {mixed, zeroM2}) {
+        SCOPED_TRACE(next.constants.H(Constituent::M2) == 0.0 ? "H(M2) = 0" : "mixed tide");
+        paged.header = staged.header = next.header;
+        paged.constants = staged.constants = next.constants;
+
+        ReportFixture fixture;
+        writeReportPageOne(fixture.output, headingFor(paged), paged);
+        writeReportPageTwo(fixture.output, headingFor(paged), paged);
+        ScreenModel screen;
+        ScreenRecordingTrap trap(screen);
+        runReductionStages(staged, trap);
+
+        EXPECT_EQ(fixture.trap.errors, trap.errors);
+        EXPECT_EQ(std::memcmp(&paged.results, &staged.results, sizeof(ReductionResults)), 0);
+    }
 }
 
 // The whole printed report of one station: page one, page two straight after it, the
