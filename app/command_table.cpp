@@ -3,6 +3,7 @@
 #include <array>
 
 #include "check_command.h"
+#include "import_command.h"
 
 namespace estuvane {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::array commands{
     CommandDefinition{"check", "Show what the reader takes from station files, with warnings",
                       defineCheckCommand},
+    CommandDefinition{"import", "Write a station file from published harmonic constants",
+                      defineImportCommand},
 };
 
 }  // namespace

@@ -23,7 +23,6 @@ constexpr std::array<Constituent, 4> principalConstituents = {Constituent::M2, C
 // than a station's choice.
 constexpr double zoneFromLongitudeLimitHours = 2.0;
 constexpr double degreesPerZoneHour = 15.0;
-constexpr double minutesPerDegree = 60.0;
 constexpr double epochLimitDegrees = 360.0;
 
 bool isIgnoredByNumbers(char c) {
@@ -252,9 +251,19 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         if (unitsLineRead_) checkUnitsLine();
         checkZoneAgainstLongitude();
         checkPrincipalConstituents();
-        std::ranges::stable_sort(check_.warnings, {}, [](const StationWarning& warning) {
-            return warning.line == 0 ? SIZE_MAX : warning.line;
-        });
+        // In line order, keeping the order found among the warnings of one line; the
+        // file's own (line 0) last.
+        std::vector<std::pair<std::size_t, std::size_t>> order;  // line key, index
+        order.reserve(check_.warnings.size());
+        for (std::size_t index = 0; index < check_.warnings.size(); ++index) {
+            const std::size_t line = check_.warnings[index].line;
+            order.emplace_back(line == 0 ? SIZE_MAX : line, index);
+        }
+        std::ranges::sort(order);
+        std::vector<StationWarning> sorted;
+        sorted.reserve(order.size());
+        for (const auto& [line, index] : order) sorted.push_back(std::move(check_.warnings[index]));
+        check_.warnings = std::move(sorted);
     }
 
   private:

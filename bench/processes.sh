@@ -6,6 +6,8 @@
 #      cost of merely starting a process that reads the file;
 #   2. the same through a real pipe, against a pipe into `cat`;
 #   3. 1,000 stations in one run;
+#   3a. `estuvane check` of one station file and `estuvane import` of the same station
+#      as CO-OPS JSON, against `cat` of the file;
 #   4. the peak memory (maximum resident set size) of one station and of 1,000;
 #   5. start-up to the first prompt ("DATA FILE NAME = ") on a terminal, through a
 #      pseudo-terminal of 80 x 25, from the start of the process to the prompt on the
@@ -85,6 +87,25 @@ echo "== 1,000 stations in one run"
 hyperfine --style basic --warmup 2 --runs 10 --export-json "$work/thousand.json" \
   "'$program' < '$work/thousand-stations' > /dev/null"
 read -r thousand_ms thousand_sd < <(mean_ms "$work/thousand.json" 0)
+
+echo "== check of one station file, and import of one CO-OPS JSON, against cat"
+# The sample station as CO-OPS publishes it (phase_local is the file's modified epoch).
+python3 - "$station" > "$work/coops.json" <<'PY'
+import json, sys
+lines = open(sys.argv[1], "rb").read().decode().split("\r\n")[5:]
+entries = [{"name": l.split(" ")[0], "amplitude": float(l[9:16]), "phase_GMT": 0.0,
+            "phase_local": float(l[17:23])} for l in lines if l.strip()]
+print(json.dumps({"units": "feet", "HarmonicConstituents": entries}))
+PY
+"$program" check "$station" > /dev/null
+"$program" import --phase zone --longitude -74.015 --utc-offset -5 "$work/coops.json" > /dev/null 2>&1
+hyperfine --style basic --warmup 20 --runs "$runs" --export-json "$work/commands.json" \
+  "'$program' check '$station' > /dev/null" \
+  "'$program' import --phase zone --longitude -74.015 --utc-offset -5 '$work/coops.json' > /dev/null 2>&1" \
+  "cat '$station' > /dev/null"
+read -r check_ms check_sd < <(mean_ms "$work/commands.json" 0)
+read -r import_ms import_sd < <(mean_ms "$work/commands.json" 1)
+read -r catcmd_ms catcmd_sd < <(mean_ms "$work/commands.json" 2)
 
 echo "== peak memory (maximum resident set size)"
 one_kib=$(/usr/bin/time -f %M "$program" < "$work/one-station" 2>&1 >/dev/null | tail -1)
@@ -175,6 +196,9 @@ echo "  through a pipe $pipe_ms ms (± $pipe_sd), pipe into cat $catpipe_ms ms (
 verdict "one station / cat of the station file" "$ratio" 3 "x"
 verdict "one station through a pipe / pipe into cat" "$pipe_ratio" 3 "x"
 verdict "1,000 stations in one run" "$thousand_ms" 1000 "ms"
+echo "  check of one station $check_ms ms (± $check_sd), import of one CO-OPS JSON $import_ms ms (± $import_sd), cat $catcmd_ms ms (± $catcmd_sd)"
+verdict "check of one station file, as a process" "$check_ms" 20 "ms"
+verdict "import of one CO-OPS JSON, as a process" "$import_ms" 20 "ms"
 verdict "peak memory, one station" "$one_kib" 8192 "KiB"
 verdict "peak memory, 1,000 stations" "$thousand_kib" 8192 "KiB"
 verdict "start-up to the first prompt on a terminal (median)" "$startup_median" 20 "ms"

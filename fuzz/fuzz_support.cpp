@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+
+#include "phase_conventions.h"
+#include "station_check.h"
+#include "station_writer.h"
 
 namespace estuvane::fuzz {
 namespace {
@@ -43,6 +48,63 @@ void requireFiniteStation(const Station& station) {
     for (double v : station.constants.amplitude) require(std::isfinite(v), "amplitude not finite");
     for (double v : station.constants.epoch) require(std::isfinite(v), "epoch not finite");
     require(std::isfinite(station.header.timeZone), "time zone not finite");
+}
+
+void requirePublishedConstantsSound(
+    const std::expected<PublishedConstants, InputError>& constants) {
+    auto printableLine = [](const std::string& text) {
+        for (char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x7f) return false;
+        }
+        return true;
+    };
+    if (!constants) {
+        require(printableLine(constants.error().message) && !constants.error().message.empty(),
+                "a refusal is one printable line");
+        return;
+    }
+    std::set<int> numbers;
+    StationToWrite station;
+    station.name = "FUZZ";
+    station.longitudeEastDegrees = -75.0;
+    station.utcOffsetHours = -5.0;
+    for (const PublishedConstituent& constituent : constants->constituents) {
+        require(constituent.number >= 1 && constituent.number <= constituentCount,
+                "a constituent number in 1..37");
+        require(numbers.insert(constituent.number).second, "each constituent once");
+        require(std::isfinite(constituent.amplitude) && constituent.amplitude >= 0.0,
+                "a finite amplitude, not negative");
+        require(std::isfinite(constituent.phaseDegrees), "a finite phase");
+        const double epoch = convertPhase(constituent.phaseDegrees, PhaseConvention::greenwich,
+                                          PhaseConvention::zone, constituent.number, 75.0, 5.0);
+        require(epoch >= 0.0 && epoch < 360.0, "a converted phase in [0, 360)");
+        station.constituents[static_cast<std::size_t>(constituent.number)] =
+            WrittenConstituent{constituent.amplitude, epoch};
+    }
+    for (const LeftOut& row : constants->leftOut) {
+        require(printableLine(row.reason), "a left-out reason is one printable line");
+    }
+    const auto bytes = writeStationFile(station);
+    if (!bytes) return;  // an amplitude too wide for its field
+    auto file = StationFileReader::fromBytes(*bytes);
+    const StationCheck check = checkStation(file);
+    require(check.constituents.size() == numbers.size(), "every constituent written is read");
+    for (const StoredConstituent& stored : check.constituents) {
+        const auto& written = station.constituents[static_cast<std::size_t>(stored.number)];
+        require(written.has_value(), "only the constituents written are read");
+        require(
+            std::fabs(stored.amplitude - written->amplitude) <= 0.005 + 1e-9 * written->amplitude,
+            "the amplitude read back within the file's rounding");
+        const double difference =
+            std::remainder(stored.epochDegrees - written->epochDegrees, 360.0);
+        require(std::fabs(difference) <= 0.005 + 1e-9, "the epoch read back within its rounding");
+    }
+    for (const StationWarning& warning : check.warnings) {
+        const bool fromTheData = warning.text.find("has amplitude 0") != std::string::npos ||
+                                 warning.text.find("is not listed") != std::string::npos;
+        require(fromTheData, "the file written has no warning of its own making");
+    }
 }
 
 }  // namespace estuvane::fuzz

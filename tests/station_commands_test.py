@@ -21,10 +21,53 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 BINARY = ""
 SOURCE = pathlib.Path()
 FAILURES: list[str] = []
+# Speed (degrees per hour) and species of each constituent, for the phase conversions
+# computed here independently of the program.
+SPEEDS = {
+    "M2": (28.9841042341, 2),
+    "S2": (30.0000000000, 2),
+    "N2": (28.4397295489, 2),
+    "K1": (15.0410686390, 1),
+    "M4": (57.9682084683, 4),
+    "O1": (13.9430355952, 1),
+    "M6": (86.9523127024, 6),
+    "MK3": (44.0251728731, 3),
+    "S4": (60.0000000000, 4),
+    "MN4": (57.4238337831, 4),
+    "NU2": (28.5125831535, 2),
+    "S6": (90.0000000000, 6),
+    "MU2": (27.9682084683, 2),
+    "2N2": (27.8953548637, 2),
+    "OO1": (16.1391016828, 1),
+    "LDA2": (29.4556253148, 2),
+    "S1": (15.0000000000, 1),
+    "M1": (14.4966939538, 1),
+    "J1": (15.5854433242, 1),
+    "MM": (0.5443746852, 0),
+    "SSA": (0.0821372779, 0),
+    "SA": (0.0410686390, 0),
+    "MSF": (1.0158957659, 0),
+    "MF": (1.0980330438, 0),
+    "RHO1": (13.4715145145, 1),
+    "Q1": (13.3986609099, 1),
+    "T2": (29.9589333222, 2),
+    "R2": (30.0410666778, 2),
+    "2Q1": (12.8542862247, 1),
+    "P1": (14.9589313610, 1),
+    "2SM2": (31.0158957659, 2),
+    "M3": (43.4761563512, 3),
+    "L2": (29.5284789194, 2),
+    "2MK3": (42.9271398293, 3),
+    "K2": (30.0821372779, 2),
+    "M8": (115.9364169366, 8),
+    "MS4": (58.9841042341, 4),
+}
+
 WARNING_LINE = re.compile(r"^    (.+?):(\d+)(?::(\d+))?: (.+)$")
 
 
 def run(*arguments: str, stdin: bytes = b"", cwd: str | None = None) -> subprocess.CompletedProcess:
+    """The program with these arguments, its standard input given, its output captured."""
     return subprocess.run([BINARY, *arguments], input=stdin, capture_output=True, timeout=30,
                           cwd=cwd)
 
@@ -84,6 +127,187 @@ def test_check(work: pathlib.Path) -> None:
     check(result.returncode == 2 and result.stdout == b"", "check without a file is a usage error")
 
 
+def read_station(path: pathlib.Path) -> dict:
+    """The station file's fields, read by their columns as the manual page gives them."""
+    lines = path.read_bytes().decode("ascii").split("\r\n")
+    item = lines[0].strip().strip('"')
+    longitude = float(item[51:54]) + float(item[55:59]) / 60
+    if item[60:61] == "E":
+        longitude = -longitude
+    units_line = lines[3]
+    constituents = []
+    for line in lines[5:]:
+        if not line.strip():
+            continue
+        constituents.append((line.split(" ")[0], float(line[9:16]), float(line[17:23])))
+    return {
+        "name": item[:51].rstrip(),
+        "longitude_west": longitude,
+        "zone_west": float(units_line[19:25]),
+        "metric": units_line.split(" ")[0] == "METRIC",
+        "constituents": constituents,
+    }
+
+
+def phases(station: dict, name: str, zone_phase: float) -> dict:
+    speed, species = SPEEDS[name]
+    greenwich = (zone_phase + speed * station["zone_west"]) % 360
+    local = (greenwich - species * station["longitude_west"]) % 360
+    return {"greenwich": greenwich, "local": local, "zone": zone_phase}
+
+
+def pages(station_file: pathlib.Path) -> bytes:
+    """Both report pages of the interactive program, as plain text through a pipe, for the
+    file under one name (the screens show the name typed)."""
+    with tempfile.TemporaryDirectory() as directory:
+        (pathlib.Path(directory) / "station.txt").write_bytes(station_file.read_bytes())
+        result = run(stdin=b"station.txt\nN\n\n\n", cwd=directory)
+    return result.stdout
+
+
+def import_arguments(station: dict) -> list[str]:
+    return ["--longitude", repr(-station["longitude_west"]), "--utc-offset",
+            repr(-station["zone_west"]), "--name", station["name"]]
+
+
+def test_round_trips(work: pathlib.Path) -> None:
+    """Every example written as CO-OPS JSON and as tables in each phase convention imports
+    back to a file whose report is the example's, byte for byte."""
+    import json
+    for example in examples():
+        station = read_station(example)
+        expected = pages(example)
+        coops_names = {"RHO1": "RHO", "LDA2": "LAM2"}
+        entries = []
+        for number, (name, amplitude, epoch) in enumerate(station["constituents"], 1):
+            converted = phases(station, name, epoch)
+            entries.append({"number": number, "name": coops_names.get(name, name),
+                            "description": "", "amplitude": amplitude,
+                            "phase_GMT": converted["greenwich"], "phase_local": epoch,
+                            "speed": SPEEDS[name][0]})
+        units = "meters" if station["metric"] else "feet"
+        document = {"HarmonicConstituents": entries, "units": units}
+        (work / "coops.json").write_text(json.dumps(document, indent=1))
+        inputs = [("coops.json", "greenwich", []), ("coops.json", "zone", [])]
+        tables = [("greenwich", ",", "Name,Amplitude (%s),Phase" % ("m" if station["metric"] else "ft")),
+                  ("local", "\t", "constituent\tamp\tkappa\tspeed"),
+                  ("zone", ";", "NAME;H;EPOCH")]
+        for convention, delimiter, header in tables:
+            rows = [header]
+            for name, amplitude, epoch in station["constituents"]:
+                fields = [name, repr(amplitude), repr(phases(station, name, epoch)[convention])]
+                if convention == "local":
+                    fields.append(repr(SPEEDS[name][0]))
+                rows.append(delimiter.join(fields))
+            table = work / f"table-{convention}.csv"
+            table.write_text("\n".join(rows) + "\n")
+            units_option = [] if convention == "greenwich" else ["--units", "metres" if station["metric"] else "feet"]
+            inputs.append((table.name, convention, units_option))
+        for input_name, convention, extra in inputs:
+            what = f"{example.name} as {input_name} ({convention})"
+            output = work / "imported.txt"
+            result = run("import", "--phase", convention, *import_arguments(station), *extra,
+                         "--output", str(output), str(work / input_name))
+            check(result.returncode == 0, f"{what}: status {result.returncode}: {result.stderr!r}")
+            if result.returncode != 0:
+                continue
+            checked = run("check", str(output))
+            check(checked.returncode == 0, f"{what}: the imported file is not clean\n{checked.stdout.decode()}")
+            check(pages(output) == expected, f"{what}: the report differs from the example's")
+            output.unlink()
+
+
+def test_refused_imports(work: pathlib.Path) -> None:
+    """Every bad input: one clear message, status 2, nothing written, nothing left behind."""
+    good_table = "Name,Amplitude,Phase\nM2,1.0,10\nS2,0.5,20\nK1,0.4,30\nO1,0.3,40\n"
+    place = ["--longitude", "-70", "--utc-offset", "-5"]
+    cases = [
+        ("not JSON", "in.json", "{ \"units\": ", place, "not JSON"),
+        ("JSON without the list", "in.json", "{\"units\": \"feet\"}", place,
+         "no list \"HarmonicConstituents\""),
+        ("JSON of other units", "in.json", "{\"units\": \"furlongs\", \"HarmonicConstituents\": []}",
+         place, "neither feet nor meters"),
+        ("JSON entry without its phase", "in.json",
+         "{\"units\": \"feet\", \"HarmonicConstituents\": [{\"name\": \"M2\", \"amplitude\": 1}]}",
+         place, "\"M2\" has no \"phase_GMT\""),
+        ("JSON amplitude not a number", "in.json",
+         "{\"units\": \"feet\", \"HarmonicConstituents\": [{\"name\": \"M2\", \"amplitude\": \"x\", \"phase_GMT\": 1}]}",
+         place, "in.json entry 1: the amplitude of M2, \"x\", is not a number"),
+        ("local epochs from JSON", "in.json", "{}", ["--phase", "local", *place], "no local epochs"),
+        ("no phase column", "in.csv", "Name,Amplitude\nM2,1\n", [*place, "--units", "feet"],
+         "no phase column"),
+        ("no columns at all", "in.csv", "M2 1.0 10\n", [*place, "--units", "feet"],
+         "holds no tab, comma or semicolon"),
+        ("two phase columns", "in.csv", "Name,Amplitude,G,kappa\nM2,1,2,3\n", [*place, "--units", "feet"],
+         "two phase columns"),
+        ("amplitude not a number", "in.csv", good_table.replace("0.5", "abc"), [*place, "--units", "feet"],
+         "in.csv line 3: the amplitude of S2, \"abc\", is not a number"),
+        ("a row without its fields", "in.csv", good_table + "N2,0.1\n", [*place, "--units", "feet"],
+         "in.csv line 6: 2 fields"),
+        ("unknown names only", "in.csv", "Name,Amplitude,Phase\nXX,1,2\nYY,1,2\n",
+         [*place, "--units", "feet"], "the input has no M2"),
+        ("an amplitude too wide", "in.csv", good_table.replace("1.0", "12345"), [*place, "--units", "feet"],
+         "the amplitude of M2, 12345, does not fit characters 10 to 16"),
+        ("a negative amplitude", "in.csv", good_table.replace("0.5", "-0.5"), [*place, "--units", "feet"],
+         "is negative"),
+        ("a constituent twice", "in.csv", good_table + "m2,1,1\n", [*place, "--units", "feet"],
+         "M2 is given twice (first at line 2)"),
+        ("no unit", "in.csv", good_table, place, "give --units feet or --units metres"),
+        ("units that disagree", "in.csv", good_table.replace("Amplitude", "Amplitude (m)"),
+         [*place, "--units", "feet"], "the input gives its amplitudes in metres, but --units says feet"),
+        ("no longitude", "in.csv", good_table, ["--utc-offset", "-5", "--units", "feet"],
+         "--longitude and --utc-offset are required"),
+        ("a longitude beyond 180", "in.csv", good_table, ["--longitude", "200", "--utc-offset", "-5", "--units", "feet"],
+         "not between -180 and 180"),
+        ("a UTC offset beyond 14", "in.csv", good_table, ["--longitude", "10", "--utc-offset", "25", "--units", "feet"],
+         "not a number of hours between -14 and 14"),
+        ("a name too long", "in.csv", good_table, [*place, "--units", "feet", "--name", "N" * 51],
+         "at most 50 fit"),
+        ("a name with a quote", "in.csv", good_table, [*place, "--units", "feet", "--name", "A \"B\""],
+         "no double quote"),
+        ("a missing input", "nothing-here.csv", None, [*place, "--units", "feet"], "cannot be read"),
+    ]
+    for what, name, content, arguments, fragment in cases:
+        case_dir = work / "refused"
+        case_dir.mkdir()
+        if content is not None:
+            (case_dir / name).write_text(content)
+        output = case_dir / "station.txt"
+        result = run("import", *arguments, "--output", str(output), str(case_dir / name))
+        err = result.stderr.decode()
+        check(result.returncode == 2, f"refused import, {what}: status {result.returncode}: {err}")
+        check(fragment in err, f"refused import, {what}: no {fragment!r} in {err!r}")
+        check(err.count("\n") == 1, f"refused import, {what}: one line expected: {err!r}")
+        check(result.stdout == b"", f"refused import, {what}: standard output {result.stdout!r}")
+        left = sorted(p.name for p in case_dir.iterdir() if p.name != name)
+        check(left == [], f"refused import, {what}: left behind {left}")
+        for path in case_dir.iterdir():
+            path.unlink()
+        case_dir.rmdir()
+
+    # A refused import keeps an existing output file as it was.
+    (work / "keep.txt").write_text("old contents")
+    (work / "bad.csv").write_text("Name,Amplitude\n")
+    result = run("import", *place, "--units", "feet", "--output", str(work / "keep.txt"), str(work / "bad.csv"))
+    check(result.returncode == 2 and (work / "keep.txt").read_text() == "old contents",
+          "a refused import keeps the existing output file")
+    # An output that cannot be written: status 2, nothing left behind.
+    (work / "good.csv").write_text(good_table)
+    result = run("import", *place, "--units", "feet", "--output", str(work / "no-such-dir" / "x.txt"),
+                 str(work / "good.csv"))
+    check(result.returncode == 2 and b"cannot be written" in result.stderr, "an output in a missing directory")
+    # An unknown name is left out with a message; the rest is written, status 1.
+    (work / "extra.csv").write_text(good_table + "SIG1,0.1,10\n")
+    result = run("import", *place, "--units", "feet", str(work / "extra.csv"))
+    check(result.returncode == 1 and b"line 6: unknown constituent \"SIG1\": left out" in result.stderr
+          and result.stdout.count(b"\r\n") == 9, f"an unknown name: {result.returncode} {result.stderr!r}")
+    # A zone far from the longitude is written, with the check's warning and status 1.
+    result = run("import", "--longitude", "-70", "--utc-offset", "3", "--units", "feet",
+                 str(work / "good.csv"))
+    check(result.returncode == 1 and b"warning: -:4:20: the time zone -3 h" in result.stderr,
+          f"a far zone: {result.returncode} {result.stderr!r}")
+
+
 def main() -> int:
     global BINARY, SOURCE
     BINARY = os.path.abspath(sys.argv[1])
@@ -91,6 +315,8 @@ def main() -> int:
     with tempfile.TemporaryDirectory() as directory:
         work = pathlib.Path(directory)
         test_check(work)
+        test_round_trips(work)
+        test_refused_imports(work)
     for failure in FAILURES:
         print("FAIL:", failure)
     return 1 if FAILURES else 0

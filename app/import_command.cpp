@@ -1,0 +1,301 @@
+#include "import_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "message_text.h"
+#include "phase_conventions.h"
+#include "published_constants.h"
+#include "station_check.h"
+#include "station_writer.h"
+
+namespace estuvane {
+
+namespace {
+
+constexpr std::array<Constituent, 4> principalConstituents = {Constituent::M2, Constituent::S2,
+                                                              Constituent::K1, Constituent::O1};
+
+struct ImportOptions {
+    std::string input;
+    PhaseConvention phase = PhaseConvention::greenwich;
+    std::optional<std::string> name;
+    std::optional<double> longitudeEastDegrees;
+    std::optional<double> utcOffsetHours;
+    std::optional<HeightUnit> unit;
+    std::optional<std::string> output;
+};
+
+const std::map<std::string, PhaseConvention> phaseNames = {
+    {"greenwich", PhaseConvention::greenwich},
+    {"local", PhaseConvention::local},
+    {"zone", PhaseConvention::zone},
+};
+const std::map<std::string, HeightUnit> unitNames = {
+    {"feet", HeightUnit::feet},
+    {"metres", HeightUnit::metres},
+    {"meters", HeightUnit::metres},
+};
+
+std::string_view unitName(HeightUnit unit) {
+    return unit == HeightUnit::feet ? "feet" : "metres";
+}
+
+// The whole input: a regular file or standard input, at most longestPublishedInput bytes.
+std::expected<std::string, std::string> readInput(const std::string& input, std::istream& in) {
+    std::string bytes;
+    if (input == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        std::error_code error;
+        const auto status = std::filesystem::status(input, error);
+        if (error) return std::unexpected("cannot be read: " + error.message());
+        if (!std::filesystem::is_regular_file(status)) {
+            return std::unexpected(std::string("cannot be read: not a regular file"));
+        }
+        std::ifstream file(input, std::ios::binary);
+        if (!file) return std::unexpected(std::string("cannot be read: ") + std::strerror(errno));
+        std::array<char, 65536> chunk{};
+        // One pass per chunk, and no more than the longest input allows.
+        while (file && bytes.size() <= longestPublishedInput) {
+            file.read(chunk.data(), chunk.size());
+            bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        }
+        if (file.bad()) return std::unexpected(std::string("cannot be read: a read failed"));
+    }
+    if (bytes.size() > longestPublishedInput) {
+        return std::unexpected(
+            formatText("longer than {} bytes: not a table of constants", longestPublishedInput));
+    }
+    return bytes;
+}
+
+// JSON when the name says so or the text opens with a brace or bracket.
+bool looksLikeJson(const std::string& input, std::string_view bytes) {
+    if (std::filesystem::path(input).extension() == ".json") return true;
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (bytes[first] == '{' || bytes[first] == '[');
+}
+
+// The station's name by default: the input's file name without its extension, in upper
+// case (what the examples hold).
+std::string defaultName(const std::string& input) {
+    if (input == "-") return "IMPORTED STATION";
+    std::string name = std::filesystem::path(input).stem().string();
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == '_') c = ' ';
+    }
+    return name;
+}
+
+// Writes the bytes to a temporary file beside path, then renames it into place: the file
+// appears whole or not at all. Returns the errno of the first failure.
+std::expected<void, int> writeAtomically(const std::string& path, std::string_view bytes) {
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) return std::unexpected(errno);
+    int failure = 0;
+    std::size_t written = 0;
+    // Each pass writes at least one byte or ends the loop.
+    while (written < bytes.size() && failure == 0) {
+        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            failure = count < 0 ? errno : EIO;
+            break;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (failure == 0 && ::fchmod(descriptor, 0644) != 0) failure = errno;
+    if (failure == 0 && ::fsync(descriptor) != 0) failure = errno;
+    if (::close(descriptor) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.c_str());
+        return std::unexpected(failure);
+    }
+    return {};
+}
+
+class Import {
+  public:
+    Import(const ImportOptions& options, CommandStreams& streams)
+        : options_(options), streams_(streams) {}
+
+    int run() {
+        if (!options_.longitudeEastDegrees || !options_.utcOffsetHours) {
+            return refuse(0,
+                          "--longitude and --utc-offset are required: the station file "
+                          "holds the station's longitude and time zone");
+        }
+        const auto bytes = readInput(options_.input, streams_.in);
+        if (!bytes) return refuse(0, bytes.error());
+        const bool json = looksLikeJson(options_.input, *bytes);
+        placeWord_ = json ? "entry " : "line ";
+        const auto published =
+            json ? readCoopsJson(*bytes, options_.phase) : readConstantsTable(*bytes);
+        if (!published) return refuse(published.error().place, published.error().message);
+
+        std::optional<HeightUnit> unit = published->unit;
+        if (options_.unit && unit && *options_.unit != *unit) {
+            return refuse(0, formatText("the input gives its amplitudes in {}, but --units "
+                                        "says {}",
+                                        unitName(*unit), unitName(*options_.unit)));
+        }
+        if (options_.unit) unit = options_.unit;
+        if (!unit) {
+            return refuse(0,
+                          "the input does not say its unit: give --units feet or --units "
+                          "metres");
+        }
+
+        StationToWrite station;
+        station.name = options_.name ? *options_.name : defaultName(options_.input);
+        station.source =
+            "IMPORTED FROM " + (options_.input == "-"
+                                    ? std::string("STANDARD INPUT")
+                                    : std::filesystem::path(options_.input).filename().string());
+        station.longitudeEastDegrees = *options_.longitudeEastDegrees;
+        station.utcOffsetHours = *options_.utcOffsetHours;
+        station.unit = *unit;
+        if (!std::isfinite(station.longitudeEastDegrees) ||
+            !std::isfinite(station.utcOffsetHours)) {
+            return refuse(0, "--longitude and --utc-offset must be finite numbers");
+        }
+        // The file's conventions: longitude and zone west positive, epochs kappa'.
+        const double longitudeWest = -station.longitudeEastDegrees;
+        const double zoneWest = -station.utcOffsetHours;
+        for (const PublishedConstituent& constituent : published->constituents) {
+            station.constituents[static_cast<std::size_t>(constituent.number)] = WrittenConstituent{
+                constituent.amplitude,
+                convertPhase(constituent.phaseDegrees, options_.phase, PhaseConvention::zone,
+                             constituent.number, longitudeWest, zoneWest)};
+        }
+        for (Constituent principal : principalConstituents) {
+            const auto index = static_cast<std::size_t>(principal);
+            if (!station.constituents[index]) {
+                return refuse(0, formatText("the input has no {}: the reductions need M2, S2, "
+                                            "K1 and O1",
+                                            ConstituentNames[index]));
+            }
+        }
+        const auto file = writeStationFile(station);
+        if (!file) return refuse(file.error().place, file.error().message);
+
+        int status = exitSuccess;
+        for (const LeftOut& row : published->leftOut) {
+            note(row.place, row.reason);
+            status = exitSomeFailed;
+        }
+        // What the reader will take from the file: the data's own faults (a zero
+        // amplitude, a zone far from the longitude) show here.
+        auto reader = StationFileReader::fromBytes(*file);
+        const StationCheck check = checkStation(reader);
+        const std::string shownOutput = options_.output ? printableText(*options_.output) : "-";
+        for (const StationWarning& warning : check.warnings) {
+            streams_.err << "estuvane import: warning: " << shownOutput;
+            if (warning.line > 0) streams_.err << ':' << warning.line;
+            if (warning.column > 0) streams_.err << ':' << warning.column;
+            streams_.err << ": " << warning.text << '\n';
+            status = exitSomeFailed;
+        }
+
+        if (options_.output) {
+            const auto written = writeAtomically(*options_.output, *file);
+            if (!written) {
+                streams_.err << "estuvane import: " << shownOutput
+                             << ": cannot be written: " << std::strerror(written.error())
+                             << " (nothing written)\n";
+                return exitUsage;
+            }
+        } else {
+            streams_.out << *file;
+        }
+        streams_.err << "estuvane import: " << published->constituents.size()
+                     << " constituents written"
+                     << (published->leftOut.empty()
+                             ? std::string()
+                             : formatText(", {} left out", published->leftOut.size()))
+                     << '\n';
+        return status;
+    }
+
+  private:
+    std::string where(std::size_t place) const {
+        std::string text = printableText(options_.input);
+        if (place > 0) text += formatText(" {}{}", placeWord_, place);
+        return text;
+    }
+
+    int refuse(std::size_t place, std::string_view message) {
+        streams_.err << "estuvane import: " << where(place) << ": " << message
+                     << " (nothing written)\n";
+        return exitUsage;
+    }
+
+    void note(std::size_t place, std::string_view message) {
+        streams_.err << "estuvane import: " << where(place) << ": " << message << '\n';
+    }
+
+    const ImportOptions& options_;
+    CommandStreams& streams_;
+    std::string placeWord_ = "line ";
+};
+
+}  // namespace
+
+CommandAction defineImportCommand(CLI::App& command) {
+    auto options = std::make_shared<ImportOptions>();
+    command
+        .add_option("--phase", options->phase,
+                    "What the input's phases are: greenwich (G referred to UTC, the default), "
+                    "local (kappa) or zone (kappa' of the zone, what the file holds)")
+        ->transform(CLI::CheckedTransformer(phaseNames, CLI::ignore_case))
+        ->type_name("greenwich|local|zone");
+    command.add_option("--name", options->name,
+                       "Station name for header item 1 (at most 50 characters; default the "
+                       "input's file name)");
+    command
+        .add_option("--longitude", options->longitudeEastDegrees,
+                    "Station longitude in decimal degrees, east positive (required)")
+        ->type_name("DEGREES");
+    command
+        .add_option("--utc-offset", options->utcOffsetHours,
+                    "The zone's offset from UTC in hours, -5 for US Eastern Standard Time "
+                    "(required)")
+        ->type_name("HOURS");
+    command
+        .add_option("--units", options->unit,
+                    "Unit of the amplitudes, when the input does not say it")
+        ->transform(CLI::CheckedTransformer(unitNames, CLI::ignore_case))
+        ->type_name("feet|metres");
+    command
+        .add_option("--output", options->output,
+                    "Write the station file here (atomically) instead of to standard output")
+        ->type_name("FILE");
+    command
+        .add_option("input", options->input,
+                    "A CSV or TSV table with a header row, or CO-OPS JSON (- for standard input)")
+        ->required()
+        ->type_name("INPUT");
+    command.footer(
+        "Exit status: 0 written; 1 written, with constituents left out or warnings of\n"
+        "estuvane check; 2 refused, nothing written.");
+    return [options](CommandStreams& streams) { return Import(*options, streams).run(); };
+}
+
+}  // namespace estuvane

@@ -1,0 +1,32 @@
+// The three ways a constituent's phase is published (Greenwich G, local kappa, zone
+// kappa'), the conversions between them, and the speed and species they need.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace estuvane {
+
+enum class PhaseConvention {
+    greenwich,  // G: referred to the Greenwich argument in UTC
+    local,      // kappa: referred to the local argument of the station's meridian
+    zone,       // kappa': referred to the zone's time meridian (what the station file holds)
+};
+
+// The speed (degrees per mean solar hour) and species (0 long-period, 1 diurnal, 2
+// semidiurnal, 3, 4, 6, 8 overtides) of constituent number 1..37.
+struct ConstituentSpeed {
+    std::string_view name;  // as in station files
+    double speedDegreesPerHour;
+    int species;
+};
+const ConstituentSpeed& constituentSpeed(int number);
+
+// The phase of constituent `number` in another convention, degrees in [0, 360).
+// longitudeWestDegrees: the station's longitude, west positive; zoneWestHours: its time
+// zone, west positive (UTC = zone time + zoneWestHours). All arguments finite.
+//   G = kappa + species * L      kappa' = G - speed * TZ
+double convertPhase(double phaseDegrees, PhaseConvention from, PhaseConvention to, int number,
+                    double longitudeWestDegrees, double zoneWestHours);
+
+}  // namespace estuvane

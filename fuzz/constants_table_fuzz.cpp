@@ -1,0 +1,14 @@
+// Arbitrary bytes as a published table of constants (CSV or TSV), through the reader, the
+// phase conversion, the station file writer and the check of what it wrote.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "published_constants.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    estuvane::fuzz::requirePublishedConstantsSound(estuvane::readConstantsTable(text));
+    return 0;
+}

@@ -1,0 +1,16 @@
+// Arbitrary bytes as CO-OPS JSON harmonic constituents, through the reader in both of its
+// phase conventions, the phase conversion, the station file writer and the check.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "published_constants.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace estuvane;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    fuzz::requirePublishedConstantsSound(readCoopsJson(text, PhaseConvention::greenwich));
+    fuzz::requirePublishedConstantsSound(readCoopsJson(text, PhaseConvention::zone));
+    return 0;
+}
