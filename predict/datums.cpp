@@ -1,0 +1,203 @@
+#include "datums.h"
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace estuvane {
+
+namespace {
+
+constexpr double degree = std::numbers::pi / 180.0;
+constexpr std::size_t m2 = 0, s2 = 1, k1 = 3, o1 = 5;  // places in constituentTable
+
+// The rate of the mean moon's hour angle T + h - s, degrees per hour.
+constexpr double meanMoonDegreesPerHour = 360.0 / tidalDayHours;
+constexpr double halfTidalDayHours = tidalDayHours / 2.0;
+
+/*
+ * Mean sea level is the mean of the hourly heights. Within a year of N hours a
+ * constituent contributes sum_{n<N} Re(z r^n) = Re(z (1 - r^N) / (1 - r)), r = e^{i a}:
+ * the mean is exact without summing the hours. Only the long-period constituents leave
+ * more than rounding: a year is a whole number of periods of nothing else but S1 ... S6.
+ */
+double meanHourlyHeight(const PredictionStation& station, int firstYear, int lastYear) {
+    double sum = 0.0;
+    double hours = 0.0;
+    for (int year = firstYear; year <= lastYear; ++year) {
+        const YearArguments arguments = yearArgumentsOf(year);
+        const double yearHours = arguments.endUtcHours - arguments.startUtcHours;
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            if (station.amplitude[j] == 0.0) continue;
+            const double a = constituentTable[j].speedDegreesPerHour;
+            const double g = station.zoneEpochDegrees[j] + a * station.timeZoneHours;
+            const std::complex<double> z =
+                arguments.nodeFactor[j] * station.amplitude[j] *
+                std::polar(1.0,
+                           reducedDegrees(arguments.equilibriumPlusNodeDegrees[j] - g) * degree);
+            const std::complex<double> r = std::polar(1.0, a * degree);
+            const std::complex<double> rN = std::polar(1.0, reducedDegrees(a * yearHours) * degree);
+            sum += (z * (1.0 - rN) / (1.0 - r)).real();
+        }
+        hours += yearHours;
+    }
+    return sum / hours;
+}
+
+// The time since the preceding Greenwich transit of the mean moon, upper or lower, as
+// an angle on the half tidal day (radians).
+double transitAngle(UtcHours instant) {
+    const double sinceTransit = instant - tidalDayStart(0, TidalDayPhase{0.0});
+    const double interval =
+        sinceTransit - halfTidalDayHours * std::floor(sinceTransit / halfTidalDayHours);
+    return interval / halfTidalDayHours * 2.0 * std::numbers::pi;
+}
+
+// The circular mean of intervals summed as unit vectors, back in hours [0, 12.42).
+double circularMeanHours(double sumCos, double sumSin) {
+    double angle = std::atan2(sumSin, sumCos);
+    if (angle < 0.0) angle += 2.0 * std::numbers::pi;
+    const double hours = angle / (2.0 * std::numbers::pi) * halfTidalDayHours;
+    return hours >= halfTidalDayHours ? 0.0 : hours;
+}
+
+}  // namespace
+
+std::string_view tideClassName(TideClass tideClass) {
+    switch (tideClass) {
+        case TideClass::semidiurnal:
+            return "semidiurnal";
+        case TideClass::mixedSemidiurnal:
+            return "mixed semidiurnal";
+        case TideClass::mixedDiurnal:
+            return "mixed diurnal";
+        case TideClass::diurnal:
+            return "diurnal";
+    }
+    return "semidiurnal";
+}
+
+std::optional<double> formFactorOf(const PredictionStation& station) {
+    const double semidiurnal = station.amplitude[m2] + station.amplitude[s2];
+    if (semidiurnal == 0.0) return std::nullopt;
+    const double ratio = (station.amplitude[k1] + station.amplitude[o1]) / semidiurnal;
+    if (!std::isfinite(ratio)) return std::nullopt;
+    return ratio;
+}
+
+TideClass tideClassOf(std::optional<double> formFactor) {
+    if (!formFactor) return TideClass::diurnal;
+    if (*formFactor < 0.25) return TideClass::semidiurnal;
+    if (*formFactor <= 1.5) return TideClass::mixedSemidiurnal;
+    if (*formFactor <= 3.0) return TideClass::mixedDiurnal;
+    return TideClass::diurnal;
+}
+
+std::expected<PredictedDatums, int> predictDatums(const PredictionStation& station, int firstYear) {
+    if (auto checked = checkPredictionStation(station); !checked) {
+        return std::unexpected(checked.error());
+    }
+    const int lastYear = firstYear + epochYears - 1;
+    if (firstYear < firstPredictedYear || lastYear > lastPredictedYear) {
+        return std::unexpected(errorYearOutOfRange);
+    }
+    const UtcHours epochStart = yearStartUtcHours(firstYear);
+    const UtcHours epochEnd = yearStartUtcHours(lastYear + 1);
+    // The tidal days that begin inside the epoch end up to a day after it.
+    const UtcHours scanEnd =
+        std::min(epochEnd + tidalDayHours, yearStartUtcHours(lastPredictedYear + 1));
+    auto found = findExtremes(station, epochStart, scanEnd);
+    if (!found) return std::unexpected(found.error());
+    std::vector<TideExtreme>& extremes = *found;
+
+    PredictedDatums datums;
+    datums.firstYear = firstYear;
+    datums.lastYear = lastYear;
+    std::size_t inEpoch = 0;
+    while (inEpoch < extremes.size() && extremes[inEpoch].time < epochEnd) ++inEpoch;
+    const std::span<const TideExtreme> epochExtremes(extremes.data(), inEpoch);
+    datums.tidalDays = chooseTidalDayPhase(epochExtremes, epochStart, epochEnd);
+    rankWithinTidalDays(extremes, datums.tidalDays);
+
+    double highSum = 0.0, lowSum = 0.0;
+    double highCos = 0.0, highSin = 0.0, lowCos = 0.0, lowSin = 0.0;
+    double lowest = 0.0, highest = 0.0;
+    for (const TideExtreme& e : epochExtremes) {
+        const double angle = transitAngle(e.time);
+        if (e.kind == TideKind::high) {
+            highSum += e.height;
+            highCos += std::cos(angle);
+            highSin += std::sin(angle);
+            if (datums.highCount == 0 || e.height > highest) highest = e.height;
+            ++datums.highCount;
+        } else {
+            lowSum += e.height;
+            lowCos += std::cos(angle);
+            lowSin += std::sin(angle);
+            if (datums.lowCount == 0 || e.height < lowest) lowest = e.height;
+            ++datums.lowCount;
+        }
+    }
+    if (datums.highCount == 0 || datums.lowCount == 0) return std::unexpected(errorNoTideToTell);
+
+    // Per tidal day beginning inside the epoch: its higher high and lower low.
+    double higherHighSum = 0.0, lowerLowSum = 0.0;
+    long higherHighs = 0, lowerLows = 0;
+    const UtcHours dayZero = tidalDayStart(0, datums.tidalDays);
+    const auto firstDay = static_cast<long>(std::ceil((epochStart - dayZero) / tidalDayHours));
+    const auto lastDay = static_cast<long>(std::ceil((epochEnd - dayZero) / tidalDayHours)) - 1;
+    std::size_t i = 0;
+    for (long day = firstDay; day <= lastDay; ++day) {
+        int highs = 0;
+        const UtcHours dayEnd = tidalDayStart(day + 1, datums.tidalDays);
+        const UtcHours dayStart = tidalDayStart(day, datums.tidalDays);
+        while (i < extremes.size() && extremes[i].time < dayStart) ++i;
+        for (; i < extremes.size() && extremes[i].time < dayEnd; ++i) {
+            const TideExtreme& e = extremes[i];
+            const bool outer =
+                e.rank == TideRank::single ||
+                e.rank == (e.kind == TideKind::high ? TideRank::higher : TideRank::lower);
+            if (e.kind == TideKind::high) {
+                ++highs;
+                if (outer) {
+                    higherHighSum += e.height;
+                    ++higherHighs;
+                }
+            } else if (outer) {
+                lowerLowSum += e.height;
+                ++lowerLows;
+            }
+        }
+        ++datums.tidalDayCount;
+        if (highs == 0) ++datums.daysWithoutHigh;
+        if (highs >= 3) ++datums.daysWithThreeHighs;
+    }
+    if (higherHighs == 0 || lowerLows == 0) return std::unexpected(errorNoTideToTell);
+
+    const double mhhw = higherHighSum / static_cast<double>(higherHighs);
+    const double mllw = lowerLowSum / static_cast<double>(lowerLows);
+    const double mhw = highSum / static_cast<double>(datums.highCount);
+    const double mlw = lowSum / static_cast<double>(datums.lowCount);
+    datums.mllwFromMeanLevel = mllw;
+    datums.mhhw = mhhw - mllw;
+    datums.mhw = mhw - mllw;
+    datums.mlw = mlw - mllw;
+    datums.msl = meanHourlyHeight(station, firstYear, lastYear) - mllw;
+    datums.mtl = (datums.mhw + datums.mlw) / 2.0;
+    datums.dtl = datums.mhhw / 2.0;
+    datums.gt = datums.mhhw;
+    datums.mn = datums.mhw - datums.mlw;
+    datums.dhq = datums.mhhw - datums.mhw;
+    datums.dlq = datums.mlw;
+    datums.lat = lowest - mllw;
+    datums.hat = highest - mllw;
+    datums.highWaterIntervalHours = circularMeanHours(highCos, highSin);
+    datums.lowWaterIntervalHours = circularMeanHours(lowCos, lowSin);
+    datums.formFactor = formFactorOf(station);
+    datums.tideClass = tideClassOf(datums.formFactor);
+    return datums;
+}
+
+}  // namespace estuvane

@@ -1,0 +1,62 @@
+// The tidal datums of a station from a prediction of its tide over a 19-year epoch:
+// means of its highs and lows, the extreme heights, the Greenwich intervals and the
+// form factor.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string_view>
+
+#include "extremes.h"
+#include "tide_prediction.h"
+
+namespace estuvane {
+
+inline constexpr int defaultEpochFirstYear = 1983;  // the 1983-2001 epoch
+inline constexpr int epochYears = 19;
+
+// By the form factor F = (K1 + O1) / (M2 + S2).
+enum class TideClass { semidiurnal, mixedSemidiurnal, mixedDiurnal, diurnal };
+std::string_view tideClassName(TideClass tideClass);  // "semidiurnal", "mixed semidiurnal", ...
+
+// Heights in the station's unit above the predicted MLLW (MLLW itself is 0).
+struct PredictedDatums {
+    int firstYear = defaultEpochFirstYear;
+    int lastYear = defaultEpochFirstYear + epochYears - 1;
+    double mhhw = 0.0;                    // mean of the higher high of each tidal day
+    double mhw = 0.0;                     // mean of every high
+    double dtl = 0.0;                     // (MHHW + MLLW) / 2
+    double mtl = 0.0;                     // (MHW + MLW) / 2
+    double msl = 0.0;                     // mean of the hourly heights
+    double mlw = 0.0;                     // mean of every low
+    double gt = 0.0;                      // great diurnal range MHHW - MLLW
+    double mn = 0.0;                      // mean range MHW - MLW
+    double dhq = 0.0;                     // MHHW - MHW
+    double dlq = 0.0;                     // MLW - MLLW
+    double lat = 0.0;                     // lowest predicted over the epoch
+    double hat = 0.0;                     // highest predicted over the epoch
+    double mllwFromMeanLevel = 0.0;       // MLLW in the prediction's own heights (from Z0)
+    double highWaterIntervalHours = 0.0;  // Greenwich HWI, [0, 12.42): circular mean
+    double lowWaterIntervalHours = 0.0;   // Greenwich LWI
+    std::optional<double> formFactor;     // none when M2 + S2 is zero
+    TideClass tideClass = TideClass::semidiurnal;
+    TidalDayPhase tidalDays;
+    long highCount = 0;
+    long lowCount = 0;
+    long tidalDayCount = 0;
+    long daysWithoutHigh = 0;     // tidal days holding no high
+    long daysWithThreeHighs = 0;  // tidal days holding three highs or more
+};
+
+// The datums of the 19 years from firstYear (00:00 UTC 1 January to 00:00 UTC 1 January
+// 19 years later). Fails with 92 when the epoch is not inside 1900..2100, and as
+// checkPredictionStation.
+std::expected<PredictedDatums, int> predictDatums(const PredictionStation& station,
+                                                  int firstYear = defaultEpochFirstYear);
+
+// F and its class: semidiurnal below 0.25, mixed mainly semidiurnal to 1.5, mixed mainly
+// diurnal to 3, diurnal above (none, diurnal, for M2 + S2 = 0).
+std::optional<double> formFactorOf(const PredictionStation& station);
+TideClass tideClassOf(std::optional<double> formFactor);
+
+}  // namespace estuvane

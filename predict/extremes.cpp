@@ -1,0 +1,489 @@
+#include "extremes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace estuvane {
+
+/*
+ * The tide is a sum of cosines, h(t) = sum_j Re(z_j e^{i a_j t}) with the phasor
+ * z_j = f_j H_j e^{i(V0 + u - G)_j} of the year. Its slope is h'(t) = -sum_j a_j Im(...).
+ *
+ * The scan samples the slope every whole UTC hour. Within a block of 64 hours a
+ * constituent's phasor at hour k is z_j r_j^k with the fixed rotations r_j^k = e^{i a_j k}
+ * tabled once, so each constituent adds -a_j (X S_k + Y C_k) to the slope of each hour
+ * (X, Y the parts of z_j at the block's start, C_k, S_k those of r_j^k): two products and
+ * two sums per constituent and hour, in a loop over the hours the compiler vectorises.
+ * The phasor is carried to the next block by r_j^64 and evaluated afresh each year with
+ * that year's f and V0 + u.
+ *
+ * Every change of sign of the slope between two hours is one extremum: a high where the
+ * tide stops rising, a low where it stops falling. Two extrema inside one hour are less
+ * than two hours apart and no tide anyway. The extremum is refined from the later hour
+ * back: the phasors there, turned back by whole minutes (another fixed table), give h,
+ * h', h'' and h''' at a minute; a Newton step of the cubic Taylor model from the nearest
+ * minute locates the extremum to well under a second and its height to far below 0.001
+ * of the unit. At 1 January the slope of the new year's hour 0 is compared with the last
+ * hour of the old year: each change of sign is counted once, and refined with the new
+ * year's arguments.
+ */
+
+namespace {
+
+constexpr double degree = std::numbers::pi / 180.0;
+constexpr std::size_t blockHours = 64;
+constexpr int minutesPerHour = 60;
+constexpr double minuteHours = 1.0 / minutesPerHour;
+constexpr int newtonSteps = 6;                 // from a fair first guess two suffice
+constexpr int bisectionSteps = 7;              // 2^7 > 60 minutes
+constexpr double marginHours = tidalDayHours;  // neighbours judged outside a span
+
+// The fixed rotations of every constituent: by whole hours within a block, by a whole
+// block, and back by whole minutes within an hour.
+struct RotationTables {
+    std::array<std::array<double, blockHours>, tideConstituentCount> hourCos{}, hourSin{};
+    std::array<double, tideConstituentCount> blockCos{}, blockSin{};
+    std::array<std::array<double, minutesPerHour + 1>, tideConstituentCount> backCos{}, backSin{};
+};
+
+const RotationTables& rotationTables() {
+    static const RotationTables tables = [] {
+        RotationTables t;
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            const double a = constituentTable[j].speedDegreesPerHour;
+            for (std::size_t k = 0; k < blockHours; ++k) {
+                const double angle = reducedDegrees(a * static_cast<double>(k)) * degree;
+                t.hourCos[j][k] = std::cos(angle);
+                t.hourSin[j][k] = std::sin(angle);
+            }
+            const double blockAngle = reducedDegrees(a * static_cast<double>(blockHours)) * degree;
+            t.blockCos[j] = std::cos(blockAngle);
+            t.blockSin[j] = std::sin(blockAngle);
+            for (int m = 0; m <= minutesPerHour; ++m) {
+                const double angle = -reducedDegrees(a * m * minuteHours) * degree;
+                t.backCos[j][static_cast<std::size_t>(m)] = std::cos(angle);
+                t.backSin[j][static_cast<std::size_t>(m)] = std::sin(angle);
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// h and its first three derivatives at one instant (unit, unit per hour, ...).
+struct LocalTide {
+    double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;
+};
+
+// The scan of one station: the constituents with an amplitude, their tables gathered.
+class ExtremeScanner {
+  public:
+    explicit ExtremeScanner(const PredictionStation& station) : station_(station) {
+        const RotationTables& tables = rotationTables();
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            if (station.amplitude[j] == 0.0) continue;
+            active_.push_back(j);
+            const double a = constituentTable[j].speedDegreesPerHour * degree;
+            speed_.push_back(a);
+            hourCos_.push_back(tables.hourCos[j]);
+            hourSin_.push_back(tables.hourSin[j]);
+            blockCos_.push_back(tables.blockCos[j]);
+            blockSin_.push_back(tables.blockSin[j]);
+            backCos_.push_back(tables.backCos[j]);
+            backSin_.push_back(tables.backSin[j]);
+        }
+        re_.resize(active_.size());
+        im_.resize(active_.size());
+        atHourRe_.resize(active_.size());
+        atHourIm_.resize(active_.size());
+    }
+
+    // Appends the raw extrema of the whole hours firstHour..lastHour (hours since 1900,
+    // whole numbers, inside 1900..2100) in time order.
+    void scan(double firstHour, double lastHour, std::vector<TideExtreme>& out) {
+        bool havePrevious = false;
+        double previousSlope = 0.0;
+        YearArguments previousYear;
+        const int lastYear = std::min(lastPredictedYear + 1, utcYearOf(lastHour));
+        for (int year = utcYearOf(firstHour); year <= lastYear; ++year) {
+            const YearArguments arguments = yearArgumentsOf(year);
+            const double segmentFirst = std::max(firstHour, arguments.startUtcHours);
+            const double segmentLast = std::min(lastHour, arguments.endUtcHours - 1.0);
+            if (segmentLast < segmentFirst) continue;
+            startYear(arguments, segmentFirst);
+            const bool newYear = havePrevious && segmentFirst == arguments.startUtcHours;
+            const auto hours = static_cast<std::size_t>(segmentLast - segmentFirst) + 1;
+            for (std::size_t done = 0; done < hours; done += blockHours) {
+                const std::size_t length = std::min(blockHours, hours - done);
+                slopesOfBlock(length);
+                const double blockStart = segmentFirst + static_cast<double>(done);
+                for (std::size_t k = 0; k < length; ++k) {
+                    const double slope = slope_[k];
+                    if (havePrevious && (previousSlope > 0.0) != (slope > 0.0)) {
+                        const TideKind kind = previousSlope > 0.0 ? TideKind::high : TideKind::low;
+                        const double hour = blockStart + static_cast<double>(k);
+                        if (newYear && done == 0 && k == 0) {
+                            out.push_back(refineAtNewYear(hour, kind, previousSlope, previousYear));
+                        } else {
+                            phasorsAtHourOfBlock(k);
+                            out.push_back(refine(hour, kind, previousSlope, slope));
+                        }
+                    }
+                    previousSlope = slope;
+                    havePrevious = true;
+                }
+                advanceBlock();
+            }
+            previousYear = arguments;
+        }
+    }
+
+  private:
+    // The phasors of the year at the instant, into (re, im).
+    void phasorsOfYear(const YearArguments& year, double instant, std::vector<double>& re,
+                       std::vector<double>& im) const {
+        const double hours = instant - year.startUtcHours;
+        for (std::size_t i = 0; i < active_.size(); ++i) {
+            const std::size_t j = active_[i];
+            const double a = constituentTable[j].speedDegreesPerHour;
+            const double g = station_.zoneEpochDegrees[j] + a * station_.timeZoneHours;
+            const double argument =
+                reducedDegrees(a * hours + year.equilibriumPlusNodeDegrees[j] - g) * degree;
+            const double magnitude = year.nodeFactor[j] * station_.amplitude[j];
+            re[i] = magnitude * std::cos(argument);
+            im[i] = magnitude * std::sin(argument);
+        }
+    }
+
+    void startYear(const YearArguments& year, double first) {
+        phasorsOfYear(year, first, re_, im_);
+    }
+
+    void phasorsAtHourOfBlock(std::size_t k) {
+        for (std::size_t i = 0; i < active_.size(); ++i) {
+            const double c = hourCos_[i][k];
+            const double s = hourSin_[i][k];
+            atHourRe_[i] = re_[i] * c - im_[i] * s;
+            atHourIm_[i] = re_[i] * s + im_[i] * c;
+        }
+    }
+
+    // An extremum between the last hour of the old year and 00:00 on 1 January. Each
+    // extremum is located with the arguments of the year it falls in: when the old
+    // year's tide turns before midnight it is the old year's; when it turns only after
+    // midnight while the new year's tide has already turned, neither year has it on its
+    // own side and it stands at 00:00, with the new year's height.
+    TideExtreme refineAtNewYear(double hour, TideKind kind, double slopeBefore,
+                                const YearArguments& oldYear) {
+        phasorsOfYear(oldYear, hour, atHourRe_, atHourIm_);
+        const double oldSlopeAtMidnight = localTide(0).h1;
+        if ((oldSlopeAtMidnight > 0.0) != (slopeBefore > 0.0)) {
+            return refine(hour, kind, slopeBefore, oldSlopeAtMidnight);
+        }
+        phasorsAtHourOfBlock(0);
+        return TideExtreme{hour, localTide(0).h0, kind, TideRank::single};
+    }
+
+    void slopesOfBlock(std::size_t length) {
+        std::fill(slope_.begin(), slope_.end(), 0.0);
+        for (std::size_t i = 0; i < active_.size(); ++i) {
+            const double x = -speed_[i] * re_[i];
+            const double y = -speed_[i] * im_[i];
+            const double* c = hourCos_[i].data();
+            const double* s = hourSin_[i].data();
+            double* slope = slope_.data();
+            for (std::size_t k = 0; k < length; ++k) slope[k] += x * s[k] + y * c[k];
+        }
+    }
+
+    void advanceBlock() {
+        for (std::size_t i = 0; i < active_.size(); ++i) {
+            const double r = re_[i] * blockCos_[i] - im_[i] * blockSin_[i];
+            const double m = re_[i] * blockSin_[i] + im_[i] * blockCos_[i];
+            re_[i] = r;
+            im_[i] = m;
+        }
+    }
+
+    // The tide `minutesBack` minutes before the hour whose phasors are in atHour.
+    LocalTide localTide(int minutesBack) const {
+        LocalTide local;
+        const auto m = static_cast<std::size_t>(minutesBack);
+        for (std::size_t i = 0; i < active_.size(); ++i) {
+            const double c = backCos_[i][m];
+            const double s = backSin_[i][m];
+            const double vr = atHourRe_[i] * c - atHourIm_[i] * s;
+            const double vi = atHourRe_[i] * s + atHourIm_[i] * c;
+            const double a = speed_[i];
+            local.h0 += vr;
+            local.h1 -= a * vi;
+            local.h2 -= a * a * vr;
+            local.h3 += a * a * a * vi;
+        }
+        return local;
+    }
+
+    // The extremum between the hours hour - 1 and hour, where the slope changed sign
+    // from slopeBefore to slopeAt; the phasors at `hour` are in atHour.
+    TideExtreme refine(double hour, TideKind kind, double slopeBefore, double slopeAt) {
+        const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
+        // First guess: the slope taken as linear between the hours.
+        double backHours = slopeAt / (slopeAt - slopeBefore);
+        int minutesBack = 0;
+        LocalTide local;
+        double step = 0.0;
+        bool located = false;
+        for (int iteration = 0; iteration < newtonSteps && !located; ++iteration) {
+            minutesBack = std::clamp(static_cast<int>(std::lround(backHours * minutesPerHour)), 0,
+                                     minutesPerHour);
+            local = localTide(minutesBack);
+            if (!(local.h2 * sign > 0.0)) break;  // no curvature of the right sign here
+            step = newtonStep(local);
+            located = std::fabs(step) <= minuteHours;
+            backHours = std::clamp(minutesBack * minuteHours - step, 0.0, 1.0);
+        }
+        if (!located) {
+            // Halve the hour on whole minutes until the slope's change of sign lies
+            // between two neighbouring minutes, then take the step from the nearer one.
+            int later = 0, earlier = minutesPerHour;  // minutes back
+            for (int iteration = 0; iteration < bisectionSteps && earlier - later > 1;
+                 ++iteration) {
+                const int middle = (later + earlier) / 2;
+                const bool rising = localTide(middle).h1 > 0.0;
+                if (rising == (kind == TideKind::high)) {
+                    earlier = middle;
+                } else {
+                    later = middle;
+                }
+            }
+            minutesBack = later;
+            local = localTide(minutesBack);
+            step = local.h2 * sign > 0.0 ? std::clamp(newtonStep(local), -minuteHours, minuteHours)
+                                         : 0.0;
+        }
+        // Inside the hour: at 1 January the new year's tide may put it just outside.
+        const double offset =
+            std::clamp(step, -(1.0 - minutesBack * minuteHours), minutesBack * minuteHours);
+        TideExtreme extreme;
+        extreme.time = hour - minutesBack * minuteHours + offset;
+        extreme.height =
+            local.h0 + offset * (local.h1 + offset * (local.h2 / 2.0 + offset * local.h3 / 6.0));
+        extreme.kind = kind;
+        return extreme;
+    }
+
+    // The zero of the slope's quadratic Taylor model nearest the point.
+    static double newtonStep(const LocalTide& local) {
+        const double first = -local.h1 / local.h2;
+        return -(local.h1 + 0.5 * local.h3 * first * first) / local.h2;
+    }
+
+    const PredictionStation& station_;
+    std::vector<std::size_t> active_;
+    std::vector<double> speed_;  // radians per hour
+    std::vector<std::array<double, blockHours>> hourCos_, hourSin_;
+    std::vector<double> blockCos_, blockSin_;
+    std::vector<std::array<double, minutesPerHour + 1>> backCos_, backSin_;
+    std::vector<double> re_, im_;              // phasors at the block's first hour
+    std::vector<double> atHourRe_, atHourIm_;  // phasors at the hour being refined
+    std::array<double, blockHours> slope_{};
+};
+
+// Whether a high and the low next to it are too close to be a tide.
+bool tooCloseForATide(const TideExtreme& a, const TideExtreme& b, double smallestRange) {
+    return std::fabs(b.time - a.time) < shortestTideHours ||
+           std::fabs(b.height - a.height) < smallestRange;
+}
+
+bool moreExtreme(const TideExtreme& candidate, const TideExtreme& kept) {
+    return candidate.kind == TideKind::high ? candidate.height > kept.height
+                                            : candidate.height < kept.height;
+}
+
+// Removes each high with the low next to it that are no tide: of the two extrema of
+// the same kind around the removed pair's inner one, the more extreme stays.
+std::vector<TideExtreme> withoutSmallPairs(const std::vector<TideExtreme>& raw,
+                                           double smallestRange) {
+    std::vector<TideExtreme> kept;
+    kept.reserve(raw.size());
+    for (const TideExtreme& e : raw) {
+        if (!kept.empty() && kept.back().kind == e.kind) {
+            if (moreExtreme(e, kept.back())) kept.back() = e;
+            continue;
+        }
+        if (!kept.empty() && tooCloseForATide(kept.back(), e, smallestRange)) {
+            kept.pop_back();
+            if (!kept.empty() && moreExtreme(e, kept.back())) kept.back() = e;
+            continue;
+        }
+        kept.push_back(e);
+    }
+    return kept;
+}
+
+UtcHours predictionStart() {
+    return yearStartUtcHours(firstPredictedYear);
+}
+UtcHours predictionEnd() {
+    return yearStartUtcHours(lastPredictedYear + 1);
+}
+
+// An upper transit of the mean moon at Greenwich shortly before 1900-01-01 00:00 UTC,
+// where T + h - s is zero; the hour angle then grows at 360 degrees per tidal day (its
+// rate changes by a few parts in ten million over two centuries: seconds, not minutes).
+UtcHours meanMoonTransitAnchor() {
+    static const UtcHours anchor = [] {
+        const FundamentalAngles angles = fundamentalAnglesAt(0.0);
+        const double hourAngle =
+            reducedDegrees(angles.sunHourAngle + angles.sunLongitude - angles.moonLongitude);
+        return -hourAngle / 360.0 * tidalDayHours;
+    }();
+    return anchor;
+}
+
+}  // namespace
+
+double smallestTideRange(HeightUnit unit) {
+    return unit == HeightUnit::feet ? 0.1 : 0.03;
+}
+
+long tidalDayIndex(UtcHours instant, TidalDayPhase phase) {
+    return static_cast<long>(
+        std::floor((instant - meanMoonTransitAnchor() - phase.hoursAfterTransit) / tidalDayHours));
+}
+
+UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase) {
+    return meanMoonTransitAnchor() + phase.hoursAfterTransit +
+           static_cast<double>(dayIndex) * tidalDayHours;
+}
+
+std::expected<std::vector<TideExtreme>, int> findExtremes(const PredictionStation& station,
+                                                          UtcHours from, UtcHours to) {
+    if (auto checked = checkPredictionStation(station); !checked) {
+        return std::unexpected(checked.error());
+    }
+    if (!(from >= predictionStart()) || !(to <= predictionEnd()) || !(from <= to)) {
+        return std::unexpected(errorYearOutOfRange);
+    }
+    const double firstHour = std::max(predictionStart(), std::floor(from - marginHours));
+    const double lastHour = std::min(predictionEnd(), std::ceil(to + marginHours));
+    ExtremeScanner scanner(station);
+    std::vector<TideExtreme> raw;
+    raw.reserve(static_cast<std::size_t>((lastHour - firstHour) / 5.0) + 16);
+    scanner.scan(firstHour, lastHour, raw);
+    std::vector<TideExtreme> tides = withoutSmallPairs(raw, smallestTideRange(station.unit));
+    std::erase_if(tides,
+                  [from, to](const TideExtreme& e) { return e.time < from || e.time >= to; });
+    return tides;
+}
+
+TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, UtcHours from,
+                                  UtcHours to) {
+    // For a phase phi in [0, P) a high at u = t - anchor lies in day floor((u - phi) / P):
+    // day q = floor(u / P) while phi <= x = u - qP, day q - 1 once phi passes x. Sweeping
+    // phi over the highs sorted by x moves one high at a time to the day before, so the
+    // count of bad days (no high, or three or more) is kept up to date in one pass.
+    const double anchor = meanMoonTransitAnchor();
+    const long firstDay = static_cast<long>(std::ceil((from - anchor) / tidalDayHours));
+    const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
+    if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
+
+    struct Event {
+        double x;
+        long day;
+    };
+    std::vector<Event> events;
+    std::vector<int> count(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
+    for (const TideExtreme& e : extremes) {
+        if (e.kind != TideKind::high) continue;
+        const double u = e.time - anchor;
+        const auto day = static_cast<long>(std::floor(u / tidalDayHours));
+        const double x =
+            std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
+        events.push_back(Event{x, day});
+        if (day >= firstDay && day <= lastDay) ++count[static_cast<std::size_t>(day - firstDay)];
+    }
+    std::ranges::sort(events, {}, &Event::x);
+    auto isBad = [](int n) { return n == 0 || n >= 3; };
+    long bad = std::ranges::count_if(count, isBad);
+
+    auto move = [&](long day, int by) {
+        if (day < firstDay || day > lastDay) return;
+        int& n = count[static_cast<std::size_t>(day - firstDay)];
+        bad -= isBad(n) ? 1 : 0;
+        n += by;
+        bad += isBad(n) ? 1 : 0;
+    };
+
+    long bestBad = -1;
+    double bestWidth = -1.0, bestPhase = tidalDayHours / 2.0;
+    double runStart = 0.0;
+    long runBad = bad;
+    auto closeRun = [&](double runEnd) {
+        const double width = runEnd - runStart;
+        if (bestBad < 0 || runBad < bestBad || (runBad == bestBad && width > bestWidth)) {
+            bestBad = runBad;
+            bestWidth = width;
+            bestPhase = 0.5 * (runStart + runEnd);
+        }
+    };
+    for (const Event& e : events) {
+        move(e.day, -1);
+        move(e.day - 1, +1);
+        if (bad != runBad) {
+            closeRun(e.x);
+            runStart = e.x;
+            runBad = bad;
+        }
+    }
+    closeRun(tidalDayHours);
+    return TidalDayPhase{bestPhase};
+}
+
+void rankWithinTidalDays(std::span<TideExtreme> extremes, TidalDayPhase phase) {
+    std::size_t first = 0;
+    while (first < extremes.size()) {
+        const long day = tidalDayIndex(extremes[first].time, phase);
+        std::size_t last = first;
+        while (last < extremes.size() && tidalDayIndex(extremes[last].time, phase) == day) ++last;
+        for (const TideKind kind : {TideKind::high, TideKind::low}) {
+            std::size_t chosen = extremes.size();
+            int found = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                if (extremes[i].kind != kind) continue;
+                ++found;
+                if (chosen == extremes.size() || moreExtreme(extremes[i], extremes[chosen]))
+                    chosen = i;
+            }
+            for (std::size_t i = first; i < last; ++i) {
+                if (extremes[i].kind != kind) continue;
+                const TideRank outer = kind == TideKind::high ? TideRank::higher : TideRank::lower;
+                const TideRank inner = kind == TideKind::high ? TideRank::lower : TideRank::higher;
+                extremes[i].rank = found == 1 ? TideRank::single : (i == chosen ? outer : inner);
+            }
+        }
+        first = last;
+    }
+}
+
+std::expected<std::vector<TideExtreme>, int> predictTides(const PredictionStation& station,
+                                                          UtcHours from, UtcHours to,
+                                                          TidalDayPhase phase) {
+    if (!(from >= predictionStart()) || !(to <= predictionEnd()) || !(from <= to)) {
+        return std::unexpected(errorYearOutOfRange);
+    }
+    const UtcHours wideFrom =
+        std::max(predictionStart(), tidalDayStart(tidalDayIndex(from, phase), phase));
+    const UtcHours wideTo =
+        std::min(predictionEnd(), tidalDayStart(tidalDayIndex(to, phase) + 1, phase));
+    auto tides = findExtremes(station, wideFrom, wideTo);
+    if (!tides) return tides;
+    rankWithinTidalDays(*tides, phase);
+    std::erase_if(*tides,
+                  [from, to](const TideExtreme& e) { return e.time < from || e.time >= to; });
+    return tides;
+}
+
+}  // namespace estuvane

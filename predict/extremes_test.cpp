@@ -1,0 +1,156 @@
+#include "extremes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "test_stations.h"
+
+namespace estuvane {
+namespace {
+
+constexpr double minute = 1.0 / 60.0;
+
+// The fast scan against the slow direct one, extremum by extremum, over two years
+// around a 1 January: every example, to 0.0001 of the unit and a minute.
+class ExampleExtremesTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(ExampleExtremesTest, FastScanAgreesWithDirectEvaluation) {
+    const PredictionStation station = exampleStation(GetParam());
+    const UtcHours from = utcHoursOf(1991, 7, 1);
+    const UtcHours to = utcHoursOf(1993, 1, 31);
+    const auto fast = findExtremes(station, from, to);
+    ASSERT_TRUE(fast.has_value());
+    const std::vector<TideExtreme> slow = referenceExtremes(station, from, to);
+    ASSERT_EQ(fast->size(), slow.size());
+    double worstHeight = 0.0, worstTime = 0.0;
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ((*fast)[i].kind, slow[i].kind);
+        worstTime = std::max(worstTime, std::fabs((*fast)[i].time - slow[i].time));
+        worstHeight = std::max(worstHeight, std::fabs((*fast)[i].height - slow[i].height));
+    }
+    EXPECT_LT(worstTime, minute);
+    EXPECT_LT(worstHeight, 0.0001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleExtremesTest, testing::ValuesIn(exampleStationNames()),
+                         [](const testing::TestParamInfo<std::string>& station) {
+                             std::string name = station.param.substr(0, station.param.find('.'));
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// A tide near 1 January: each extremum once, none lost, on both sides of the jump of
+// the yearly arguments, whatever the hour of the extremum.
+TEST(ExtremesTest, NoExtremumIsLostOrDoubledAtTheNewYear) {
+    for (int step = 0; step < 48; ++step) {
+        const double epoch = 7.5 * step;
+        SCOPED_TRACE(epoch);
+        PredictionStation station = stationOf({{"M2", 3.0}, {"K1", 1.0}, {"M1", 0.5}, {"L2", 0.4}});
+        station.zoneEpochDegrees[0] = epoch;
+        const UtcHours newYear = yearStartUtcHours(1995);
+        const auto fast = findExtremes(station, newYear - 48.0, newYear + 48.0);
+        ASSERT_TRUE(fast.has_value());
+        const auto slow = referenceExtremes(station, newYear - 48.0, newYear + 48.0);
+        ASSERT_EQ(fast->size(), slow.size());
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            EXPECT_EQ((*fast)[i].kind, slow[i].kind);
+            EXPECT_NEAR((*fast)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*fast)[i].height, slow[i].height, 0.001);
+        }
+    }
+}
+
+// A small wiggle of a strong overtide on the rise is no tide: its high and low go, and
+// the tide table keeps alternating highs and lows; a span's edges are judged with the
+// neighbours outside it.
+TEST(ExtremesTest, SmallPairsAreNotCountedAndTheListAlternates) {
+    PredictionStation station = stationOf({{"M2", 1.0}, {"M4", 0.22}, {"M6", 0.1}});
+    station.zoneEpochDegrees[4] = 40.0;
+    const UtcHours from = utcHoursOf(2000, 3, 1);
+    const auto month = findExtremes(station, from, from + 30 * 24.0);
+    ASSERT_TRUE(month.has_value());
+    ASSERT_FALSE(month->empty());
+    for (std::size_t i = 1; i < month->size(); ++i) {
+        SCOPED_TRACE(i);
+        const TideExtreme& a = (*month)[i - 1];
+        const TideExtreme& b = (*month)[i];
+        EXPECT_NE(a.kind, b.kind);
+        EXPECT_GE(b.time - a.time, shortestTideHours);
+        EXPECT_GE(std::fabs(b.height - a.height), smallestTideRange(HeightUnit::feet));
+    }
+    const auto slow = referenceExtremes(station, from, from + 30 * 24.0);
+    EXPECT_EQ(month->size(), slow.size());
+    // A day cut out of the month holds the month's extremes of that day.
+    const auto day = findExtremes(station, from + 240.0, from + 264.0);
+    ASSERT_TRUE(day.has_value());
+    std::size_t matched = 0;
+    for (const TideExtreme& e : *month) {
+        if (e.time < from + 240.0 || e.time >= from + 264.0) continue;
+        ASSERT_LT(matched, day->size());
+        EXPECT_NEAR((*day)[matched].time, e.time, 1e-6);
+        ++matched;
+    }
+    EXPECT_EQ(matched, day->size());
+}
+
+TEST(ExtremesTest, BadStationsAndSpansGiveTheirErrorNumbers) {
+    const UtcHours from = utcHoursOf(2000, 1, 1);
+    const struct {
+        const char* what = "";
+        PredictionStation station;
+        UtcHours from = 0.0, to = 0.0;
+        int error = 0;
+    } cases[] = {
+        {"every amplitude zero", PredictionStation{}, from, from + 24.0, errorNoTideToTell},
+        {"long-period constituents alone", stationOf({{"MF", 1.0}, {"SA", 0.5}, {"MM", 0.2}}), from,
+         from + 24.0, errorNothingToPredict},
+        {"a span before 1900", stationOf({{"M2", 1.0}}), utcHoursOf(1899, 12, 31), from,
+         errorYearOutOfRange},
+        {"a span after 2100", stationOf({{"M2", 1.0}}), from, utcHoursOf(2101, 1, 2),
+         errorYearOutOfRange},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = findExtremes(c.station, c.from, c.to);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), c.error);
+    }
+    EXPECT_TRUE(
+        findExtremes(stationOf({{"M2", 1.0}}), utcHoursOf(2100, 12, 1), utcHoursOf(2101, 1, 1))
+            .has_value());
+}
+
+// Ranks: in a day with two highs one is the higher, the other the lower; a day with one
+// high gives it no rank of its own. The month's ranks are those of a longer span.
+TEST(ExtremesTest, TidesOfASpanAreRankedAsInALongerOne) {
+    const PredictionStation station = stationOf({{"M2", 0.6}, {"K1", 1.6}, {"O1", 1.2}});
+    const UtcHours from = utcHoursOf(1990, 5, 1);
+    const auto year = findExtremes(station, from - 24.0 * 60, from + 24.0 * 120);
+    ASSERT_TRUE(year.has_value());
+    const TidalDayPhase phase = chooseTidalDayPhase(*year, from - 24.0 * 60, from + 24.0 * 120);
+    std::vector<TideExtreme> ranked = *year;
+    rankWithinTidalDays(ranked, phase);
+    const auto month = predictTides(station, from, from + 24.0 * 30, phase);
+    ASSERT_TRUE(month.has_value());
+    std::size_t i = 0;
+    while (ranked[i].time < from) ++i;
+    for (const TideExtreme& e : *month) {
+        EXPECT_NEAR(e.time, ranked[i].time, 1e-6);
+        EXPECT_EQ(e.rank, ranked[i].rank);
+        ++i;
+    }
+    int higher = 0, single = 0;
+    for (const TideExtreme& e : *month) {
+        if (e.kind != TideKind::high) continue;
+        higher += e.rank == TideRank::higher ? 1 : 0;
+        single += e.rank == TideRank::single ? 1 : 0;
+    }
+    EXPECT_GT(higher, 0);
+    EXPECT_GT(single, 0);  // near the moon's greatest declination one high a day
+}
+
+}  // namespace
+}  // namespace estuvane

@@ -1,0 +1,39 @@
+// The one time scale of the prediction: hours since 1900-01-01 00:00 UTC, and its
+// conversion to and from calendar dates in UTC or in a station's zone time.
+#pragma once
+
+#include <cstdint>
+
+namespace estuvane {
+
+// Hours since 1900-01-01 00:00 UTC (no leap seconds: every day has 24 hours). A double
+// holds it to better than a microsecond over 1900-2100.
+using UtcHours = double;
+
+// A calendar date and time of day, to the minute.
+struct CivilMinute {
+    int year = 1900;
+    int month = 1;   // 1..12
+    int day = 1;     // 1..31
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+
+    friend bool operator==(const CivilMinute&, const CivilMinute&) = default;
+};
+
+// Zone time is UTC less the station's time zone: UTC = zone time + timeZoneHours (west
+// positive, +8 for Pacific Standard Time).
+UtcHours utcHoursOf(int year, int month, int day, double hourOfDay = 0.0);
+UtcHours utcHoursOfZoneTime(const CivilMinute& zoneTime, double timeZoneHours);
+
+// 00:00 UTC on 1 January of the year.
+UtcHours yearStartUtcHours(int year);
+// The calendar year (UTC) that holds the instant.
+int utcYearOf(UtcHours instant);
+
+// The instant as a date and time in the zone (timeZoneHours 0 for UTC), rounded to the
+// nearest minute (a half minute rounds up), with the carry into the hour, day, month and
+// year.
+CivilMinute civilMinuteOf(UtcHours instant, double timeZoneHours);
+
+}  // namespace estuvane

@@ -1,0 +1,21 @@
+#include "prediction_station.h"
+
+#include <string_view>
+
+namespace estuvane {
+
+PredictionStation predictionStationOf(const Station& station) {
+    PredictionStation prediction;
+    // Both tables list the constituents in the order of the station file; a test checks
+    // that their names agree.
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        prediction.amplitude[j] = station.constants.amplitude[j + 1];
+        prediction.zoneEpochDegrees[j] = station.constants.epoch[j + 1];
+    }
+    prediction.timeZoneHours = station.header.timeZone;
+    prediction.unit = station.header.unitLabel == std::string_view("METERS") ? HeightUnit::metres
+                                                                             : HeightUnit::feet;
+    return prediction;
+}
+
+}  // namespace estuvane

@@ -1,0 +1,13 @@
+// A station read from its file, as the prediction takes it.
+#pragma once
+
+#include "station.h"
+#include "tide_prediction.h"
+
+namespace estuvane {
+
+// The amplitudes and zone epochs in the prediction's order, the time zone and the unit
+// ("METERS" is metres, anything else feet).
+PredictionStation predictionStationOf(const Station& station);
+
+}  // namespace estuvane
