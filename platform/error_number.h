@@ -27,6 +27,9 @@ enum class ErrorNumber : int {
     permissionDenied = 70,
     pathAccess = 75,
     pathNotFound = 76,
+    nothingToPredict = 90,  // neither M2 nor K1 has an amplitude
+    noTideToTell = 91,      // every amplitude is zero: no high can be told from a low
+    yearOutOfRange = 92,    // a prediction's span or epoch outside 1900..2100
 };
 
 struct ErrorNumberRow {
@@ -57,6 +60,11 @@ inline constexpr std::array errorNumberTable = {
     ErrorNumberRow{ErrorNumber::pathAccess,
                    "the station file may not be read: not a regular file, or no access"},
     ErrorNumberRow{ErrorNumber::pathNotFound, "a directory on the path of the file does not exist"},
+    ErrorNumberRow{ErrorNumber::nothingToPredict,
+                   "nothing to predict: the station has no M2 and no K1 amplitude"},
+    ErrorNumberRow{ErrorNumber::noTideToTell,
+                   "no tide to predict: every amplitude of the station is zero"},
+    ErrorNumberRow{ErrorNumber::yearOutOfRange, "a prediction before 1900 or after 2100"},
 };
 
 // Strictly ascending: one row per number, none twice.

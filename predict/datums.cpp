@@ -95,13 +95,14 @@ TideClass tideClassOf(std::optional<double> formFactor) {
     return TideClass::diurnal;
 }
 
-std::expected<PredictedDatums, int> predictDatums(const PredictionStation& station, int firstYear) {
+std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStation& station,
+                                                          int firstYear) {
     if (auto checked = checkPredictionStation(station); !checked) {
         return std::unexpected(checked.error());
     }
     const int lastYear = firstYear + epochYears - 1;
     if (firstYear < firstPredictedYear || lastYear > lastPredictedYear) {
-        return std::unexpected(errorYearOutOfRange);
+        return std::unexpected(ErrorNumber::yearOutOfRange);
     }
     const UtcHours epochStart = yearStartUtcHours(firstYear);
     const UtcHours epochEnd = yearStartUtcHours(lastYear + 1);
@@ -140,7 +141,8 @@ std::expected<PredictedDatums, int> predictDatums(const PredictionStation& stati
             ++datums.lowCount;
         }
     }
-    if (datums.highCount == 0 || datums.lowCount == 0) return std::unexpected(errorNoTideToTell);
+    if (datums.highCount == 0 || datums.lowCount == 0)
+        return std::unexpected(ErrorNumber::noTideToTell);
 
     // Per tidal day beginning inside the epoch: its higher high and lower low.
     double higherHighSum = 0.0, lowerLowSum = 0.0;
@@ -174,7 +176,7 @@ std::expected<PredictedDatums, int> predictDatums(const PredictionStation& stati
         if (highs == 0) ++datums.daysWithoutHigh;
         if (highs >= 3) ++datums.daysWithThreeHighs;
     }
-    if (higherHighs == 0 || lowerLows == 0) return std::unexpected(errorNoTideToTell);
+    if (higherHighs == 0 || lowerLows == 0) return std::unexpected(ErrorNumber::noTideToTell);
 
     const double mhhw = higherHighSum / static_cast<double>(higherHighs);
     const double mllw = lowerLowSum / static_cast<double>(lowerLows);

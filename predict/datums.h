@@ -51,8 +51,8 @@ struct PredictedDatums {
 // The datums of the 19 years from firstYear (00:00 UTC 1 January to 00:00 UTC 1 January
 // 19 years later). Fails with 92 when the epoch is not inside 1900..2100, and as
 // checkPredictionStation.
-std::expected<PredictedDatums, int> predictDatums(const PredictionStation& station,
-                                                  int firstYear = defaultEpochFirstYear);
+std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStation& station,
+                                                          int firstYear = defaultEpochFirstYear);
 
 // F and its class: semidiurnal below 0.25, mixed mainly semidiurnal to 1.5, mixed mainly
 // diurnal to 3, diurnal above (none, diurnal, for M2 + S2 = 0).

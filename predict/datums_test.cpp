@@ -79,12 +79,13 @@ TEST(DatumsTest, BadStationsAndEpochsGiveTheirErrorNumbers) {
         const char* what = "";
         PredictionStation station;
         int firstYear = 0;
-        int error = 0;
+        ErrorNumber error = ErrorNumber::overflow;
     } cases[] = {
-        {"every amplitude zero", PredictionStation{}, 1983, errorNoTideToTell},
-        {"no M2 and no K1", stationOf({{"S2", 1.0}, {"O1", 0.5}}), 1983, errorNothingToPredict},
-        {"an epoch from 1899", stationOf({{"M2", 1.0}}), 1899, errorYearOutOfRange},
-        {"an epoch to 2101", stationOf({{"M2", 1.0}}), 2083, errorYearOutOfRange},
+        {"every amplitude zero", PredictionStation{}, 1983, ErrorNumber::noTideToTell},
+        {"no M2 and no K1", stationOf({{"S2", 1.0}, {"O1", 0.5}}), 1983,
+         ErrorNumber::nothingToPredict},
+        {"an epoch from 1899", stationOf({{"M2", 1.0}}), 1899, ErrorNumber::yearOutOfRange},
+        {"an epoch to 2101", stationOf({{"M2", 1.0}}), 2083, ErrorNumber::yearOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -359,13 +359,13 @@ UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase) {
            static_cast<double>(dayIndex) * tidalDayHours;
 }
 
-std::expected<std::vector<TideExtreme>, int> findExtremes(const PredictionStation& station,
-                                                          UtcHours from, UtcHours to) {
+std::expected<std::vector<TideExtreme>, ErrorNumber> findExtremes(const PredictionStation& station,
+                                                                  UtcHours from, UtcHours to) {
     if (auto checked = checkPredictionStation(station); !checked) {
         return std::unexpected(checked.error());
     }
     if (!(from >= predictionStart()) || !(to <= predictionEnd()) || !(from <= to)) {
-        return std::unexpected(errorYearOutOfRange);
+        return std::unexpected(ErrorNumber::yearOutOfRange);
     }
     const double firstHour = std::max(predictionStart(), std::floor(from - marginHours));
     const double lastHour = std::min(predictionEnd(), std::ceil(to + marginHours));
@@ -468,11 +468,11 @@ void rankWithinTidalDays(std::span<TideExtreme> extremes, TidalDayPhase phase) {
     }
 }
 
-std::expected<std::vector<TideExtreme>, int> predictTides(const PredictionStation& station,
-                                                          UtcHours from, UtcHours to,
-                                                          TidalDayPhase phase) {
+std::expected<std::vector<TideExtreme>, ErrorNumber> predictTides(const PredictionStation& station,
+                                                                  UtcHours from, UtcHours to,
+                                                                  TidalDayPhase phase) {
     if (!(from >= predictionStart()) || !(to <= predictionEnd()) || !(from <= to)) {
-        return std::unexpected(errorYearOutOfRange);
+        return std::unexpected(ErrorNumber::yearOutOfRange);
     }
     const UtcHours wideFrom =
         std::max(predictionStart(), tidalDayStart(tidalDayIndex(from, phase), phase));

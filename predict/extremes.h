@@ -47,8 +47,8 @@ UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase);
 // time order; small pairs (see shortestTideHours) removed, judged with the neighbours
 // outside the span too. Unranked (rank single). Fails with 92 outside 1900..2100 and as
 // checkPredictionStation.
-std::expected<std::vector<TideExtreme>, int> findExtremes(const PredictionStation& station,
-                                                          UtcHours from, UtcHours to);
+std::expected<std::vector<TideExtreme>, ErrorNumber> findExtremes(const PredictionStation& station,
+                                                                  UtcHours from, UtcHours to);
 
 // The phase that leaves the fewest tidal days holding no high or three highs or more,
 // counted over the days that lie wholly inside [from, to); ties go to the middle of the
@@ -62,8 +62,8 @@ void rankWithinTidalDays(std::span<TideExtreme> extremes, TidalDayPhase phase);
 
 // The tide table of [from, to): findExtremes ranked with `phase`, the edge days ranked
 // with their extremes outside the span, so a month's ranks are those of the epoch.
-std::expected<std::vector<TideExtreme>, int> predictTides(const PredictionStation& station,
-                                                          UtcHours from, UtcHours to,
-                                                          TidalDayPhase phase);
+std::expected<std::vector<TideExtreme>, ErrorNumber> predictTides(const PredictionStation& station,
+                                                                  UtcHours from, UtcHours to,
+                                                                  TidalDayPhase phase);
 
 }  // namespace estuvane

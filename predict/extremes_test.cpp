@@ -102,15 +102,15 @@ TEST(ExtremesTest, BadStationsAndSpansGiveTheirErrorNumbers) {
         const char* what = "";
         PredictionStation station;
         UtcHours from = 0.0, to = 0.0;
-        int error = 0;
+        ErrorNumber error = ErrorNumber::overflow;
     } cases[] = {
-        {"every amplitude zero", PredictionStation{}, from, from + 24.0, errorNoTideToTell},
+        {"every amplitude zero", PredictionStation{}, from, from + 24.0, ErrorNumber::noTideToTell},
         {"long-period constituents alone", stationOf({{"MF", 1.0}, {"SA", 0.5}, {"MM", 0.2}}), from,
-         from + 24.0, errorNothingToPredict},
+         from + 24.0, ErrorNumber::nothingToPredict},
         {"a span before 1900", stationOf({{"M2", 1.0}}), utcHoursOf(1899, 12, 31), from,
-         errorYearOutOfRange},
+         ErrorNumber::yearOutOfRange},
         {"a span after 2100", stationOf({{"M2", 1.0}}), from, utcHoursOf(2101, 1, 2),
-         errorYearOutOfRange},
+         ErrorNumber::yearOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,19 +26,19 @@ bool predictable(UtcHours instant) {
 
 }  // namespace
 
-std::expected<void, int> checkPredictionStation(const PredictionStation& station) {
-    if (!std::isfinite(station.timeZoneHours)) return std::unexpected(errorPredictionOverflow);
+std::expected<void, ErrorNumber> checkPredictionStation(const PredictionStation& station) {
+    if (!std::isfinite(station.timeZoneHours)) return std::unexpected(ErrorNumber::overflow);
     bool anyAmplitude = false;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         if (!std::isfinite(station.amplitude[j]) || !std::isfinite(station.zoneEpochDegrees[j])) {
-            return std::unexpected(errorPredictionOverflow);
+            return std::unexpected(ErrorNumber::overflow);
         }
         anyAmplitude = anyAmplitude || station.amplitude[j] != 0.0;
     }
-    if (!anyAmplitude) return std::unexpected(errorNoTideToTell);
+    if (!anyAmplitude) return std::unexpected(ErrorNumber::noTideToTell);
     constexpr std::size_t m2 = 0, k1 = 3;  // places in constituentTable
     if (station.amplitude[m2] == 0.0 && station.amplitude[k1] == 0.0) {
-        return std::unexpected(errorNothingToPredict);
+        return std::unexpected(ErrorNumber::nothingToPredict);
     }
     return {};
 }
@@ -57,19 +57,20 @@ double heightAt(const PredictionStation& station, const YearArguments& year, Utc
     return height;
 }
 
-std::expected<std::vector<double>, int> predictHeights(const PredictionStation& station,
-                                                       UtcHours firstInstant, double stepHours,
-                                                       std::size_t count) {
+std::expected<std::vector<double>, ErrorNumber> predictHeights(const PredictionStation& station,
+                                                               UtcHours firstInstant,
+                                                               double stepHours,
+                                                               std::size_t count) {
     if (auto checked = checkPredictionStation(station); !checked) {
         return std::unexpected(checked.error());
     }
     if (!std::isfinite(firstInstant) || !std::isfinite(stepHours) || stepHours <= 0.0) {
-        return std::unexpected(errorPredictionOverflow);
+        return std::unexpected(ErrorNumber::overflow);
     }
     const UtcHours lastInstant =
         firstInstant + stepHours * static_cast<double>(count == 0 ? 0 : count - 1);
     if (!predictable(firstInstant) || !predictable(lastInstant)) {
-        return std::unexpected(errorYearOutOfRange);
+        return std::unexpected(ErrorNumber::yearOutOfRange);
     }
 
     // Each constituent is a phasor f H e^{i(V0 + u - G + a t)} turned by a fixed rotation

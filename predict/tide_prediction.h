@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "astronomy.h"
-#include "prediction_errors.h"
+#include "error_number.h"
 #include "tide_time.h"
 
 namespace estuvane {
@@ -26,7 +26,7 @@ struct PredictionStation {
 
 // A station can be predicted: some amplitude is not zero (else 91), M2 or K1 is not
 // zero (else 90); every amplitude, epoch and the zone are finite (else 6).
-std::expected<void, int> checkPredictionStation(const PredictionStation& station);
+std::expected<void, ErrorNumber> checkPredictionStation(const PredictionStation& station);
 
 // The first and last instants a prediction covers: 1900-01-01 00:00 UTC and 2101-01-01
 // 00:00 UTC; spans reaching outside fail with 92.
@@ -37,9 +37,9 @@ inline constexpr int lastPredictedYear = 2100;
 // `firstInstant` every `stepHours` (> 0), each with the f and V0+u of its own UTC year.
 // Fails with 92 when an instant lies outside 1900..2100, with 6 for a step that is not
 // finite and positive.
-std::expected<std::vector<double>, int> predictHeights(const PredictionStation& station,
-                                                       UtcHours firstInstant, double stepHours,
-                                                       std::size_t count);
+std::expected<std::vector<double>, ErrorNumber> predictHeights(const PredictionStation& station,
+                                                               UtcHours firstInstant,
+                                                               double stepHours, std::size_t count);
 
 // The height at one instant by direct evaluation of every constituent's cosine (slow:
 // for checks and single values).

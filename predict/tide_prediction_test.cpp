@@ -48,12 +48,12 @@ TEST(TidePredictionTest, BadSpansGiveTheirErrorNumbers) {
         UtcHours first = 0.0;
         double step = 0.0;
         std::size_t count = 0;
-        int error = 0;
+        ErrorNumber error = ErrorNumber::overflow;
     } cases[] = {
-        {"before 1900", -1.0, 1.0, 10, errorYearOutOfRange},
-        {"ending after 2100", utcHoursOf(2100, 12, 31), 1.0, 26, errorYearOutOfRange},
-        {"a step of zero", 0.0, 0.0, 10, errorPredictionOverflow},
-        {"a step not a number", 0.0, std::nan(""), 10, errorPredictionOverflow},
+        {"before 1900", -1.0, 1.0, 10, ErrorNumber::yearOutOfRange},
+        {"ending after 2100", utcHoursOf(2100, 12, 31), 1.0, 26, ErrorNumber::yearOutOfRange},
+        {"a step of zero", 0.0, 0.0, 10, ErrorNumber::overflow},
+        {"a step not a number", 0.0, std::nan(""), 10, ErrorNumber::overflow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
