@@ -11,49 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "capturing_devices.h"
 #include "scripted_console.h"
 
 namespace estuvane {
 namespace {
-
-// One opening of a device: its name, the bytes it was sent, whether it was closed.
-struct PrintJob {
-    std::string deviceName;
-    std::string bytes;
-    bool closed = false;
-};
-
-// Devices that keep every job, or refuse every open with one error number.
-class RecordingDevices final : public DeviceTable {
-  public:
-    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
-        std::string_view deviceName) override {
-        if (openError) return std::unexpected(*openError);
-        jobs.push_back({std::string(deviceName), "", false});
-        return std::make_unique<Device>(jobs, jobs.size() - 1);
-    }
-
-    std::vector<PrintJob> jobs;
-    std::optional<ErrorNumber> openError;
-
-  private:
-    class Device final : public OutputDevice {
-      public:
-        Device(std::vector<PrintJob>& jobs, std::size_t index) : jobs_(jobs), index_(index) {}
-        std::expected<void, ErrorNumber> write(std::string_view bytes) override {
-            jobs_[index_].bytes += bytes;
-            return {};
-        }
-        std::expected<void, ErrorNumber> close() override {
-            jobs_[index_].closed = true;
-            return {};
-        }
-
-      private:
-        std::vector<PrintJob>& jobs_;
-        std::size_t index_;
-    };
-};
 
 std::string sample(const std::string& name) {
     return (std::filesystem::path(ESTUVANE_SOURCE_DIR) / "examples" / name).string();
@@ -61,13 +23,13 @@ std::string sample(const std::string& name) {
 
 struct ProgramRun {
     ScriptedConsole console;
-    RecordingDevices devices;
+    CapturingDevices devices;
     int status = -1;
 
     explicit ProgramRun(std::vector<std::string> script,
                         std::optional<ErrorNumber> openError = std::nullopt)
         : console(std::move(script)) {
-        devices.openError = openError;
+        devices.log.openError = openError;
         status = runProgram(console, devices, "1999/12/31");
     }
     const std::vector<std::string>& shown(std::size_t index) const {
@@ -112,7 +74,7 @@ TEST(RunProgram, EndsWithStatusZeroOnAnEmptyNameQQOrTheEndOfInput) {
         SCOPED_TRACE(script.empty() ? "end of input" : "answer [" + script.front() + "]");
         ProgramRun run(script);
         EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(run.devices.jobs.empty());
+        EXPECT_TRUE(run.devices.log.jobs.empty());
         // The prompt, then the screen shown as the program ends.
         ASSERT_EQ(run.console.shownScreens().size(), 2u);
         EXPECT_EQ(run.shown(0)[0], titleLine);
@@ -152,9 +114,9 @@ TEST(RunProgram, ThePrintingAnswerChoosesThePrinterOrTheNullDevice) {
         script.insert(script.end(), {"", ""});
         ProgramRun run(script);
         EXPECT_EQ(run.status, 0);
-        ASSERT_EQ(run.devices.jobs.size(), 1u);
-        EXPECT_EQ(run.devices.jobs[0].deviceName, c.deviceName);
-        EXPECT_TRUE(run.devices.jobs[0].closed);
+        ASSERT_EQ(run.devices.log.jobs.size(), 1u);
+        EXPECT_EQ(run.devices.log.jobs[0].deviceName, c.deviceName);
+        EXPECT_TRUE(run.devices.log.jobs[0].closed);
     }
 }
 
@@ -169,8 +131,8 @@ std::size_t countLines(std::string_view bytes) {
 
 TEST(RunProgram, OneStationIsOnePrintJobOfBothPagesAndTheFormFeed) {
     ProgramRun run({sample("thebattery.txt"), "Y", "", ""});
-    ASSERT_EQ(run.devices.jobs.size(), 1u);
-    const PrintJob& job = run.devices.jobs[0];
+    ASSERT_EQ(run.devices.log.jobs.size(), 1u);
+    const PrintJob& job = run.devices.log.jobs[0];
     EXPECT_EQ(countLines(job.bytes), 24u + 17u + 1u);
     EXPECT_TRUE(job.bytes.starts_with(titleLine + "\r\n"));
     EXPECT_TRUE(job.bytes.ends_with("\f\r\n"));
@@ -209,10 +171,10 @@ TEST_F(PartialStation, ASecondStationPrintsAsIfItWereTheFirst) {
     // the first station's results may reach the second report.
     const ProgramRun alone({path(), "Y", "", ""});
     const ProgramRun after({sample("anchorage.txt"), "Y", "", "", path(), "Y", "", ""});
-    ASSERT_EQ(alone.devices.jobs.size(), 1u);
-    ASSERT_EQ(after.devices.jobs.size(), 2u);
-    EXPECT_NE(after.devices.jobs[0].bytes, after.devices.jobs[1].bytes);
-    EXPECT_EQ(after.devices.jobs[1].bytes, alone.devices.jobs[0].bytes);
+    ASSERT_EQ(alone.devices.log.jobs.size(), 1u);
+    ASSERT_EQ(after.devices.log.jobs.size(), 2u);
+    EXPECT_NE(after.devices.log.jobs[0].bytes, after.devices.log.jobs[1].bytes);
+    EXPECT_EQ(after.devices.log.jobs[1].bytes, alone.devices.log.jobs[0].bytes);
     EXPECT_EQ(after.shown(7), alone.shown(3));  // page two on the screen as well
 }
 
@@ -220,7 +182,7 @@ TEST(RunProgram, APrinterThatCannotBeOpenedCostsAnEmptyLinePerLostLine) {
     ProgramRun printing({sample("thebattery.txt"), "Y", "", ""});
     ProgramRun failing({sample("thebattery.txt"), "Y", "", ""}, ErrorNumber::deviceUnavailable);
     EXPECT_EQ(failing.status, 0);
-    EXPECT_TRUE(failing.devices.jobs.empty());
+    EXPECT_TRUE(failing.devices.log.jobs.empty());
     ASSERT_EQ(failing.console.shownScreens().size(), 6u);
 
     // Every lost printer line of page two (and the lost form feed) adds a line end on

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "recording_trap.h"
+#include "results.h"
 
 namespace estuvane {
 namespace {

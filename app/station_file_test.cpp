@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "memory_files.h"
+#include "recording_trap.h"
+#include "results.h"
 #include "temporary_directory.h"
-#include "test_support.h"
 
 namespace estuvane {
 namespace {

@@ -18,11 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "capturing_devices.h"
 #include "devices.h"
 #include "driver.h"
 #include "error_trap.h"
 #include "pages.h"
 #include "printer_channel.h"
+#include "recording_trap.h"
 #include "screen.h"
 #include "scripted_console.h"
 #include "stages.h"
@@ -41,31 +43,13 @@ std::string readWholeFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Counts failures instead of showing them; a benchmark whose station fails a step is
-// measuring the wrong thing, so each benchmark checks the count.
-class CountingTrap final : public ErrorTrap {
-  public:
-    void onRunError(ErrorNumber /*number*/) override { ++count; }
-    int count = 0;
-};
-
-// A printer that accepts every byte and keeps none of it.
-class DiscardingDevice final : public OutputDevice {
-  public:
-    std::expected<void, ErrorNumber> write(std::string_view bytes) override {
-        benchmark::DoNotOptimize(bytes.data());
-        return {};
-    }
-    std::expected<void, ErrorNumber> close() override { return {}; }
-};
-
-class DiscardingDevices final : public DeviceTable {
-  public:
-    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
-        std::string_view /*name*/) override {
-        return std::make_unique<DiscardingDevice>();
-    }
-};
+// Every benchmark checks that its station failed no step: one that did would measure
+// the wrong thing. The printer accepts every byte and keeps none of it.
+CapturingDevices discardingDevices() {
+    CapturingDevices devices;
+    devices.log.keepsJobs = false;
+    return devices;
+}
 
 // The sample station as the reader leaves it: header and harmonic constants.
 Station loadSampleStation(benchmark::State& state) {
@@ -75,22 +59,22 @@ Station loadSampleStation(benchmark::State& state) {
         state.SkipWithError("cannot read examples/thebattery.txt");
         return station;
     }
-    CountingTrap trap;
+    RecordingErrorTrap trap;
     auto file = StationFileReader::fromBytes(bytes);
     readStationContents(file, station, trap);
-    if (trap.count != 0) state.SkipWithError("the sample station file reads with errors");
+    if (!trap.errors.empty()) state.SkipWithError("the sample station file reads with errors");
     return station;
 }
 
 void reductions(benchmark::State& state) {
     Station station = loadSampleStation(state);
-    CountingTrap trap;
+    RecordingErrorTrap trap;
     for ([[maybe_unused]] auto _ : state) {
         runReductionStages(station, trap);  // every stage, in the order of the pages
         benchmark::DoNotOptimize(station.results);
         benchmark::ClobberMemory();
     }
-    if (trap.count != 0) state.SkipWithError("a reduction of the sample station failed");
+    if (!trap.errors.empty()) state.SkipWithError("a reduction of the sample station failed");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(reductions);
@@ -102,8 +86,8 @@ void reductionsAndBothPages(benchmark::State& state) {
     Station station = loadSampleStation(state);
     const PageHeading heading = makePageHeading("2026/12/30");
     ScreenModel screen;
-    CountingTrap trap;
-    DiscardingDevices devices;
+    RecordingErrorTrap trap;
+    CapturingDevices devices = discardingDevices();
     PrinterChannel printer;
     ReportOutput output{screen, printer, trap};
     for ([[maybe_unused]] auto _ : state) {
@@ -114,7 +98,7 @@ void reductionsAndBothPages(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.row(17).data());
         benchmark::ClobberMemory();
     }
-    if (trap.count != 0) state.SkipWithError("a step of the pages failed");
+    if (!trap.errors.empty()) state.SkipWithError("a step of the pages failed");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(reductionsAndBothPages);
@@ -126,7 +110,7 @@ void bothPagesWithScreenTrap(benchmark::State& state) {
     const PageHeading heading = makePageHeading("2026/12/30");
     ScreenModel screen;
     ScreenErrorTrap trap(screen);
-    DiscardingDevices devices;
+    CapturingDevices devices = discardingDevices();
     PrinterChannel printer;
     ReportOutput output{screen, printer, trap};
     for ([[maybe_unused]] auto _ : state) {
@@ -147,7 +131,7 @@ void stationFileReader(benchmark::State& state) {
     const std::string bytes = readWholeFile(sampleStationPath);
     if (bytes.empty()) state.SkipWithError("cannot read examples/thebattery.txt");
     Station station;
-    CountingTrap trap;
+    RecordingErrorTrap trap;
     for ([[maybe_unused]] auto _ : state) {
         resetStation(station);
         auto file = StationFileReader::fromBytes(bytes);
@@ -155,7 +139,7 @@ void stationFileReader(benchmark::State& state) {
         benchmark::DoNotOptimize(station.constants);
         benchmark::ClobberMemory();
     }
-    if (trap.count != 0) state.SkipWithError("the sample station file reads with errors");
+    if (!trap.errors.empty()) state.SkipWithError("the sample station file reads with errors");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(stationFileReader);
@@ -164,7 +148,7 @@ BENCHMARK(stationFileReader);
 // reading the real file), the print question answered Y, both pages onto the screen
 // model and a discarding printer, both pauses, and the empty name that ends the run.
 void wholeStationThroughDriver(benchmark::State& state) {
-    DiscardingDevices devices;
+    CapturingDevices devices = discardingDevices();
     int lastStatus = 0;
     for ([[maybe_unused]] auto _ : state) {
         ScriptedConsole console({sampleStationPath, "Y", "", ""});
@@ -185,7 +169,7 @@ void stationsInOneRun(benchmark::State& state) {
     for (std::size_t i = 0; i < stations; ++i) {
         script.insert(script.end(), {sampleStationPath, "Y", "", ""});
     }
-    DiscardingDevices devices;
+    CapturingDevices devices = discardingDevices();
     int lastStatus = 0;
     for ([[maybe_unused]] auto _ : state) {
         ScriptedConsole console(script);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capturing_devices.h"
 #include "dialogue.h"
 #include "driver.h"
 #include "fuzz_support.h"
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     ScriptedConsole console(lines);
-    fuzz::CapturedDevices devices;
+    CapturingDevices devices;
     fuzz::require(runProgram(console, devices, "2026/12/30") == 0, "the program ends with 0");
     return 0;
 }

@@ -7,14 +7,10 @@
 
 #include "check_command.h"
 #include "fuzz_support.h"
+#include "recording_trap.h"
 #include "station_check.h"
 
 namespace {
-
-class SilentTrap final : public estuvane::ErrorTrap {
-  public:
-    void onRunError(estuvane::ErrorNumber /*number*/) override {}
-};
 
 bool printableLines(const std::string& text) {
     for (char c : text) {
@@ -31,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     Station station;
-    SilentTrap trap;
+    RecordingErrorTrap trap;
     auto readerFile = StationFileReader::fromBytes(bytes);
     readStationContents(readerFile, station, trap);
 

@@ -12,27 +12,6 @@
 #include "station_writer.h"
 
 namespace estuvane::fuzz {
-namespace {
-
-class CapturedDevice final : public OutputDevice {
-  public:
-    explicit CapturedDevice(std::string& bytes) : bytes_(bytes) {}
-    std::expected<void, ErrorNumber> write(std::string_view bytes) override {
-        bytes_.append(bytes);
-        return {};
-    }
-    std::expected<void, ErrorNumber> close() override { return {}; }
-
-  private:
-    std::string& bytes_;
-};
-
-}  // namespace
-
-std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> CapturedDevices::open(std::string_view) {
-    return std::make_unique<CapturedDevice>(bytes);
-}
-
 void require(bool condition, const char* message) {
     if (!condition) {
         std::fprintf(stderr, "invariant broken: %s\n", message);

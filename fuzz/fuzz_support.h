@@ -1,24 +1,15 @@
-// What the fuzz targets share: a printer that keeps its bytes, a trap that shows errors
-// the way the program does, and the invariants every input must keep.
+// What the fuzz targets share besides the test doubles of test_support/: the invariants
+// every input must keep.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "devices.h"
 #include "published_constants.h"
 #include "station.h"
 
 namespace estuvane::fuzz {
-
-// Every job's bytes, appended.
-class CapturedDevices final : public DeviceTable {
-  public:
-    std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
-        std::string_view deviceName) override;
-    std::string bytes;
-};
 
 // Aborts (a finding for the fuzzer) when a value of the station is not finite.
 void requireFiniteStation(const Station& station);

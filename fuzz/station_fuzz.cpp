@@ -3,26 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "capturing_devices.h"
 #include "fuzz_support.h"
 #include "pages.h"
 #include "printer_channel.h"
+#include "recording_trap.h"
 #include "screen.h"
 #include "station_file.h"
 
 namespace {
-
-class CountingTrap final : public estuvane::ErrorTrap {
-  public:
-    explicit CountingTrap(estuvane::ScreenModel& screen) : screen_(screen) {}
-    void onRunError(estuvane::ErrorNumber number) override {
-        estuvane::fuzz::require(!estuvane::errorMeaning(number).empty(),
-                                "an error number that is not in the table");
-        screen_.write("ERR0R # " + std::to_string(estuvane::errorCode(number)) + " ");
-    }
-
-  private:
-    estuvane::ScreenModel& screen_;
-};
 
 std::size_t countLineEnds(std::string_view text) {
     std::size_t count = 0;
@@ -40,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace estuvane;
     Station station;
     ScreenModel screen;
-    CountingTrap trap(screen);
+    RecordingErrorTrap trap(screen);
     auto file =
         StationFileReader::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
     readStationContents(file, station, trap);
     fuzz::requireFiniteStation(station);
 
-    fuzz::CapturedDevices devices;
+    CapturingDevices devices;
     PrinterChannel printer;
     fuzz::require(printer.open(devices, "LPT1").has_value(), "the captured printer opens");
     ReportOutput output{screen, printer, trap};
@@ -57,13 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeReportPageTwo(output, heading, station);
     fuzz::requireFiniteStation(station);
     ejectPrinterPage(output);
+    for (const ErrorNumber number : trap.errors) {
+        fuzz::require(!errorMeaning(number).empty(), "an error number that is not in the table");
+    }
 
     // Header texts can hold CR LF of their own (a quoted item keeps them): each such
     // pair adds one line end to every page that shows the text.
     const std::size_t embedded =
         2 * countLineEnds(station.header.headerLine1) + countLineEnds(station.header.headerLine3);
-    fuzz::require(countLineEnds(devices.bytes) == 24 + 17 + 1 + embedded,
+    fuzz::require(countLineEnds(devices.log.bytes) == 24 + 17 + 1 + embedded,
                   "page one 24 lines, page two 17 and the form feed line");
-    fuzz::require(devices.bytes.ends_with("\f\r\n"), "the copy ends with the form feed line");
+    fuzz::require(devices.log.bytes.ends_with("\f\r\n"), "the copy ends with the form feed line");
     return 0;
 }

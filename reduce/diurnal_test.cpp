@@ -1,5 +1,6 @@
 #include "diurnal.h"
-#include "test_support.h"
+#include "recording_trap.h"
+#include "results.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "angles.h"
-#include "test_support.h"
+#include "recording_trap.h"
+#include "results.h"
 #include "tide_curve.h"
 
 namespace estuvane {

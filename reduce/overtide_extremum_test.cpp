@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "angles.h"
-#include "test_support.h"
+#include "recording_trap.h"
+#include "results.h"
 
 namespace estuvane {
 namespace {

@@ -13,7 +13,8 @@
 #include "ages.h"
 #include "angles.h"
 #include "overtide_extremum.h"
-#include "test_support.h"
+#include "recording_trap.h"
+#include "results.h"
 
 namespace estuvane {
 namespace {

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "test_support.h"
+#include "recording_trap.h"
+#include "results.h"
 
 namespace estuvane {
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "capturing_devices.h"
+#include "recording_trap.h"
 #include "stages.h"
-#include "test_doubles.h"
 
 namespace estuvane {
 namespace {
@@ -110,7 +111,7 @@ struct ReportFixture {
     ScreenModel screen;
     CapturingDevices devices;
     PrinterChannel printer;
-    ScreenRecordingTrap trap{screen};
+    RecordingErrorTrap trap{screen};
     ReportOutput output{screen, printer, trap};
 
     explicit ReportFixture(bool printerOpens = true) {
@@ -164,7 +165,7 @@ TEST(ReportPages, RunTheStagesOfTheTableInItsOrder) {
         writeReportPageOne(fixture.output, headingFor(paged), paged);
         writeReportPageTwo(fixture.output, headingFor(paged), paged);
         ScreenModel screen;
-        ScreenRecordingTrap trap(screen);
+        RecordingErrorTrap trap(screen);
         runReductionStages(staged, trap);
 
         EXPECT_EQ(fixture.trap.errors, trap.errors);

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_doubles.h"
+#include "capturing_devices.h"
+#include "recording_trap.h"
 
 namespace estuvane {
 namespace {

@@ -34,6 +34,7 @@ sys.path.insert(0, HERE)
 import model  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
+FAKE_LP_DIR = os.path.join(SOURCE_DIR, "tests", "fake-lp")  # the one lp of the tests
 NAMES = [n.decode() for n in model.CONSTITUENT_NAMES]
 
 
@@ -262,8 +263,9 @@ def run_batch(binary, workdir, stations, timeout):
         answers.append("%s\nY\n\n\n" % path)
     answers.append("\n")
     env = dict(os.environ)
-    env["PATH"] = os.path.join(HERE, "lp-capture") + os.pathsep + env.get("PATH", "")
-    env["ESTUVANE_REFERENCE_JOBS"] = jobs_dir
+    env["PATH"] = FAKE_LP_DIR + os.pathsep + env.get("PATH", "")
+    env["ESTUVANE_TEST_PRINTER_DIR"] = jobs_dir
+    env.pop("ESTUVANE_TEST_LP_MODE", None)
     env.pop("TERM", None)
     note = ""
     status = None
@@ -277,12 +279,11 @@ def run_batch(binary, workdir, stations, timeout):
             note = "the program did not finish within %d s" % timeout
     with open(os.path.join(workdir, "screen.txt"), "rb") as f:
         shown = screen_errors(f.read())
+    # The fake lp numbers the jobs from 1, in the order they come.
     jobs = []
-    i = 0
-    while os.path.exists(os.path.join(jobs_dir, "job-%d" % i)):
-        with open(os.path.join(jobs_dir, "job-%d" % i), "rb") as f:
+    while os.path.exists(os.path.join(jobs_dir, "job-%d" % (len(jobs) + 1))):
+        with open(os.path.join(jobs_dir, "job-%d" % (len(jobs) + 1)), "rb") as f:
             jobs.append(f.read())
-        i += 1
     return jobs, shown, status, note
 
 

@@ -1,5 +1,5 @@
-// Test doubles shared by the reduction tests: an error trap that records what the
-// steps report, and a check that no stored result is infinite or not a number.
+// The reductions in the tests: stages of the stage table on bare constants and results,
+// and a check that no stored result is infinite or not a number.
 #pragma once
 
 #include <array>
@@ -13,13 +13,6 @@
 #include "step.h"
 
 namespace estuvane {
-
-// Keeps the error numbers of failed steps in the order they were reported.
-class RecordingErrorTrap final : public ErrorTrap {
-  public:
-    void onRunError(ErrorNumber number) override { errors.push_back(number); }
-    std::vector<ErrorNumber> errors;
-};
 
 // The stages first to last of the stage table on these constants and results, as the
 // pages run them (on a station whose header is empty).

@@ -1,7 +1,8 @@
-// Test doubles for the report: a device table whose printer keeps every byte it is
-// sent, and an error trap that records numbers and writes to the screen as the real one.
+// The printer of the tests: a device table whose devices keep every byte of every job,
+// and fail where a test tells them to.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <set>
@@ -10,15 +11,25 @@
 #include <vector>
 
 #include "devices.h"
-#include "screen.h"
-#include "step.h"
 
 namespace estuvane {
 
+// One device opened: its name, the bytes it accepted, whether it was closed.
+struct PrintJob {
+    std::string deviceName;
+    std::string bytes;
+    bool closed = false;
+};
+
 // What the devices opened from one CapturingDevices table received, and how they fail.
 struct PrinterLog {
-    std::vector<std::string> openedNames;
-    std::string bytes;   // everything the devices accepted, in order
+    // false: openedNames, jobs and bytes stay empty, for a benchmark that opens the
+    // printer a million times
+    bool keepsJobs = true;
+    std::vector<std::string> openedNames;  // every open asked for, failed ones included
+    std::vector<PrintJob> jobs;            // every device opened, in order
+    std::string bytes;                     // everything the devices accepted, in order
+    std::size_t acceptedBytes = 0;
     int writeCount = 0;  // writes attempted, failed ones included
     int closeCount = 0;
     std::set<int> failingWrites;  // 1-based numbers of writes that fail with failureNumber
@@ -32,18 +43,6 @@ class CapturingDevices final : public DeviceTable {
     std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
         std::string_view deviceName) override;
     PrinterLog log;
-};
-
-// Records every error number; writes "ERR0R # n " at the cursor with no line end, or
-// only a line end for 52 and 53, as the program's trap does.
-class ScreenRecordingTrap final : public ErrorTrap {
-  public:
-    explicit ScreenRecordingTrap(ScreenModel& screen) : screen_(screen) {}
-    void onRunError(ErrorNumber number) override;
-    std::vector<ErrorNumber> errors;
-
-  private:
-    ScreenModel& screen_;
 };
 
 // The lines, each followed by CR LF: what the printer channel sends for them.

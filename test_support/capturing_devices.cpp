@@ -1,46 +1,44 @@
-#include "test_doubles.h"
+#include "capturing_devices.h"
 
 namespace estuvane {
 namespace {
 
 class CapturingDevice final : public OutputDevice {
   public:
-    explicit CapturingDevice(PrinterLog& log) : log_(log) {}
+    CapturingDevice(PrinterLog& log, std::size_t job) : log_(log), job_(job) {}
 
     std::expected<void, ErrorNumber> write(std::string_view bytes) override {
         ++log_.writeCount;
         if (log_.failingWrites.contains(log_.writeCount)) {
             return std::unexpected(log_.failureNumber);
         }
-        log_.bytes += bytes;
+        log_.acceptedBytes += bytes.size();
+        if (log_.keepsJobs) {
+            log_.bytes += bytes;
+            log_.jobs[job_].bytes += bytes;
+        }
         return {};
     }
     std::expected<void, ErrorNumber> close() override {
         ++log_.closeCount;
+        if (log_.keepsJobs) log_.jobs[job_].closed = true;
         if (log_.closeError) return std::unexpected(*log_.closeError);
         return {};
     }
 
   private:
     PrinterLog& log_;
+    std::size_t job_;  // index in log_.jobs, when the log keeps jobs
 };
 
 }  // namespace
 
 std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> CapturingDevices::open(
     std::string_view deviceName) {
-    log.openedNames.emplace_back(deviceName);
+    if (log.keepsJobs) log.openedNames.emplace_back(deviceName);
     if (log.openError) return std::unexpected(*log.openError);
-    return std::make_unique<CapturingDevice>(log);
-}
-
-void ScreenRecordingTrap::onRunError(ErrorNumber number) {
-    errors.push_back(number);
-    if (number == ErrorNumber::channelNotOpen || number == ErrorNumber::fileNotFound) {
-        screen_.newLine();
-        return;
-    }
-    screen_.write("ERR0R # " + std::to_string(errorCode(number)) + " ");
+    if (log.keepsJobs) log.jobs.push_back({std::string(deviceName), "", false});
+    return std::make_unique<CapturingDevice>(log, log.jobs.size() - 1);
 }
 
 std::string printerBytes(const std::vector<std::string>& lines) {

@@ -1,0 +1,12 @@
+#include "recording_trap.h"
+
+#include "error_trap.h"
+
+namespace estuvane {
+
+void RecordingErrorTrap::onRunError(ErrorNumber number) {
+    errors.push_back(number);
+    if (screen_ != nullptr) ScreenErrorTrap(*screen_).onRunError(number);
+}
+
+}  // namespace estuvane

@@ -1,0 +1,25 @@
+// The error trap of the tests: keeps every error number in the order it came and, when
+// given a screen, shows it there exactly as the program's trap does.
+#pragma once
+
+#include <vector>
+
+#include "screen.h"
+#include "step.h"
+
+namespace estuvane {
+
+class RecordingErrorTrap final : public ErrorTrap {
+  public:
+    RecordingErrorTrap() = default;
+    explicit RecordingErrorTrap(ScreenModel& screen) : screen_(&screen) {}
+
+    void onRunError(ErrorNumber number) override;
+
+    std::vector<ErrorNumber> errors;
+
+  private:
+    ScreenModel* screen_ = nullptr;  // none: nothing is shown
+};
+
+}  // namespace estuvane
