@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "station_check.h"
-#include "test_support.h"
+#include "recording_trap.h"
 
 namespace estuvane {
 namespace {
