@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "station_check.h"
 #include "recording_trap.h"
+#include "station_check.h"
 
 namespace estuvane {
 namespace {
