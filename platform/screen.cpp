@@ -13,7 +13,6 @@ void ScreenModel::clear() {
     cursorRow_ = 1;
     cursorColumn_ = 1;
     wrapPending_ = false;
-    ++version_;
 }
 
 void ScreenModel::advanceRow() {
@@ -58,7 +57,6 @@ void ScreenModel::write(std::string_view text) {
     // Each pass fills the cursor's row as far as the text goes: at most
     // text.size() / 80 + 1 passes.
     while (!text.empty()) text.remove_prefix(putRun(text));
-    ++version_;
 }
 
 void ScreenModel::writeLine(std::string_view text) {
@@ -68,14 +66,12 @@ void ScreenModel::writeLine(std::string_view text) {
 
 void ScreenModel::newLine() {
     advanceRow();
-    ++version_;
 }
 
 void ScreenModel::moveCursor(int row, int column) {
     cursorRow_ = std::clamp(row, 1, screenRows);
     cursorColumn_ = std::clamp(column, 1, screenColumns);
     wrapPending_ = false;
-    ++version_;
 }
 
 std::string_view ScreenModel::row(int rowNumber) const {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,8 +38,6 @@ class ScreenModel {
     std::string_view row(int rowNumber) const;
     // The row without its trailing blanks.
     std::string rowTrimmed(int rowNumber) const;
-    // Grows by one with every change, so a display knows when to redraw.
-    std::uint64_t version() const { return version_; }
 
   private:
     std::size_t putRun(std::string_view text);
@@ -50,7 +47,6 @@ class ScreenModel {
     int cursorRow_ = 1;
     bool wrapPending_ = false;  // column 80 was written; the next character wraps
     int cursorColumn_ = 1;
-    std::uint64_t version_ = 0;
 };
 
 }  // namespace estuvane

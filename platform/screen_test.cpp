@@ -200,25 +200,5 @@ TEST(ScreenModel, RowTrimmedDropsOnlyTrailingBlanks) {
     EXPECT_EQ(screen.row(1).size(), 80u);
 }
 
-TEST(ScreenModel, VersionGrowsWithEveryChange) {
-    ScreenModel screen;
-    auto last = screen.version();
-    const auto expectGrown = [&](const char* what) {
-        SCOPED_TRACE(what);
-        EXPECT_GT(screen.version(), last);
-        last = screen.version();
-    };
-    screen.write("A");
-    expectGrown("write");
-    screen.writeLine("B");
-    expectGrown("writeLine");
-    screen.newLine();
-    expectGrown("newLine");
-    screen.moveCursor(5, 5);
-    expectGrown("moveCursor");
-    screen.clear();
-    expectGrown("clear");
-}
-
 }  // namespace
 }  // namespace estuvane

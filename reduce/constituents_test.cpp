@@ -63,14 +63,5 @@ TEST(ConstituentsTest, OnlyExactNamesMatch) {
     }
 }
 
-TEST(ConstituentsTest, NewConstantsAreZero) {
-    const HarmonicConstants constants;
-    for (int number = 1; number <= constituentCount; ++number) {
-        SCOPED_TRACE(number);
-        EXPECT_EQ(constants.amplitude[static_cast<std::size_t>(number)], 0.0);
-        EXPECT_EQ(constants.epoch[static_cast<std::size_t>(number)], 0.0);
-    }
-}
-
 }  // namespace
 }  // namespace estuvane

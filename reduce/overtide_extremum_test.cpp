@@ -226,11 +226,11 @@ TEST(GreenwichIntervalsTest, FailedSolverKeepsItsPhase) {
         double ratioM6;
         std::vector<ErrorNumber> errors;
     } cases[] = {
-        {"M4 ratio overflows: steps 1 and 2",
+        {"M4 ratio overflows: the M4 phases of high and of low water",
          largest,
          0.0,
          {ErrorNumber::overflow, ErrorNumber::overflow}},
-        {"M6 ratio overflows: steps 3 and 6",
+        {"M6 ratio overflows: the M6 corrections of high and of low water",
          0.0,
          largest,
          {ErrorNumber::overflow, ErrorNumber::overflow}},

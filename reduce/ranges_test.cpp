@@ -371,14 +371,15 @@ TEST(RangesTest, OverflowFailsOnlyItsStep) {
         std::vector<ErrorNumber> errors;
     } cases[] = {
         {"M2 of 1E+300 fits", 1e300, 0.5, 1.0, 0.0, 0.0, {}},
-        {"S2 ratio of 1E+300: its square, steps 2 and 7",
+        {"S2 ratio of 1E+300: its square in the S2 allowance of high and of low water",
          1.0,
          1e300,
          0.0,
          0.0,
          0.0,
          {ErrorNumber::overflow, ErrorNumber::overflow}},
-        {"type ratio of 1E+300: its square, steps 3, 8, 12 and 21",
+        {"type ratio of 1E+300: its square in high and low water, the spring-neap term and "
+         "the diurnal allowance",
          1.0,
          0.0,
          1e300,
@@ -386,7 +387,7 @@ TEST(RangesTest, OverflowFailsOnlyItsStep) {
          0.0,
          {ErrorNumber::overflow, ErrorNumber::overflow, ErrorNumber::overflow,
           ErrorNumber::overflow}},
-        {"largest M2: steps 2, 7, 11, 22, 23",
+        {"largest M2: high and low water, the mean range, mean high and mean low water",
          largest,
          0.0,
          0.0,
@@ -394,7 +395,8 @@ TEST(RangesTest, OverflowFailsOnlyItsStep) {
          0.0,
          {ErrorNumber::overflow, ErrorNumber::overflow, ErrorNumber::overflow,
           ErrorNumber::overflow, ErrorNumber::overflow}},
-        {"epochs overflowing 2 k(M2) and k(M2) - k(K1): steps 12 and 17",
+        {"epochs overflowing 2 k(M2) and k(M2) - k(K1): the spring-neap term and the "
+         "diurnal phase angle",
          1.0,
          0.0,
          0.0,

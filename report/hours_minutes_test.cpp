@@ -47,14 +47,14 @@ TEST(FormatHoursMinutes, SignComesFromTheValueBeforeRounding) {
 }
 
 // Two hour characters at most: more hours keep their last two digits, however many
-// there are, where a 16-bit count of hours would overflow.
+// there are; the hours stay a double, so no count overflows on the way.
 TEST(FormatHoursMinutes, KeepsTheLastTwoDigitsOfTheHours) {
     expectHoursMinutes({
         {123.5, "+23:30"},
         {100.2, "+00:12"},
         {-100.2, "-00:12"},
         {32767.5, "+67:30"},
-        {32768.25, "+68:15"},  // beyond the 16-bit range
+        {32768.25, "+68:15"},
         {65601.0, "+01:00"},
         {-40000.75, "-00:45"},
         {1e15 + 17.0, "+17:00"},

@@ -7,9 +7,9 @@ same 64-bit arithmetic in the same order, and renders the lines that the printer
 channel receives: page one (24 lines), page two (17 lines) and the form-feed line,
 each ending in CR LF.
 
-It is written from the description of the reductions alone, in plain Python:
-Python floats are IEEE doubles and math.sin, cos, atan and exp are the C library's,
-so every value must agree with the program's to the last bit.
+It shares no code with the program and uses plain Python only: Python floats are
+IEEE doubles and math.sin, cos, atan and exp are the C library's, so every value must
+agree with the program's to the last bit.
 
 Failure convention: a step that fails (a non-zero number divided by zero gives
 error 11; zero divided by zero, or a result at any operation that is not finite,
