@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "files.h"
 #include "message_text.h"
 #include "phase_conventions.h"
 #include "published_constants.h"
@@ -54,27 +54,27 @@ std::string_view unitName(HeightUnit unit) {
     return unit == HeightUnit::feet ? "feet" : "metres";
 }
 
-// The whole input: a regular file or standard input, at most longestPublishedInput bytes.
+// The whole input: a regular file or standard input, at most longestPublishedInput bytes
+// (one more is read to tell a longer input).
 std::expected<std::string, std::string> readInput(const std::string& input, std::istream& in) {
     std::string bytes;
+    std::array<char, 65536> chunk{};
     if (input == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One pass per chunk, bounded by the longest input.
+        while (in && bytes.size() <= longestPublishedInput) {
+            in.read(chunk.data(), chunk.size());
+            bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        }
     } else {
-        std::error_code error;
-        const auto status = std::filesystem::status(input, error);
-        if (error) return std::unexpected("cannot be read: " + error.message());
-        if (!std::filesystem::is_regular_file(status)) {
-            return std::unexpected(std::string("cannot be read: not a regular file"));
+        auto file = systemFiles().openForReading(input);
+        if (!file)
+            return std::unexpected("cannot be read (" + errorDescription(file.error()) + ")");
+        // One pass per chunk, bounded by the longest input.
+        while (bytes.size() <= longestPublishedInput) {
+            const std::size_t count = (*file)->read(chunk);
+            if (count == 0) break;
+            bytes.append(chunk.data(), count);
         }
-        std::ifstream file(input, std::ios::binary);
-        if (!file) return std::unexpected(std::string("cannot be read: ") + std::strerror(errno));
-        std::array<char, 65536> chunk{};
-        // One pass per chunk, and no more than the longest input allows.
-        while (file && bytes.size() <= longestPublishedInput) {
-            file.read(chunk.data(), chunk.size());
-            bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
-        }
-        if (file.bad()) return std::unexpected(std::string("cannot be read: a read failed"));
     }
     if (bytes.size() > longestPublishedInput) {
         return std::unexpected(

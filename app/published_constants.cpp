@@ -54,6 +54,9 @@ constexpr std::array unitWords = {
     UnitWord{"METRIC", HeightUnit::metres},
 };
 
+// Published speeds are rounded to six or seven decimals.
+constexpr double publishedSpeedTolerance = 1e-4;
+
 // Deeper JSON than this is not a table of constants; refused before parsing.
 constexpr int deepestJson = 32;
 
@@ -356,6 +359,9 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
     } catch (const nlohmann::json::parse_error& error) {
         return std::unexpected(
             InputError{0, formatText("not JSON: a syntax error at byte {}", error.byte)});
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond the range of a double, which the parser refuses.
+        return std::unexpected(InputError{0, "not JSON that can be read: a number out of range"});
     }
     if (!document.is_object() || !document.contains("HarmonicConstituents") ||
         !document["HarmonicConstituents"].is_array()) {
@@ -388,6 +394,21 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
             if (!entry.contains(key)) {
                 return std::unexpected(
                     InputError{entryNumber, formatText("{} has no \"{}\"", quotedText(name), key)});
+            }
+        }
+        // The speed, when given, tells whether the name was mapped to the right
+        // constituent: CO-OPS gives it to six decimals.
+        if (entry.contains("speed")) {
+            const std::optional<int> number = publishedConstituentNumber(name);
+            const std::optional<double> speed = jsonNumber(entry["speed"]);
+            if (number && speed &&
+                std::fabs(*speed - constituentSpeed(*number).speedDegreesPerHour) >
+                    publishedSpeedTolerance) {
+                return std::unexpected(InputError{
+                    entryNumber, formatText("{} has the speed {} degrees per hour, not {}'s {}",
+                                            quotedText(name), *speed,
+                                            ConstituentNames[static_cast<std::size_t>(*number)],
+                                            constituentSpeed(*number).speedDegreesPerHour)});
             }
         }
         const nlohmann::json& amplitude = entry["amplitude"];

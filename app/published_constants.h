@@ -63,7 +63,8 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
 // The JSON of the CO-OPS harmonic constituents: an object with "units" ("feet" or
 // "meters") and a list "HarmonicConstituents" of objects with "name", "amplitude" and
 // the phase: "phase_GMT" for the Greenwich convention, "phase_local" for the zone's.
-// The local convention has no field there and fails. Fails as readConstantsTable does.
+// The local convention has no field there and fails. Fails as readConstantsTable does,
+// and on an entry whose "speed" is not its constituent's (within 0.0001 degree per hour).
 std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view text,
                                                             PhaseConvention phase);
 

@@ -27,13 +27,6 @@ constexpr std::string_view quoteEnd = "\"";
 // and the one item or line it is building (at most longestStationLine bytes).
 constexpr std::size_t chunkBytes = std::size_t{64} * 1024;
 
-constexpr std::string_view metricUnitsWord = "METRIC";
-
-// Character positions of the units line and of a constituent line.
-constexpr std::size_t timeZoneFirst = 20, timeZoneLast = 25;
-constexpr std::size_t amplitudeFirst = 10, amplitudeLast = 16;
-constexpr std::size_t epochFirst = 18, epochLast = 23;
-
 // The text before the first blank (byte 32 only: a tab does not end it). A text
 // holding no blank fails with 5.
 std::expected<std::string, ErrorNumber> textBeforeFirstBlank(std::string_view line) {
