@@ -1,8 +1,10 @@
 #include "driver.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include "command.h"
 #include "dialogue.h"
 #include "error_trap.h"
 #include "pages.h"
@@ -33,6 +35,72 @@ std::string printingAnswerOf(std::string_view answer) {
     return std::string(1, first);
 }
 
+// The longest part of the spooler's own words shown: three rows of the screen.
+constexpr std::size_t longestSpoolerWords = 3 * screenColumns - 4;
+
+// What the spooler said, as one line: line ends, tabs and runs of blanks become one
+// blank, and a long message is cut at longestSpoolerWords.
+std::string spoolerWords(std::string_view message) {
+    std::string words;
+    for (char c : message) {
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (space) {
+            if (!words.empty() && words.back() != ' ') words += ' ';
+        } else {
+            words += c;
+        }
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    if (words.size() > longestSpoolerWords) {
+        words.resize(longestSpoolerWords - 3);
+        words += "...";
+    }
+    return words;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// What became of the copy: nothing of it, part of it, or all of it given to a spooler
+// that then failed the job.
+std::string printFailureHeadline(const PrintJobRecord& job) {
+    if (job.linesLost >= job.linesSent) return "NOT PRINTED";
+    if (job.linesLost > 0) {
+        return "PRINT INCOMPLETE, " + std::to_string(job.linesLost) + " OF " +
+               std::to_string(job.linesSent) + " LINES LOST";
+    }
+    return "PRINT FAILED";
+}
+
+/*
+ * A print that failed is told once per station, after the job has ended and before the
+ * last pause, so that it stays until a key is pressed: below page two, after an empty
+ * row, the headline with the first failure's number, its meaning on the next row, and
+ * on the row after that what lp said, if anything. Without a terminal the same goes to standard
+ * error as one line. The pages themselves never show the printer's failures.
+ */
+void reportPrintFailure(ScreenModel& screen, const ScreenErrorTrap& trap,
+                        const PrintJobRecord& job) {
+    if (!job.firstFailure) return;
+    const std::string headline = printFailureHeadline(job);
+    const ErrorNumber number = *job.firstFailure;
+    const std::string words = spoolerWords(job.spoolerMessage);
+    screen.newLine();
+    screen.writeLine(headline + " - ERR0R # " + std::to_string(errorCode(number)));
+    screen.write(std::string(errorMeaning(number)));
+    if (!words.empty()) {
+        screen.newLine();
+        screen.write("LP SAYS: " + words);
+    }
+    std::string line = lowerCase(headline) + ": " + errorDescription(number);
+    if (!words.empty()) line += " (lp: " + words + ")";
+    trap.writeErrorLine(line);
+}
+
 }  // namespace
 
 void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading) {
@@ -54,9 +122,10 @@ std::string todayAsReportDate() {
 }
 
 int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,
-               FileSystem& files) {
+               FileSystem& files, std::ostream* errorLines) {
     ScreenModel screen;
-    ScreenErrorTrap trap(screen);
+    ScreenErrorTrap trap(screen, errorLines);
+    bool anyPrintFailed = false;
     Dialogue dialogue{screen, console, trap};
     PageHeading heading = makePageHeading(reportDate);
     Station station;
@@ -83,18 +152,29 @@ int runProgram(Console& console, DeviceTable& devices, std::string_view reportDa
 
         const std::string answer = printingAnswerOf(askAnswer(dialogue, printPrompt));
         const std::string_view deviceName = answer == printingAnswer ? printerDevice : nullDevice;
-        if (auto opened = printer.open(devices, deviceName); !opened) {
-            trap.onRunError(opened.error());
-        }
+        // A failed open is in the channel's job record, told with the rest of the job.
+        [[maybe_unused]] const auto opened = printer.open(devices, deviceName);
 
         writeReportPageOne(output, heading, station);
         pauseForKey(dialogue);
         writeReportPageTwo(output, heading, station);
         ejectPrinterPage(output);
+        reportPrintFailure(screen, trap, printer.job());
+        anyPrintFailed = anyPrintFailed || printer.job().firstFailure.has_value();
         pauseForKey(dialogue);
     }
     console.show(screen);
-    return 0;
+
+    bool screensLost = false;
+    if (const auto lost = console.outputError()) {
+        screensLost = true;
+        if (errorLines != nullptr) {
+            *errorLines << "estuvane: the screens could not all be written to standard output ("
+                        << std::strerror(*lost) << ")\n";
+            errorLines->flush();
+        }
+    }
+    return trap.anyFailure() || anyPrintFailed || screensLost ? exitSomeFailed : exitSuccess;
 }
 
 }  // namespace estuvane

@@ -1,6 +1,7 @@
 // The program: start-up, then one station after another until the user ends it.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,11 @@ std::string todayAsReportDate();
 void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading);
 
 // Runs the whole dialogue on the console, reading station files from `files` and
-// printing through devices; returns the exit status (0 when the user ends the program).
+// printing through devices. errorLines, when given (standard error without a terminal),
+// receives one line for every failure the trap reports, for every failed print and for
+// screens that could not be written. Returns the exit status: 1 when a station named
+// could not be read, a step or a print failed or screens were lost, else 0.
 int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,
-               FileSystem& files = systemFiles());
+               FileSystem& files = systemFiles(), std::ostream* errorLines = nullptr);
 
 }  // namespace estuvane

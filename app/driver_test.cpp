@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,13 @@ struct ProgramRun {
     CapturingDevices devices;
     int status = -1;
 
+    std::ostringstream errorLines;
+
     explicit ProgramRun(std::vector<std::string> script,
                         std::optional<ErrorNumber> openError = std::nullopt)
         : console(std::move(script)) {
         devices.log.openError = openError;
-        status = runProgram(console, devices, "1999/12/31");
+        status = runProgram(console, devices, "1999/12/31", systemFiles(), &errorLines);
     }
     const std::vector<std::string>& shown(std::size_t index) const {
         return console.shownScreens().at(index);
@@ -85,7 +88,7 @@ TEST(RunProgram, EndsWithStatusZeroOnAnEmptyNameQQOrTheEndOfInput) {
 TEST(RunProgram, AfterAGoodNameTheRetryRowsAreBlankedAndThePrintQuestionStandsOnRow6) {
     const std::string good = sample("thebattery.txt");
     ProgramRun run({"no-such-station.txt", good, "N", "", ""});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);  // a station named could not be read
     // Shown at: name prompt, name prompt again, print question, two pauses, name prompt, end.
     ASSERT_GE(run.console.shownScreens().size(), 3u);
     EXPECT_EQ(run.shown(1)[4], "FILE NOT FOUND - RETYPE");
@@ -178,28 +181,64 @@ TEST_F(PartialStation, ASecondStationPrintsAsIfItWereTheFirst) {
     EXPECT_EQ(after.shown(7), alone.shown(3));  // page two on the screen as well
 }
 
-TEST(RunProgram, APrinterThatCannotBeOpenedCostsAnEmptyLinePerLostLine) {
-    ProgramRun printing({sample("thebattery.txt"), "Y", "", ""});
-    ProgramRun failing({sample("thebattery.txt"), "Y", "", ""}, ErrorNumber::deviceUnavailable);
-    EXPECT_EQ(failing.status, 0);
+// A printer that cannot be opened leaves both pages as they are without printing; the
+// failure is told once, below page two where it stays until the last pause, and as one
+// line on standard error; the exit status is 1.
+TEST(RunProgram, AFailedPrintIsToldOnceAndThePagesStayAsTheyAre) {
+    const std::string station = sample("thebattery.txt");
+    ProgramRun declined({station, "N", "", ""});
+    ProgramRun failing({station, "Y", "", ""}, ErrorNumber::deviceUnavailable);
+    EXPECT_EQ(declined.status, 0);
+    EXPECT_EQ(declined.errorLines.str(), "");
+    EXPECT_EQ(failing.status, 1);
     EXPECT_TRUE(failing.devices.log.jobs.empty());
     ASSERT_EQ(failing.console.shownScreens().size(), 6u);
 
-    // Every lost printer line of page two (and the lost form feed) adds a line end on
-    // the screen: page two still runs to its last line, but lower down, with the line
-    // ends of the lost lines below it.
-    const auto& pageTwo = printing.shown(3);
+    EXPECT_EQ(failing.shown(2), declined.shown(2));  // page one and its pause
+    const auto& pageTwo = declined.shown(3);
     const auto& pageTwoFailing = failing.shown(3);
-    const std::string& lastLine = pageTwo[16];
-    ASSERT_TRUE(lastLine.starts_with("HIGH WATER FULL AND CHANGE")) << lastLine;
-    std::size_t lastTextRow = 0;
-    for (std::size_t row = 0; row < scrollingRows; ++row) {
-        if (!pageTwoFailing[row].empty()) lastTextRow = row;
+    for (std::size_t row = 0; row < 17; ++row) {
+        SCOPED_TRACE("page two row " + std::to_string(row + 1));
+        EXPECT_EQ(pageTwoFailing[row], pageTwo[row]);
     }
-    EXPECT_EQ(pageTwoFailing[lastTextRow], lastLine);
-    EXPECT_GT(lastTextRow, 16u);
-    EXPECT_LT(lastTextRow, 23u);
+    EXPECT_EQ(pageTwoFailing[17], "");
+    EXPECT_EQ(pageTwoFailing[18], "NOT PRINTED - ERR0R # 68");
+    EXPECT_EQ(pageTwoFailing[19], "the printer is unavailable: lp could not be started");
+    EXPECT_EQ(pageTwoFailing[20], "");
     EXPECT_EQ(pageTwoFailing[24], pageTwo[24]);
+    EXPECT_EQ(failing.errorLines.str(),
+              "estuvane: " + station +
+                  ": not printed: error 68: the printer is unavailable: lp could not be "
+                  "started\n");
+}
+
+// The exit status: 1 when a station named could not be read, or any step failed; each
+// failure of the trap is one line on standard error, naming the file.
+TEST(RunProgram, TheExitStatusTellsWhetherAnythingFailed) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;
+        int status;
+        std::string firstErrorLine;
+    };
+    const std::string good = sample("thebattery.txt");
+    const std::vector<Case> cases = {
+        {"one good station", {good, "N", "", ""}, 0, ""},
+        {"a name that does not exist, then a good one",
+         {"no-such-station.txt", good, "N", "", ""},
+         1,
+         "estuvane: no-such-station.txt: error 53: the station file does not exist"},
+        {"a directory", {"/", ""}, 1, "estuvane: /: error 75: "},
+        {"the program ended at once", {""}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run(c.script);
+        EXPECT_EQ(run.status, c.status);
+        const std::string lines = run.errorLines.str();
+        EXPECT_TRUE(lines.starts_with(c.firstErrorLine)) << lines;
+        EXPECT_EQ(lines.empty(), c.firstErrorLine.empty()) << lines;
+    }
 }
 
 }  // namespace

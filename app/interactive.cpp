@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -29,9 +30,15 @@ int runInteractiveProgram(const InteractiveOptions& options) {
     installEndingSignalHandlers();
 
     std::unique_ptr<Console> console = makeTerminalConsole();
-    if (!console) console = makeStreamConsole(0, stdout);
+    // Without a terminal, every failure also goes to standard error as one line, where
+    // a script or the user running it sees it.
+    std::ostream* errorLines = nullptr;
+    if (!console) {
+        console = makeStreamConsole(0, stdout);
+        errorLines = &std::cerr;
+    }
     std::unique_ptr<DeviceTable> devices = makeSystemDevices();
-    return runProgram(*console, *devices, reportDate);
+    return runProgram(*console, *devices, reportDate, systemFiles(), errorLines);
 }
 
 }  // namespace estuvane

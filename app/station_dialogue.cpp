@@ -35,6 +35,7 @@ StationRead readStationFile(Dialogue& dialogue, FileSystem& files, Station& stat
         const std::string fileName = askAnswer(dialogue, fileNamePrompt);
         if (endsTheProgram(fileName)) return StationRead::programEnds;
 
+        trap.concernFile(fileName);
         auto opened = StationFileReader::open(fileName, files);
         if (opened) {
             resetStation(station);

@@ -84,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ScriptedConsole console(lines);
     CapturingDevices devices;
-    fuzz::require(runProgram(console, devices, "2026/12/30") == 0, "the program ends with 0");
+    // 0 when everything went well, 1 when a name could not be read or a step failed.
+    const int status = runProgram(console, devices, "2026/12/30");
+    fuzz::require(status == 0 || status == 1, "the program ends with 0 or 1");
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 
 #include "screen.h"
@@ -29,6 +30,9 @@ class Console {
     virtual void waitForKey(ScreenModel& screen) = 0;
     // Shows the screen as it stands (at the end of the program).
     virtual void show(const ScreenModel& screen) = 0;
+    // The errno of the first screen that could not be written whole (a full disk, a
+    // reader gone), or nothing while every screen was written.
+    virtual std::optional<int> outputError() const { return std::nullopt; }
 };
 
 }  // namespace estuvane

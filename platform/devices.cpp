@@ -37,14 +37,18 @@ using namespace std::chrono_literals;
 // the program no more than the limits.
 class SpoolerJob final : public OutputDevice {
   public:
-    SpoolerJob(pid_t spooler, int pipeInput, SpoolerLimits limits)
+    SpoolerJob(pid_t spooler, int pipeInput, int messageOutput, SpoolerLimits limits)
         : spooler_(spooler),
           pipeInput_(pipeInput),
+          messageOutput_(messageOutput),
           writeWaitLeft_(limits.writeWait),
           exitWait_(limits.exitWait) {}
     // A job given up unclosed still ends and is waited for, within the same limit;
     // nobody is left to hear of its failure.
-    ~SpoolerJob() override { endJob(); }
+    ~SpoolerJob() override {
+        endJob();
+        ::close(messageOutput_);
+    }
     SpoolerJob(const SpoolerJob&) = delete;
     SpoolerJob& operator=(const SpoolerJob&) = delete;
 
@@ -77,6 +81,8 @@ class SpoolerJob final : public OutputDevice {
         if (!delivered) return std::unexpected(ErrorNumber::deviceFault);
         return {};
     }
+
+    std::string spoolerMessage() const override { return message_; }
 
     std::expected<void, ErrorNumber> close() override {
         if (abandoned_) {
@@ -134,8 +140,12 @@ class SpoolerJob final : public OutputDevice {
         // are at most patience / 1 ms + 2 passes. The sleeps grow to 20 ms: a spooler
         // that ends at once is seen at once, a slow one costs few wake-ups.
         for (auto pause = 1ms;; pause = std::min(2 * pause, 20ms)) {
+            collectMessage();
             const pid_t waited = ::waitpid(spooler, &status, WNOHANG);
-            if (waited == spooler) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (waited == spooler) {
+                collectMessage();  // all it wrote is in the pipe now
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
             if (waited < 0 && errno != EINTR) return false;  // not ours to wait for any more
             const Clock::time_point now = Clock::now();
             if (now >= deadline) break;
@@ -146,11 +156,30 @@ class SpoolerJob final : public OutputDevice {
         // ignored, so the wait lasts only until the system has ended the spooler.
         while (::waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
         }
+        collectMessage();
         return false;
+    }
+
+    // Takes what the spooler has written on its output so far, without waiting: the
+    // first longestSpoolerMessage bytes are kept, the rest is read and dropped so that a
+    // talkative spooler never fills the pipe. Each pass empties at most one buffer, and a
+    // pipe holds at most 64 KiB, so the loop ends.
+    void collectMessage() {
+        std::array<char, 4096> bytes{};
+        for (int pass = 0; pass < 64; ++pass) {
+            const ssize_t count = ::read(messageOutput_, bytes.data(), bytes.size());
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) return;
+            const std::size_t room =
+                longestSpoolerMessage - std::min(message_.size(), longestSpoolerMessage);
+            message_.append(bytes.data(), std::min(room, static_cast<std::size_t>(count)));
+        }
     }
 
     pid_t spooler_;
     int pipeInput_;
+    int messageOutput_;    // our end of the pipe from the spooler's output and error
+    std::string message_;  // what the spooler said, at most longestSpoolerMessage bytes
     std::chrono::milliseconds writeWaitLeft_;  // shared by all the job's writes
     std::chrono::milliseconds exitWait_;
     bool abandoned_ = false;  // killed by a write that waited too long, not yet reported
@@ -161,7 +190,8 @@ std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> openNull(const Spooler
 }
 
 // Starts "lp -s" from PATH, without a shell: its standard input is a pipe from us, its
-// standard output and error go to /dev/null so that nothing of it reaches the screen.
+// standard output and error go to another pipe to us, so that nothing of it reaches the
+// screen directly and what it says about a failed job can be shown.
 std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> startSpooler(
     const SpoolerLimits& limits) {
     int ends[2];
@@ -177,11 +207,23 @@ std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> startSpooler(
         return std::unexpected(ErrorNumber::deviceUnavailable);
     }
 
+    int messageEnds[2];
+    if (::pipe2(messageEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(pipeOutput);
+        ::close(pipeInput);
+        return std::unexpected(ErrorNumber::deviceUnavailable);
+    }
+    const int messageOutput = messageEnds[0];
+    const int messageInput = messageEnds[1];
+    // The spooler's end blocks as any file would.
+    const int messageFlags = ::fcntl(messageInput, F_GETFL);
+    if (messageFlags >= 0) ::fcntl(messageInput, F_SETFL, messageFlags & ~O_NONBLOCK);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeOutput, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, messageInput, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, messageInput, STDERR_FILENO);
 
     // The spooler starts with SIGPIPE at its default action even when this program
     // ignores it, and with no signal blocked.
@@ -205,12 +247,14 @@ std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> startSpooler(
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeOutput);
+    ::close(messageInput);
     if (failure != 0) {
         ::close(pipeInput);
+        ::close(messageOutput);
         return std::unexpected(ErrorNumber::deviceUnavailable);
     }
     spoolerStarted(spooler);  // a signal that ends the program cancels this job
-    return std::make_unique<SpoolerJob>(spooler, pipeInput, limits);
+    return std::make_unique<SpoolerJob>(spooler, pipeInput, messageOutput, limits);
 }
 
 struct DeviceEntry {

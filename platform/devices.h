@@ -4,6 +4,7 @@
 #include <chrono>
 #include <expected>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "error_number.h"
@@ -18,7 +19,12 @@ class OutputDevice {
     virtual std::expected<void, ErrorNumber> write(std::string_view bytes) = 0;
     // Ends the job and waits for it; fails with 25 when the job did not succeed.
     virtual std::expected<void, ErrorNumber> close() = 0;
+    // What the spooler wrote on its output and error (its reason for refusing a job),
+    // at most longestSpoolerMessage bytes as it wrote them; complete once closed.
+    virtual std::string spoolerMessage() const { return {}; }
 };
+
+inline constexpr std::size_t longestSpoolerMessage = 1024;
 
 class DeviceTable {
   public:

@@ -203,6 +203,37 @@ TEST_F(FakeSpoolerTest, TheSpoolersOwnOutputStaysOffOurs) {
     ::close(savedError);
     EXPECT_TRUE(delivered);
     EXPECT_EQ(::lseek(fileno(capture.get()), 0, SEEK_END), 0);
+    // What it said is kept for the program to show, in the order it said it.
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ((*opened)->spoolerMessage(), "request id is LPT1-7 (0 file(s))\nlp: trouble\n");
+}
+
+// The spooler's reason for refusing a job is kept, and a spooler that says far more than
+// that neither blocks the job nor grows the message beyond its bound.
+TEST_F(FakeSpoolerTest, KeepsWhatTheSpoolerSaysUpToItsBound) {
+    struct Case {
+        const char* name;
+        const char* body;
+        bool succeeds;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a refusal",
+         "cat >/dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1", false,
+         "lp: Error - no default destination available.\n"},
+        {"silence", "cat >/dev/null", true, ""},
+        {"200 KiB of chatter", "head -c 204800 /dev/zero | tr '\\0' 'x' >&2; cat >/dev/null", true,
+         std::string(longestSpoolerMessage, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSpooler(c.body);
+        auto opened = impatient->open("LPT1");
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_TRUE((*opened)->write("PAGE ONE\r\n").has_value());
+        EXPECT_EQ((*opened)->close().has_value(), c.succeeds);
+        EXPECT_EQ((*opened)->spoolerMessage(), c.message);
+    }
 }
 
 TEST_F(FakeSpoolerTest, DestroyingAnOpenJobEndsItAndLeavesNoZombie) {

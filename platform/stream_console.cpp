@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <poll.h>
 #include <unistd.h>
@@ -70,6 +71,7 @@ class StreamConsole final : public Console {
         bool anyByte = false;
         // One byte per pass: the loop ends at the LF or at the end of the input.
         while (const auto byte = input_.next()) {
+            if (std::exchange(pauseEndedOnReturn_, false) && *byte == '\n') continue;
             anyByte = true;
             if (*byte == '\n') break;
             if (line.size() <= longestAnswer) {
@@ -97,7 +99,11 @@ class StreamConsole final : public Console {
     void waitForKey(ScreenModel& screen) override {
         show(screen);
         if (!keysComeAsLines_) {
-            input_.next();
+            // A CR and the LF after it are one key, the Enter of a file written with CR
+            // LF: the LF is dropped when it comes next, at a pause or an answer.
+            auto key = input_.next();
+            if (std::exchange(pauseEndedOnReturn_, false) && key == '\n') key = input_.next();
+            pauseEndedOnReturn_ = key == '\r';
             return;
         }
         // One byte per pass: ends at the LF or at the end of the input.
@@ -119,16 +125,23 @@ class StreamConsole final : public Console {
         text.append(static_cast<std::size_t>(screenColumns), '-');
         text += '\n';
         if (output_ == nullptr) return;
-        // A reader that has gone away costs the screens, never the run.
+        // A reader that has gone away, or a full disk, costs the screens, never the run;
+        // the first failure is kept for the exit status.
         const BrokenPipeGuard guard;
-        std::fwrite(text.data(), 1, text.size(), output_);
-        std::fflush(output_);
+        errno = 0;
+        const bool written = std::fwrite(text.data(), 1, text.size(), output_) == text.size();
+        const bool flushed = std::fflush(output_) == 0;
+        if ((!written || !flushed) && !outputError_) outputError_ = errno != 0 ? errno : EIO;
     }
+
+    std::optional<int> outputError() const override { return outputError_; }
 
   private:
     ByteReader input_;
     std::FILE* output_;
     bool keysComeAsLines_;
+    bool pauseEndedOnReturn_ = false;  // the last pause took a CR; an LF after it is its own
+    std::optional<int> outputError_;
 };
 
 }  // namespace

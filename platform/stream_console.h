@@ -9,8 +9,9 @@
 
 namespace estuvane {
 
-// Reads answers (lines ending in LF or CR LF) and keys (one byte each) from the file
-// descriptor input; writes each screen to output before every wait and at the end.
+// Reads answers (lines ending in LF or CR LF) and keys (one byte each, CR LF one key)
+// from the file descriptor input; writes each screen to output before every wait and at
+// the end, and keeps the first failure of those writes (outputError).
 std::unique_ptr<Console> makeStreamConsole(int inputDescriptor, std::FILE* output);
 
 }  // namespace estuvane

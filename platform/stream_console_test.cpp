@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -162,7 +163,9 @@ TEST(StreamConsole, WritesTheScreenBeforeEveryWaitAndAtShow) {
     EXPECT_EQ(run.output(), beforeAnswer + atPause + plainScreen({}));
 }
 
-TEST(StreamConsole, EachPauseTakesExactlyOneByte) {
+// One key per pause: one byte, or a CR with the LF after it (the Enter of a file
+// written with CR LF).
+TEST(StreamConsole, EachPauseTakesOneKey) {
     struct Case {
         const char* name;
         std::string input;
@@ -171,7 +174,10 @@ TEST(StreamConsole, EachPauseTakesExactlyOneByte) {
     };
     const std::vector<Case> cases = {
         {"a letter, then the rest of its line", "ab\n", 1, "b"},
-        {"CR and LF are two keys", "\r\nY\n", 2, "Y"},
+        {"CR and LF are one key", "\r\nY\n", 1, "Y"},
+        {"two pauses, each a CR and LF", "\r\n\r\nY\r\n", 2, "Y"},
+        {"a CR alone is a key, and so is what follows it", "\rxY\n", 2, "Y"},
+        {"an LF and a CR are two keys", "\n\rY\n", 2, "Y"},
         {"a line end is a key", "\n\nQQ\n", 2, "QQ"},
         {"pauses at the end return at once", "", 3, "<end>"},
         {"pauses past the end return at once", "x", 4, "<end>"},
@@ -182,6 +188,26 @@ TEST(StreamConsole, EachPauseTakesExactlyOneByte) {
         for (int pause = 0; pause < c.pauses; ++pause) run.console->waitForKey(run.screen);
         EXPECT_EQ(describe(run.console->readLine(run.screen)), c.answerAfter);
     }
+}
+
+// Screens that cannot be written (a full disk) are kept as a failure for the exit
+// status; the run itself goes on.
+TEST(StreamConsole, KeepsTheFirstFailedScreen) {
+    std::FILE* full =
+        std::fopen("/dev/full", "w");  // NOLINT(clang-analyzer-unix.Stream): the run closes it
+    ASSERT_NE(full, nullptr);
+    {
+        StreamConsoleRun run("\n", full);
+        EXPECT_FALSE(run.console->outputError());
+        run.console->show(run.screen);
+        EXPECT_EQ(run.console->outputError(), ENOSPC);
+        run.console->waitForKey(run.screen);
+        EXPECT_EQ(describe(run.console->readLine(run.screen)), "<end>");
+        EXPECT_EQ(run.console->outputError(), ENOSPC);
+    }
+    StreamConsoleRun working("");
+    working.console->show(working.screen);
+    EXPECT_FALSE(working.console->outputError());
 }
 
 TEST(StreamConsole, WaitsForBytesThatArriveLateOnANonBlockingPipe) {

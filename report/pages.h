@@ -26,7 +26,7 @@ PageHeading makePageHeading(std::string_view reportDate);
 struct ReportOutput {
     ScreenModel& screen;
     PrinterChannel& printer;
-    ErrorTrap& trap;  // failed steps and failed printer writes
+    ErrorTrap& trap;  // failed steps; the printer's failures stay in its job record
 };
 
 // Clears the screen and writes page one (22 screen rows, 24 printer lines), computing
@@ -35,7 +35,8 @@ void writeReportPageOne(ReportOutput& output, const PageHeading& heading, Statio
 // Clears the screen and writes page two (17 rows and lines), computing the local
 // intervals and high water full and change on the way.
 void writeReportPageTwo(ReportOutput& output, const PageHeading& heading, Station& station);
-// A line holding only the form feed to the printer channel, then the channel is closed.
+// A line holding only the form feed to the printer channel, then the channel is closed;
+// how the job went is then in printer.job().
 void ejectPrinterPage(ReportOutput& output);
 
 }  // namespace estuvane

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -349,86 +351,87 @@ TEST(ReportPages, UnitLabelStandsInItsFieldBehindEveryHeight) {
     }
 }
 
-// When the channel could not be opened every write to it fails with 52, which the trap
-// answers with a line end: after each heading line at once, after each group only once
-// all of the group's lines are on the screen.
-TEST(ReportPages, ChannelThatDidNotOpenGivesOneLineEndPerPrinterLine) {
-    ReportFixture fixture(/*printerOpens=*/false);
-    Station station = workedStation();
-    writeReportPageOne(fixture.output, headingFor(station), station);
+// Whatever the printer does, both pages look on the screen exactly as they do with a
+// printer that works, and nothing goes to the trap: the channel's job record keeps the
+// first failure and the lines lost, for the one report after the job.
+TEST(ReportPages, APrinterThatFailsLeavesThePagesAsTheyAre) {
+    struct Case {
+        const char* name;
+        std::optional<ErrorNumber> openError;
+        std::set<int> failingWrites;
+        std::optional<ErrorNumber> closeError;
+        ErrorNumber firstFailure;
+        int linesLost;
+        std::vector<int> linesMissing;  // 0-based printer lines that do not arrive
+    };
+    const std::vector<Case> cases = {
+        {"the printer cannot be opened",
+         ErrorNumber::deviceUnavailable,
+         {},
+         std::nullopt,
+         ErrorNumber::deviceUnavailable,
+         42,
+         {}},
+        {"the parallax age line is lost",
+         std::nullopt,
+         {6},
+         std::nullopt,
+         ErrorNumber::deviceFault,
+         1,
+         {5}},
+        {"the spooler refuses the job",
+         std::nullopt,
+         {},
+         ErrorNumber::deviceFault,
+         ErrorNumber::deviceFault,
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenModel screen;
+        CapturingDevices devices;
+        devices.log.openError = c.openError;
+        devices.log.failingWrites = c.failingWrites;
+        devices.log.closeError = c.closeError;
+        PrinterChannel printer;
+        RecordingErrorTrap trap{screen};
+        ReportOutput output{screen, printer, trap};
+        EXPECT_EQ(printer.open(devices, "LPT1").has_value(), !c.openError);
+        Station station = workedStation();
+        const PageHeading heading = headingFor(station);
 
-    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>(24, ErrorNumber::channelNotOpen));
-    EXPECT_EQ(fixture.devices.log.bytes, "");
-    // 46 line ends in all have scrolled the screen: rows 1 to 23 hold the last 23 rows
-    // written, from the end of group 3 on, and the cursor stands on the blank row 24.
-    fixture.expectScreenRows({
-        "",  // group 3, second of its two line ends of the trap
-        workedPageOne[12],
-        "",
-        workedPageOne[13],
-        "",
-        workedPageOne[14],
-        workedPageOne[15],
-        "",
-        "",
-        workedPageOne[16],
-        workedPageOne[17],
-        workedPageOne[18],
-        "",
-        "",
-        "",
-        workedPageOne[19],
-        "",
-        workedPageOne[20],
-        workedPageOne[21],
-        "",
-        "",
-        "",
-        "",  // two of them printer-only
-        "",
-    });
-    EXPECT_EQ(fixture.screen.cursorRow(), 24);
+        writeReportPageOne(output, heading, station);
+        for (int row = 1; row <= scrollingRows; ++row) {
+            const auto index = static_cast<std::size_t>(row - 1);
+            EXPECT_EQ(screen.row(row), padded(row <= 22 ? workedPageOne[index] : ""))
+                << "page one row " << row;
+        }
+        EXPECT_EQ(screen.cursorRow(), 23);
+        writeReportPageTwo(output, heading, station);
+        for (int row = 1; row <= scrollingRows; ++row) {
+            const auto index = static_cast<std::size_t>(row - 1);
+            EXPECT_EQ(screen.row(row), padded(row <= 17 ? workedPageTwo[index] : ""))
+                << "page two row " << row;
+        }
+        ejectPrinterPage(output);
 
-    fixture.trap.errors.clear();
-    ejectPrinterPage(fixture.output);
-    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>{ErrorNumber::channelNotOpen});
-    EXPECT_EQ(fixture.devices.log.closeCount, 0);
-}
-
-// A device fault loses the one line whose write failed; the report appears on the
-// screen after the group's lines, where the next group then begins.
-TEST(ReportPages, DeviceFaultLosesOneLineAndTheReportGoesOn) {
-    ReportFixture fixture;
-    fixture.devices.log.failingWrites = {6};  // the parallax age line
-    Station station = workedStation();
-    writeReportPageOne(fixture.output, headingFor(station), station);
-
-    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>{ErrorNumber::deviceFault});
-    EXPECT_EQ(fixture.screen.row(8), padded(""));
-    EXPECT_EQ(fixture.screen.row(9),
-              padded("ERR0R # 25 (K1+O1)/M2 =  0.00   --   TIDES SEMIDIURNAL"));
-    EXPECT_EQ(fixture.screen.row(10), padded(""));
-    EXPECT_EQ(fixture.screen.row(11), padded(workedPageOne[10]));
-
-    std::vector<std::string> printed = workedPageOne;
-    printed.erase(printed.begin() + 5);
-    EXPECT_EQ(fixture.devices.log.bytes, printerBytes(printed));
-}
-
-TEST(EjectPrinterPage, SendsTheFormFeedLineAndReportsAFailedClose) {
-    ReportFixture fixture;
-    fixture.devices.log.closeError = ErrorNumber::deviceFault;
-    fixture.screen.write("BEFORE");
-    ejectPrinterPage(fixture.output);
-    EXPECT_EQ(fixture.devices.log.bytes, "\f\r\n");
-    EXPECT_EQ(fixture.trap.errors, std::vector<ErrorNumber>{ErrorNumber::deviceFault});
-    EXPECT_EQ(fixture.screen.rowTrimmed(1), "BEFOREERR0R # 25");
-    EXPECT_FALSE(fixture.printer.isOpen());
-    // The next station's eject finds the channel closed: 52, and no second close.
-    ejectPrinterPage(fixture.output);
-    EXPECT_EQ(fixture.devices.log.closeCount, 1);
-    EXPECT_EQ(fixture.trap.errors,
-              (std::vector<ErrorNumber>{ErrorNumber::deviceFault, ErrorNumber::channelNotOpen}));
+        EXPECT_TRUE(trap.errors.empty());
+        EXPECT_FALSE(printer.isOpen());
+        EXPECT_EQ(printer.job().firstFailure, c.firstFailure);
+        EXPECT_EQ(printer.job().linesSent, 42);
+        EXPECT_EQ(printer.job().linesLost, c.linesLost);
+        if (!c.openError) {
+            std::vector<std::string> printed = workedPageOne;
+            printed.insert(printed.end(), workedPageTwo.begin(), workedPageTwo.end());
+            printed.push_back("\f");
+            for (auto it = c.linesMissing.rbegin(); it != c.linesMissing.rend(); ++it) {
+                printed.erase(printed.begin() + *it);
+            }
+            EXPECT_EQ(devices.log.bytes, printerBytes(printed));
+            EXPECT_EQ(devices.log.closeCount, 1);
+        }
+    }
 }
 
 }  // namespace

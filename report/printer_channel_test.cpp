@@ -65,6 +65,55 @@ TEST(PrinterChannel, ReportsDeviceFailuresAndGoesOn) {
     EXPECT_EQ(devices.log.bytes, "FIRST\r\nTHIRD\r\n");
 }
 
+// Opening again while a job whose close fails is still open: the old job's failure is
+// told, and the new device is opened all the same, so that the next station prints.
+TEST(PrinterChannel, AFailedCloseOfTheOldJobDoesNotKeepTheNewDeviceShut) {
+    CapturingDevices devices;
+    devices.log.closeError = ErrorNumber::deviceFault;
+    PrinterChannel channel;
+    ASSERT_TRUE(channel.open(devices, "LPT1"));
+    ASSERT_TRUE(channel.writeLine("FIRST STATION"));
+    EXPECT_EQ(channel.open(devices, "LPT1"), std::unexpected(ErrorNumber::deviceFault));
+    EXPECT_TRUE(channel.isOpen());
+    EXPECT_EQ(devices.log.openedNames, (std::vector<std::string>{"LPT1", "LPT1"}));
+    EXPECT_TRUE(channel.writeLine("SECOND STATION"));
+    EXPECT_EQ(devices.log.bytes, "FIRST STATION\r\nSECOND STATION\r\n");
+    // The old job's failure belongs to the old job: the new one starts clean.
+    EXPECT_FALSE(channel.job().firstFailure);
+}
+
+// The job record: the first failure of the open, a write or the close, the lines lost
+// and what the spooler said; a new open starts a new record.
+TEST(PrinterChannel, KeepsTheFirstFailureOfTheJob) {
+    CapturingDevices devices;
+    devices.log.failingWrites = {2, 3};
+    devices.log.closeError = ErrorNumber::deviceFault;
+    PrinterChannel channel;
+    ASSERT_TRUE(channel.open(devices, "LPT1"));
+    for (const char* line : {"ONE", "TWO", "THREE", "FOUR"}) {
+        const bool failing = line[0] == 'T';  // the second and third writes fail
+        EXPECT_EQ(channel.writeLine(line).has_value(), !failing) << line;
+    }
+    EXPECT_EQ(channel.close(), std::unexpected(ErrorNumber::deviceFault));
+    EXPECT_EQ(channel.job().firstFailure, ErrorNumber::deviceFault);
+    EXPECT_EQ(channel.job().linesSent, 4);
+    EXPECT_EQ(channel.job().linesLost, 2);
+
+    CapturingDevices unavailable;
+    unavailable.log.openError = ErrorNumber::deviceUnavailable;
+    EXPECT_EQ(channel.open(unavailable, "LPT1"), std::unexpected(ErrorNumber::deviceUnavailable));
+    EXPECT_EQ(channel.writeLine("LOST"), std::unexpected(ErrorNumber::channelNotOpen));
+    EXPECT_EQ(channel.job().firstFailure, ErrorNumber::deviceUnavailable);
+    EXPECT_EQ(channel.job().linesLost, 1);
+
+    CapturingDevices working;
+    ASSERT_TRUE(channel.open(working, "NUL"));
+    ASSERT_TRUE(channel.writeLine("KEPT"));
+    ASSERT_TRUE(channel.close());
+    EXPECT_FALSE(channel.job().firstFailure);
+    EXPECT_EQ(channel.job().linesLost, 0);
+}
+
 TEST(PrinterChannel, OpeningAgainEndsThePreviousJobFirst) {
     CapturingDevices devices;
     PrinterChannel channel;

@@ -5,7 +5,8 @@ built binary through a pipe (one case, SIGHUP, in a real pseudo-terminal under t
 Usage: hostile_test.py BINARY SOURCE_DIR
 
 For every row: the program must go on or end as the rules say, with status 0 when
-the user ends it, within the row's time bound, and with a peak resident memory under
+the user ends it and nothing failed (1, with a line on standard error for each failure,
+when something did), within the row's time bound, and with a peak resident memory under
 16 MiB (wait4's ru_maxrss of the program, or VmHWM for the tmux case). The table is the
 list CASES below, one row per case.
 
@@ -307,7 +308,11 @@ def run_piped(case: Case):
         r = run_program(BINARY, case.typed(name), cwd=str(ws.root), printer_dir=ws.printer_dir,
                         extra_env=case.env, timeout=bound)
         check(not r.timed_out, f"still running after {bound:.0f} s\n{r.describe()}")
-        check(r.status == 0, f"exit status {r.status}\n{r.describe()}")
+        # 1 exactly when something failed, and then every failure has its line on
+        # standard error; 0 with nothing said.
+        said = r.stderr.decode("latin-1").splitlines()
+        check(r.status == (1 if said else 0), f"exit status {r.status}\n{r.describe()}")
+        check(all(line.startswith("estuvane: ") for line in said), f"standard error: {said[:5]}")
         check(r.seconds < bound, f"took {r.seconds:.2f} s")
         memory = check_memory(r.peak_kib, case.name)
         check(r.screens and r.screens[0][2] == PROMPT, "the first screen is not the file prompt")

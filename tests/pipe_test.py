@@ -56,9 +56,16 @@ def run(ws: Workspace, *items, **kwargs):
     return run_program(BINARY, answers(*items), printer_dir=ws.printer_dir, **kwargs)
 
 
-def expect_clean_end(run_result, what: str) -> None:
+def expect_clean_end(run_result, what: str, status: int = 0) -> None:
+    """The run ended by itself with the status: 0 when everything went well, 1 when a
+    station named could not be read or a step or a print failed."""
     check(not run_result.timed_out, f"{what}: still running after its time\n{run_result.describe()}")
-    check(run_result.status == 0, f"{what}: exit status {run_result.status}\n{run_result.describe()}")
+    check(run_result.status == status,
+          f"{what}: exit status {run_result.status}, expected {status}\n{run_result.describe()}")
+
+
+def error_lines(run_result) -> list[str]:
+    return run_result.stderr.decode("latin-1").splitlines()
 
 
 def page_one_screen(run_result, start: int = 0) -> int:
@@ -240,7 +247,9 @@ def case_missing_then_good() -> None:
     after a good name the two rows below the prompt are blanked."""
     with Workspace() as ws:
         r = run(ws, "no-such-station.txt", example("thebattery.txt"), "N", "", "", "")
-        expect_clean_end(r, "missing then good")
+        expect_clean_end(r, "missing then good", status=1)
+        check(error_lines(r) == ["estuvane: no-such-station.txt: error 53: the station file does not exist"],
+              f"standard error holds {error_lines(r)}")
         check(len(r.screens) >= 3, f"only {len(r.screens)} screens")
         first, retry, printing = r.screens[0], r.screens[1], r.screens[2]
         check(first[2] == PROMPT and first[1] == "", f"first prompt screen: {first[:5]}")
@@ -261,7 +270,10 @@ def case_missing_path_component() -> None:
     """A name whose directory does not exist gives 76 and the prompt behind the message."""
     with Workspace() as ws:
         r = run(ws, "no-such-dir/station.txt", "")
-        expect_clean_end(r, "missing directory")
+        expect_clean_end(r, "missing directory", status=1)
+        check(error_lines(r) == ["estuvane: no-such-dir/station.txt: error 76: "
+                                 "a directory on the path of the file does not exist"],
+              f"standard error holds {error_lines(r)}")
         check(len(r.screens) >= 2, "no second prompt")
         check(
             r.screens[1][3] == "ERR0R # 76 DATA FILE NAME =",
@@ -290,7 +302,8 @@ def case_ending_answers() -> None:
             label = f"input {typed!r}"
             ws.fresh_printer_dir()
             r = run_program(BINARY, typed, cwd=str(ws.root), printer_dir=ws.printer_dir)
-            expect_clean_end(r, label)
+            # A name that is opened and not found makes the status 1.
+            expect_clean_end(r, label, status=0 if ends_at_once else 1)
             # One screen at the prompt and one at the end, or, for a file name, the
             # retry prompt before the end.
             check(r.screens[0][2] == PROMPT, f"{label}: first screen row 3 {r.screens[0][2]!r}")
@@ -371,61 +384,82 @@ def case_end_of_input_mid_dialogue() -> None:
         check(page_one_screen(r) >= 0, "a name without its line end was not taken")
 
 
-def case_printer_missing() -> None:
-    """No lp on PATH: the station still runs to the end with both pages and both pauses,
-    nothing reaches a printer, the next station runs, and the program ends with status 0.
-
-    The open's own report stands behind the print question and is cleared with it by
-    page one before any screen is shown; what remains on the pages is the line end of
-    every write to the channel that failed with 52."""
+def case_printer_failures() -> None:
+    """A print that fails (no lp on PATH: 68; lp refusing the job: 25; lp ending in the
+    middle of the job) leaves both pages as they are with N; the failure is told once,
+    below page two, in words and number with what lp said, and as one line on standard
+    error naming the file; the next station runs clean, and the exit status is 1."""
+    battery = example("thebattery.txt")
+    honolulu = example("honolulu.txt")
+    table = [
+        # (label, environment, extra environment, screen rows 19 on, standard error line)
+        ("no lp on PATH", "empty", {}, ["NOT PRINTED - ERR0R # 68",
+                                        "the printer is unavailable: lp could not be started"],
+         f"estuvane: {battery}: not printed: error 68: the printer is unavailable: lp could not be started"),
+        ("lp refuses the job", None, {"ESTUVANE_TEST_LP_MODE": "fail"},
+         ["PRINT FAILED - ERR0R # 25",
+          "the printer failed: a write to the spooler failed or lp refused the job",
+          "LP SAYS: lp: job refused (test)"],
+         f"estuvane: {battery}: print failed: error 25: the printer failed: a write to the "
+         "spooler failed or lp refused the job (lp: lp: job refused (test))"),
+    ]
     with Workspace() as ws:
+        declined = run(ws, battery, "N", "", "", honolulu, "N", "", "", "")
+        expect_clean_end(declined, "printing declined")
+        check(error_lines(declined) == [], f"declined: standard error holds {error_lines(declined)}")
+        pauses_declined = [i for i, rows in enumerate(declined.screens) if rows[24] == PAUSE_ROW]
         empty_path = ws.root / "empty-bin"
         empty_path.mkdir()
-        r = run(
-            ws,
-            example("thebattery.txt"),
-            "Y",
-            "",
-            "",
-            example("honolulu.txt"),
-            "N",
-            "",
-            "",
-            "",
-            env=base_environment([str(empty_path)]),
-        )
-        expect_clean_end(r, "lp missing")
-        check(r.jobs() == [], "a job arrived without lp")
-        pauses = [i for i, rows in enumerate(r.screens) if rows[24] == PAUSE_ROW]
-        check(len(pauses) == 4, f"{len(pauses)} pauses for two stations, expected 4")
-        first_station = "\n".join("\n".join(r.screens[i]) for i in pauses[:2])
-        for line in ("MEAN WATER LEVEL - MEAN LOWER LOW  WATER =", "HIGH WATER FULL AND CHANGE    ="):
-            check(line in first_station, f"the report lacks {line!r} without a printer")
-        check(page_one_screen(r, pauses[1] + 1) >= 0, "the next station's page one is not whole")
+        for label, environment, extra, report_rows, stderr_line in table:
+            env = base_environment([str(empty_path)]) if environment == "empty" else None
+            r = run(ws, battery, "Y", "", "", honolulu, "N", "", "", "", env=env, extra_env=extra)
+            expect_clean_end(r, label, status=1)
+            pauses = [i for i, rows in enumerate(r.screens) if rows[24] == PAUSE_ROW]
+            check(len(pauses) == 4, f"{label}: {len(pauses)} pauses for two stations, expected 4")
+            one, two = r.screens[pauses[0]], r.screens[pauses[1]]
+            check(one == declined.screens[pauses_declined[0]],
+                  f"{label}: page one differs from page one with N:\n" + "\n".join(one))
+            want_two = declined.screens[pauses_declined[1]]
+            check(two[:18] == want_two[:18], f"{label}: page two differs:\n" + "\n".join(two))
+            shown = two[18 : 18 + len(report_rows)]
+            check(shown == report_rows, f"{label}: the failure reads {shown}, expected {report_rows}")
+            check(all(row == "" for row in two[18 + len(report_rows) : 24]), f"{label}: {two[18:24]}")
+            check(error_lines(r) == [stderr_line], f"{label}: standard error holds {error_lines(r)}")
+            for i in pauses[2:]:
+                check(r.screens[i] == declined.screens[pauses_declined[pauses.index(i)]],
+                      f"{label}: the next station's screens differ")
 
 
-def case_printer_failing() -> None:
-    """lp refusing the job (status 1): ERR0R # 25 is shown and the run goes on."""
+def case_answers_with_cr_lf_run_every_station() -> None:
+    """Answers saved with CR LF (a pause takes the CR and its LF as one key): every
+    station runs, as with LF alone."""
+    stations = [example("thebattery.txt"), example("honolulu.txt"), example("seattle.txt")]
+    lf = "".join(f"{name}\nY\n\n\n" for name in stations) + "\n"
     with Workspace() as ws:
-        r = run(
-            ws,
-            example("thebattery.txt"),
-            "Y",
-            "",
-            "",
-            example("honolulu.txt"),
-            "N",
-            "",
-            "",
-            "",
-            extra_env={"ESTUVANE_TEST_LP_MODE": "fail"},
-        )
-        expect_clean_end(r, "lp failing")
-        check("ERR0R # 25" in r.screen_text(), f"no ERR0R # 25 shown\n{r.describe()}")
-        check(len(r.jobs()) == 1, "the failed job was not even attempted")
-        later = page_one_screen(r, page_one_screen(r) + 2)
-        check(later >= 0, "the next station did not run after the failed job")
-        check("ERR0R" not in "\n".join(r.screens[later]), "the failure leaked into the next station")
+        for label, text in (("LF", lf), ("CR LF", lf.replace("\n", "\r\n"))):
+            ws.fresh_printer_dir()
+            r = run_program(BINARY, text.encode(), cwd=str(ws.root), printer_dir=ws.printer_dir)
+            expect_clean_end(r, label)
+            check(len(r.jobs()) == len(stations), f"{label}: {len(r.jobs())} stations printed")
+            check(sum(1 for rows in r.screens if rows[24] == PAUSE_ROW) == 2 * len(stations),
+                  f"{label}: not two pauses per station")
+
+
+def case_screens_lost_on_a_full_disk() -> None:
+    """Standard output on a full disk: the run goes on, standard error says that the
+    screens were lost, and the exit status is 1."""
+    with Workspace() as ws:
+        env = base_environment()
+        env["ESTUVANE_TEST_PRINTER_DIR"] = str(ws.printer_dir)
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([BINARY], input=answers(example("thebattery.txt"), "Y", "", "", ""),
+                                  stdout=full, stderr=subprocess.PIPE, cwd=str(ws.root), env=env,
+                                  timeout=10)
+        check(done.returncode == 1, f"exit status {done.returncode} with the screens lost")
+        said = done.stderr.decode("latin-1").splitlines()
+        check(said == ["estuvane: the screens could not all be written to standard output "
+                       "(No space left on device)"], f"standard error holds {said}")
+        check((ws.printer_dir / "job-1").exists(), "the station was not printed")
 
 
 def case_ending_signal_cancels_the_print_job() -> None:

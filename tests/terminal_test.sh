@@ -80,7 +80,7 @@ start() {
   mkdir -p "$work/$session/printer"
   t new-session -d -s "$session" -x "$width" -y "$height" -c "$source_dir" \
     -e "TERM=$term" -e "ESTUVANE_TEST_PRINTER_DIR=$work/$session/printer" \
-    -e "ESTUVANE_TEST_PATH=$tests_dir/fake-lp:$PATH" \
+    -e "ESTUVANE_TEST_PATH=${tty_path:-$tests_dir/fake-lp:$PATH}" \
     bash "$tests_dir/tty-run.sh" "$work/$session" "$binary"
   wait_for "$session" 5 file_exists "$work/$session/pid" || fail "the program did not start"
 }
@@ -114,6 +114,20 @@ after_exit() {
   screen "$session" | grep -q '^TYPE HERE> hello tide$' || { fail "typing does not echo after the program"; return 1; }
 }
 row_contains_type_here() { screen "$1" | grep -q 'TYPE HERE>'; }
+
+# first_pause SESSION ANSWER [PAUSE_ROW]: types The Battery's file name at the prompt
+# and ANSWER at the print question, and waits for the pause after page one.
+first_pause() {
+  local session=$1 answer=$2 pause_at=${3:-25}
+  wait_for "$session" 5 screen_shows "$session" '^DATA FILE NAME =' || { fail "no prompt"; return 1; }
+  t send-keys -t "$session" -l "examples/thebattery.txt"
+  t send-keys -t "$session" Enter
+  wait_for "$session" 5 screen_shows "$session" '^PRINT RESULTS (Y/N) ?' || { fail "no print question"; return 1; }
+  t send-keys -t "$session" -l "$answer"
+  t send-keys -t "$session" Enter
+  wait_for "$session" 5 row_is "$session" "$pause_at" "$pause_row" || { fail "no pause after page one"; return 1; }
+}
+screen_shows() { screen "$1" | grep -q "$2"; }
 
 # --- cases --------------------------------------------------------------------------------
 
@@ -218,18 +232,41 @@ case_sigterm_at_pause() {
 case_sigterm_while_printing() {
   local s=sigterm-printing
   start "$s" xterm || return 1
-  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt"; return 1; }
-  t send-keys -t "$s" -l "examples/thebattery.txt"
-  t send-keys -t "$s" Enter
-  wait_for "$s" 5 row_is "$s" 6 "PRINT RESULTS (Y/N) ?" || { fail "no print question"; return 1; }
-  t send-keys -t "$s" -l "Y"
-  t send-keys -t "$s" Enter
-  wait_for "$s" 5 row_is "$s" 25 "$pause_row" || { fail "no pause"; return 1; }
+  first_pause "$s" Y 25 || return 1
   kill -TERM "$(cat "$work/$s/pid")"
   after_exit "$s" || return 1
   sleep 0.5
   [[ -e "$work/$s/printer/job-1.args" ]] || fail "the print job was never started"
   [[ ! -e "$work/$s/printer/job-1" ]] || fail "half a report was submitted to the spooler"
+}
+
+# Printing asked for on a machine without lp: page one shows as it does without
+# printing (the title on row 1, nothing scrolled), and the failure stands below page two,
+# in words and number, until the key of the last pause.
+case_print_failure_on_the_screen() {
+  local s=no-lp
+  mkdir -p "$work/empty-bin"
+  tty_path="$work/empty-bin" start "$s" xterm || return 1
+  first_pause "$s" Y 25 || return 1
+  local expected got
+  expected=$(pipe_page_one)
+  got=$(screen "$s")
+  if [[ "$got" != "$expected" ]]; then
+    fail "page one with a failing printer differs from page one without printing"
+    diff <(echo "$expected") <(echo "$got") | head -20
+  fi
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
+  [[ "$(row "$s" 1)" =~ $title_re ]] || fail "page two row 1 is '$(row "$s" 1)'"
+  row_starts "$s" 17 "HIGH WATER FULL AND CHANGE" || fail "page two row 17 is '$(row "$s" 17)'"
+  expect_row "$s" 19 "NOT PRINTED - ERR0R # 68"
+  expect_row "$s" 20 "the printer is unavailable: lp could not be started"
+  expect_row "$s" 25 "$pause_row"
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt for the next station"; return 1; }
+  t send-keys -t "$s" Enter
+  after_exit "$s" || return 1
+  [[ "$(cat "$work/$s/status")" == 1 ]] || fail "exit status $(cat "$work/$s/status") after a failed print"
 }
 
 case_ctrl_c_at_prompt() {
@@ -265,14 +302,7 @@ screen_says_size() { screen "$1" | grep -q '80 *[xX] *24'; }
 case_eighty_by_twenty_four() {
   local s=common-size
   start "$s" xterm 80 24 || return 1
-  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt on row 3"; return 1; }
-  [[ "$(row "$s" 1)" =~ $title_re ]] || fail "row 1 is '$(row "$s" 1)', not the title"
-  t send-keys -t "$s" -l "examples/thebattery.txt"
-  t send-keys -t "$s" Enter
-  wait_for "$s" 5 row_is "$s" 6 "PRINT RESULTS (Y/N) ?" || { fail "no print question"; return 1; }
-  t send-keys -t "$s" -l "N"
-  t send-keys -t "$s" Enter
-  wait_for "$s" 5 row_is "$s" 24 "$pause_row" || { fail "no pause on the last row"; return 1; }
+  first_pause "$s" N 24 || return 1
   local expected got
   expected=$(pipe_page_one | head -23)
   got=$(screen "$s" | head -23)
@@ -310,19 +340,11 @@ case_seventy_by_twenty() {
   t send-keys -t "$s" Enter
   after_exit "$s"
 }
-screen_shows() { screen "$1" | grep -q "$2"; }
-
 # Alt and a letter send ESC and the letter: one key, which ends the first pause only.
 case_alt_letter_at_pause() {
   local s=alt-letter
   start "$s" xterm || return 1
-  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt"; return 1; }
-  t send-keys -t "$s" -l "examples/thebattery.txt"
-  t send-keys -t "$s" Enter
-  wait_for "$s" 5 row_is "$s" 6 "PRINT RESULTS (Y/N) ?" || { fail "no print question"; return 1; }
-  t send-keys -t "$s" -l "N"
-  t send-keys -t "$s" Enter
-  wait_for "$s" 5 row_is "$s" 25 "$pause_row" || { fail "no pause after page one"; return 1; }
+  first_pause "$s" N 25 || return 1
   t send-keys -t "$s" M-x
   wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
   sleep 0.3
@@ -353,6 +375,7 @@ for case_and_args in \
   "case_sigterm_at_prompt" \
   "case_sigterm_at_pause" \
   "case_sigterm_while_printing" \
+  "case_print_failure_on_the_screen" \
   "case_ctrl_c_at_prompt" \
   "case_larger_terminal" \
   "case_smaller_terminal" \

@@ -10,8 +10,9 @@ set -u
 
 dir=$1
 program=$2
-# tmux gives a new pane its own PATH, so the fake lp's comes under another name.
-if [[ -n ${ESTUVANE_TEST_PATH:-} ]]; then export PATH=$ESTUVANE_TEST_PATH; fi
+# tmux gives a new pane its own PATH, so the program's (the fake lp first) comes under
+# another name; this script keeps the pane's for its own tools.
+program_path=${ESTUVANE_TEST_PATH:-$PATH}
 
 stty -g >"$dir/stty-before" 2>&1
 # Ctrl-C reaches the whole foreground group; this script must outlive it to record the
@@ -19,7 +20,7 @@ stty -g >"$dir/stty-before" 2>&1
 trap ':' INT
 # The inner shell writes its own id and becomes the program, so DIR/pid is the
 # program's process id.
-bash -c 'echo $$ >"$1/pid"; exec "$2"' run "$dir" "$program"
+bash -c 'echo $$ >"$1/pid"; PATH=$3 exec "$2"' run "$dir" "$program" "$program_path"
 echo $? >"$dir/status"
 stty -g >"$dir/stty-after" 2>&1
 stty -a >"$dir/stty-after-all" 2>&1

@@ -269,10 +269,11 @@ def run_batch(binary, workdir, stations, timeout):
     env.pop("TERM", None)
     note = ""
     status = None
-    with open(os.path.join(workdir, "screen.txt"), "wb") as screen:
+    with open(os.path.join(workdir, "screen.txt"), "wb") as screen, \
+            open(os.path.join(workdir, "errors.txt"), "wb") as error_lines:
         try:
             proc = subprocess.run([binary], input="".join(answers).encode(), stdout=screen,
-                                  stderr=subprocess.STDOUT, env=env, timeout=timeout,
+                                  stderr=error_lines, env=env, timeout=timeout,
                                   cwd=workdir)
             status = proc.returncode
         except subprocess.TimeoutExpired:
@@ -416,9 +417,11 @@ def main():
     problems = []
     errors_compared = 0
     for (a, b), (jobs, shown_errors, status, note) in sorted(program.items()):
-        if note or status != 0:
+        # The program ends with 1 when any step of the run failed, else with 0.
+        expected_status = 1 if any(results[i][1] for i in range(a, b)) else 0
+        if note or status != expected_status:
             problems.append("run of stations %d-%d: %s" % (
-                a, b - 1, note or "exit status %s" % status))
+                a, b - 1, note or "exit status %s, expected %s" % (status, expected_status)))
         if len(jobs) != b - a:
             problems.append("run of stations %d-%d: %d print jobs for %d stations" % (
                 a, b - 1, len(jobs), b - a))
