@@ -4,6 +4,7 @@
 
 #include "check_command.h"
 #include "import_command.h"
+#include "reduce_command.h"
 
 namespace estuvane {
 
@@ -15,6 +16,9 @@ constexpr std::array commands{
                       defineCheckCommand},
     CommandDefinition{"import", "Write a station file from published harmonic constants",
                       defineImportCommand},
+    CommandDefinition{"reduce",
+                      "Reduce many station files at once, as csv, json or the printed pages",
+                      defineReduceCommand},
 };
 
 }  // namespace

@@ -9,7 +9,9 @@
 #   3a. `estuvane check` of one station file and `estuvane import` of the same station
 #      as CO-OPS JSON, against `cat` of the file;
 #   4. the peak memory (maximum resident set size) of one station and of 1,000;
-#   5. start-up to the first prompt ("DATA FILE NAME = ") on a terminal, through a
+#   5. 10,000 station files through `estuvane reduce --format csv` in one run, and its
+#      peak memory against one file;
+#   6. start-up to the first prompt ("DATA FILE NAME = ") on a terminal, through a
 #      pseudo-terminal of 80 x 25, from the start of the process to the prompt on the
 #      screen.
 #
@@ -113,6 +115,23 @@ thousand_kib=$(/usr/bin/time -f %M "$program" < "$work/thousand-stations" 2>&1 >
 cat_kib=$(/usr/bin/time -f %M cat "$station" 2>&1 >/dev/null | tail -1)
 echo "one station: $one_kib KiB; 1,000 stations: $thousand_kib KiB; cat: $cat_kib KiB"
 
+echo "== 10,000 station files through reduce --format csv"
+# Names relative to the directory, so that the command line stays short; every file a
+# station of its own, written before the timings.
+mkdir "$work/many"
+for n in $(seq -w 10000); do cp "$station" "$work/many/s$n.txt"; done
+rows=$(cd "$work/many" && "$program" reduce --format csv s*.txt 2>/dev/null | wc -l)
+if [ "$rows" -ne 10001 ]; then
+  echo "processes.sh: reduce of 10,000 files gave $rows lines, not a header and 10,000 rows" >&2
+  exit 2
+fi
+hyperfine --style basic --warmup 2 --runs 20 --export-json "$work/reduce.json" \
+  "cd '$work/many' && '$program' reduce --format csv s*.txt > /dev/null 2>&1"
+read -r reduce_ms reduce_sd < <(mean_ms "$work/reduce.json" 0)
+reduce_one_kib=$(cd "$work/many" && /usr/bin/time -f %M "$program" reduce s00001.txt 2>&1 >/dev/null | tail -1)
+reduce_many_kib=$(cd "$work/many" && /usr/bin/time -f %M "$program" reduce s*.txt 2>&1 >/dev/null | tail -1)
+echo "10,000 files: $reduce_ms ms (± $reduce_sd); peak memory $reduce_many_kib KiB, one file $reduce_one_kib KiB"
+
 echo "== start-up to the first prompt on a terminal (pseudo-terminal, 80 x 25)"
 startup=$(python3 - "$program" 50 <<'PY'
 # Starts the program on a fresh pseudo-terminal, reads what it draws until the prompt
@@ -201,6 +220,8 @@ verdict "check of one station file, as a process" "$check_ms" 20 "ms"
 verdict "import of one CO-OPS JSON, as a process" "$import_ms" 20 "ms"
 verdict "peak memory, one station" "$one_kib" 8192 "KiB"
 verdict "peak memory, 1,000 stations" "$thousand_kib" 8192 "KiB"
+verdict "reduce --format csv of 10,000 station files" "$reduce_ms" 1000 "ms"
+verdict "peak memory, reduce of 10,000 station files" "$reduce_many_kib" 16384 "KiB"
 verdict "start-up to the first prompt on a terminal (median)" "$startup_median" 20 "ms"
 verdict "start-up to the first prompt on a terminal (slowest)" "$startup_max" 20 "ms"
 echo "  per station in a long run: $thousand_ms µs (the 1,000-station time in ms); memory of cat: $cat_kib KiB"

@@ -22,15 +22,20 @@
 #include "devices.h"
 #include "driver.h"
 #include "error_trap.h"
+#include "ordered_batch.h"
 #include "pages.h"
 #include "printer_channel.h"
 #include "recording_trap.h"
+#include "reduce_command.h"
 #include "screen.h"
 #include "scripted_console.h"
 #include "stages.h"
 #include "station.h"
+#include "station_csv.h"
 #include "station_file.h"
+#include "station_json.h"
 #include "step.h"
+#include "temporary_directory.h"
 
 namespace {
 
@@ -180,6 +185,58 @@ void stationsInOneRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(stationsInOneRun)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// One station of `estuvane reduce`: the file opened and read from disk, the reductions
+// with the search for the values that a failed step reaches (none here), and its CSV row
+// (range 0) or JSON line (range 1).
+void reduceOneStationFile(benchmark::State& state) {
+    const bool json = state.range(0) == 1;
+    std::string out;
+    for ([[maybe_unused]] auto _ : state) {
+        const StationReduction reduction = reduceStationFile(sampleStationPath, "");
+        out.clear();
+        if (json) {
+            appendJsonLine(out, reduction, stationColumns());
+        } else {
+            appendCsvRow(out, reduction, stationColumns());
+        }
+        if (reduction.failed()) state.SkipWithError("the sample station failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(reduceOneStationFile)->Arg(0)->Arg(1);
+
+// The batch of `estuvane reduce` inside one process: 10,000 station files (copies of
+// the sample, each its own file, as a real batch has them) on every core, their CSV rows
+// handed on in order and discarded.
+void reduceBatchOnEveryCore(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const TemporaryDirectory directory;
+    const std::string bytes = readWholeFile(sampleStationPath);
+    std::vector<std::string> files(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        std::string name = std::to_string(index);
+        name += ".txt";
+        files[index] = directory.write(name, bytes);
+    }
+    const unsigned workers = batchWorkerCount();
+    for ([[maybe_unused]] auto _ : state) {
+        std::size_t rowBytes = 0;
+        runInOrder<std::string>(
+            count, workers, std::size_t{8} * workers,
+            [&](std::size_t index) {
+                std::string row;
+                appendCsvRow(row, reduceStationFile(files[index], ""), stationColumns());
+                return row;
+            },
+            [&](std::string&& row) { rowBytes += row.size(); });
+        benchmark::DoNotOptimize(rowBytes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["workers"] = workers;
+}
+BENCHMARK(reduceBatchOnEveryCore)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,7 +4,7 @@ namespace estuvane {
 
 bool storeStep(double& target, const Checked& result, ErrorTrap& trap) {
     if (result.error) {
-        trap.onRunError(*result.error);
+        trap.onStepFailed(target, *result.error);
         return false;
     }
     target = result.value;
@@ -13,7 +13,7 @@ bool storeStep(double& target, const Checked& result, ErrorTrap& trap) {
 
 bool storeStep(double& target, const std::expected<double, ErrorNumber>& result, ErrorTrap& trap) {
     if (!result) {
-        trap.onRunError(result.error());
+        trap.onStepFailed(target, result.error());
         return false;
     }
     return storeStep(target, Checked(*result), trap);

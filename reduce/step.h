@@ -15,6 +15,13 @@ namespace estuvane {
 class ErrorTrap {
   public:
     virtual void onRunError(ErrorNumber number) = 0;
+    // A step that was to store its value in `target` failed: a trap that needs to know
+    // which value failed (the batch output) looks at the address; any other trap just
+    // reports the number.
+    virtual void onStepFailed(const double& target, ErrorNumber number) {
+        static_cast<void>(target);
+        onRunError(number);
+    }
 
   protected:
     ~ErrorTrap() = default;

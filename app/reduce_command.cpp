@@ -1,0 +1,248 @@
+#include "reduce_command.h"
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+#include "command_line.h"
+#include "driver.h"
+#include "ordered_batch.h"
+#include "printed_pages.h"
+#include "station_check.h"
+#include "station_csv.h"
+#include "station_file.h"
+#include "station_json.h"
+
+namespace estuvane {
+namespace {
+
+constexpr std::string_view standardInputName = "-";
+
+struct ReduceOptions {
+    std::string format = "csv";
+    std::string outputPath;
+    std::vector<std::string> files;
+};
+
+// What one station gives the output: its bytes and whether anything failed.
+struct StationOutput {
+    std::string bytes;
+    std::vector<StepFailure> failures;
+};
+
+// Failures of the reductions and of the memory printer while the pages are written.
+class PageFailures final : public ErrorTrap {
+  public:
+    explicit PageFailures(std::vector<StepFailure>& failures) : failures_(failures) {}
+    void onRunError(ErrorNumber number) override { failures_.push_back({otherStep, number}); }
+    void onStepFailed(const double& target, ErrorNumber number) override {
+        failures_.push_back({failedStepName(target), number});
+    }
+    const ReductionResults* results = nullptr;
+
+  private:
+    std::string_view failedStepName(const double& target) const {
+        if (results == nullptr) return otherStep;
+        const auto field = resultFieldIndex(*results, target);
+        return field ? resultFields[*field].name : otherStep;
+    }
+    std::vector<StepFailure>& failures_;
+};
+
+// The station as read (fresh, so that nothing of another station reaches it), or the
+// open's error; each failed step of the reader is a "read" step in failures.
+std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
+                                   std::optional<ErrorNumber>& openError,
+                                   std::vector<StepFailure>& failures) {
+    auto read = fileName == standardInputName ? std::expected<StationFileRead, ErrorNumber>(
+                                                    readStationBytes(std::string(standardInput)))
+                                              : readStationFileAt(fileName);
+    if (!read) {
+        openError = read.error();
+        failures.push_back({openStep, *openError});
+        return std::nullopt;
+    }
+    for (const StationReadFailure& failure : read->failures) {
+        failures.push_back({readStep, failure.number});
+    }
+    return std::move(read->station);
+}
+
+// The warnings of `estuvane check` on the same file, one text each: "LINE:COLUMN: TEXT"
+// (without the line or column when the warning has none).
+std::vector<std::string> stationWarnings(const std::string& fileName,
+                                         std::string_view standardInput) {
+    std::expected<StationCheck, ErrorNumber> check =
+        fileName == standardInputName
+            ? [&] {
+                  StationFileReader file = StationFileReader::fromBytes(std::string(standardInput));
+                  return std::expected<StationCheck, ErrorNumber>(checkStation(file));
+              }()
+            : checkStationFile(fileName);
+    std::vector<std::string> warnings;
+    if (!check) return warnings;
+    warnings.reserve(check->warnings.size() + 1);
+    for (const StationWarning& warning : check->warnings) {
+        std::string text;
+        if (warning.line > 0) text += std::to_string(warning.line) + ":";
+        if (warning.column > 0) text += std::to_string(warning.column) + ":";
+        if (!text.empty()) text += ' ';
+        warnings.push_back(text + warning.text);
+    }
+    if (check->warningsNotListed > 0) {
+        warnings.push_back("and " + std::to_string(check->warningsNotListed) + " more");
+    }
+    return warnings;
+}
+
+StationOutput printedStation(const std::string& fileName, std::string_view standardInput,
+                             std::string_view reportDate) {
+    StationOutput output;
+    std::optional<ErrorNumber> openError;
+    std::optional<Station> station =
+        readStation(fileName, standardInput, openError, output.failures);
+    if (!station) return output;
+    PageFailures trap(output.failures);
+    trap.results = &station->results;
+    output.bytes = printedPages(*station, reportDate, trap);
+    return output;
+}
+
+std::string failureLine(const std::string& fileName, const std::vector<StepFailure>& failures) {
+    std::string line = "estuvane: " + printableArgument(fileName) + ":";
+    for (const StepFailure& failure : failures) {
+        line += ' ';
+        line += failure.step;
+        line += ':';
+        line += std::to_string(errorCode(failure.number));
+    }
+    return line + '\n';
+}
+
+int runReduce(const ReduceOptions& options, CommandStreams& streams) {
+    // Standard input is read once, for the first "-"; a later "-" finds it at its end.
+    std::string standardInput;
+    std::vector<std::string_view> inputs(options.files.size());
+    bool standardInputTaken = false;
+    for (std::size_t index = 0; index < options.files.size(); ++index) {
+        if (options.files[index] != standardInputName) continue;
+        if (!standardInputTaken) {
+            standardInput.assign(std::istreambuf_iterator<char>(streams.in),
+                                 std::istreambuf_iterator<char>());
+            inputs[index] = standardInput;
+            standardInputTaken = true;
+        }
+    }
+
+    std::optional<AtomicFile> outputFile;
+    if (!options.outputPath.empty()) {
+        auto created = AtomicFile::create(options.outputPath);
+        if (!created) {
+            streams.err << "estuvane: reduce: cannot write "
+                        << printableArgument(options.outputPath) << ": "
+                        << std::strerror(created.error()) << '\n';
+            return exitUsage;
+        }
+        outputFile.emplace(std::move(*created));
+    }
+    std::ostream& out = outputFile ? outputFile->stream() : streams.out;
+
+    const std::string reportDate = todayAsReportDate();
+    const std::span<const StationColumn> columns = stationColumns();
+    const bool text = options.format == "text";
+    const bool json = options.format == "json";
+    if (!text && !json) {
+        std::string header;
+        appendCsvHeader(header, columns);
+        out << header;
+    }
+
+    const auto produce = [&](std::size_t index) -> StationOutput {
+        const std::string& fileName = options.files[index];
+        if (text) return printedStation(fileName, inputs[index], reportDate);
+        StationReduction reduction = reduceStationFile(fileName, inputs[index]);
+        StationOutput output;
+        if (json) {
+            appendJsonLine(output.bytes, reduction, columns);
+        } else {
+            appendCsvRow(output.bytes, reduction, columns);
+        }
+        output.failures = std::move(reduction.failures);
+        return output;
+    };
+    std::size_t stations = 0;
+    std::size_t failed = 0;
+    const auto consume = [&](StationOutput&& output) {
+        out << output.bytes;
+        if (!output.failures.empty()) {
+            ++failed;
+            // The text output cannot say which station failed; standard error does.
+            if (text) streams.err << failureLine(options.files[stations], output.failures);
+        }
+        ++stations;
+    };
+    const unsigned workers = batchWorkerCount();
+    runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
+                              consume);
+
+    bool written = true;
+    if (outputFile) {
+        if (auto committed = outputFile->commit(); !committed) {
+            streams.err << "estuvane: reduce: cannot write "
+                        << printableArgument(options.outputPath) << ": "
+                        << std::strerror(committed.error()) << '\n';
+            written = false;
+        }
+    } else {
+        out.flush();
+        written = static_cast<bool>(out);
+        if (!written) streams.err << "estuvane: reduce: cannot write to standard output\n";
+    }
+    streams.err << stations << (stations == 1 ? " station, " : " stations, ") << failed
+                << " failed\n";
+    return failed == 0 && written ? exitSuccess : exitSomeFailed;
+}
+
+}  // namespace
+
+StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {
+    StationReduction reduction;
+    reduction.fileName = fileName;
+    std::optional<Station> station =
+        readStation(fileName, standardInput, reduction.openError, reduction.failures);
+    if (!station) return reduction;
+    reduction.station = std::move(*station);
+    reduceStation(reduction);
+    reduction.warnings = stationWarnings(fileName, standardInput);
+    return reduction;
+}
+
+CommandAction defineReduceCommand(CLI::App& command) {
+    auto options = std::make_shared<ReduceOptions>();
+    command.description(
+        "Reduces every station file named (- for standard input), each on its own, with the\n"
+        "reader and reductions of the interactive program, and writes the results in the\n"
+        "order of the files: csv (a header row, then one row per station), json (one JSON\n"
+        "object per station and line) or text (both report pages as the printer gets them).\n"
+        "A value whose step failed is empty (null in json); the failed_steps column names\n"
+        "each failed step with its error number. A summary line goes to standard error.\n"
+        "Exit status 0 when every station was reduced without a failure, 1 when any failed,\n"
+        "2 for a usage error. The columns are described in the manual page.");
+    command
+        .add_option("--format", options->format, "Output format: csv (the default), json or text")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+    command
+        .add_option("--output", options->outputPath,
+                    "Write to FILE (whole or not at all) instead of standard output")
+        ->option_text("FILE");
+    command.add_option("files", options->files, "Station files; - for standard input")
+        ->required()
+        ->option_text("FILE...");
+    return [options](CommandStreams& streams) { return runReduce(*options, streams); };
+}
+
+}  // namespace estuvane

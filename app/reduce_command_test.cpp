@@ -1,0 +1,165 @@
+#include "reduce_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "command_table.h"
+#include "station_csv.h"
+#include "temporary_directory.h"
+
+namespace estuvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string examples = std::string(ESTUVANE_SOURCE_DIR) + "/examples/";
+
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::vector<const char*> pointers;
+    pointers.reserve(arguments.size());
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandStreams streams{in, out, err};
+    const CommandLineRequest request = runCommandLine(pointers, commandTable(), streams);
+    EXPECT_FALSE(request.interactive);
+    return {request.exitStatus, out.str(), err.str()};
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string csvRowOf(const StationReduction& reduction) {
+    std::string row;
+    appendCsvRow(row, reduction, stationColumns());
+    return row;
+}
+
+std::string csvHeader() {
+    std::string header;
+    appendCsvHeader(header, stationColumns());
+    return header;
+}
+
+TEST(ReduceCommand, RowsInArgumentOrderStatusAndSummary) {
+    const std::string battery = examples + "thebattery.txt";
+    const std::string seattle = examples + "seattle.txt";
+    const struct {
+        std::vector<std::string> files;
+        int status;
+        std::string summary;
+    } rows[] = {
+        {{battery}, exitSuccess, "1 station, 0 failed\n"},
+        {{seattle, battery, seattle}, exitSuccess, "3 stations, 0 failed\n"},
+        {{battery, "no-such-file.txt", seattle}, exitSomeFailed, "3 stations, 1 failed\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.summary);
+        std::vector<std::string> arguments{"reduce"};
+        arguments.insert(arguments.end(), row.files.begin(), row.files.end());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.err, row.summary);
+        std::string expected = csvHeader();
+        for (const std::string& file : row.files) expected += csvRowOf(reduceStationFile(file, ""));
+        EXPECT_EQ(outcome.out, expected);
+    }
+}
+
+TEST(ReduceCommand, StandardInputIsTheFileNamedDash) {
+    const std::string bytes = fileBytes(examples + "honolulu.txt");
+    const Outcome outcome = run({"reduce", "--format", "json", "-"}, bytes);
+    EXPECT_EQ(outcome.status, exitSuccess);
+    EXPECT_TRUE(outcome.out.starts_with("{\"file\":\"-\",\"station\":\"HONOLULU,"));
+    const StationReduction fromFile = reduceStationFile(examples + "honolulu.txt", "");
+    StationReduction fromInput = reduceStationFile("-", bytes);
+    fromInput.fileName = fromFile.fileName;
+    EXPECT_EQ(csvRowOf(fromInput), csvRowOf(fromFile));
+}
+
+TEST(ReduceCommand, TextIsBothPrintedPagesPerStation) {
+    const Outcome outcome = run({"reduce", "--format", "text", examples + "thebattery.txt",
+                                 "missing.txt", examples + "eastport.txt"});
+    EXPECT_EQ(outcome.status, exitSomeFailed);
+    EXPECT_EQ(outcome.err, "estuvane: missing.txt: open:53\n3 stations, 1 failed\n");
+    // Two stations, each 24 + 17 lines and the form feed line, all ending in CR LF.
+    std::size_t lines = 0;
+    for (std::size_t at = outcome.out.find("\r\n"); at != std::string::npos;
+         at = outcome.out.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2U * (24 + 17 + 1));
+    EXPECT_EQ(outcome.out.find('\f'), outcome.out.find("\f\r\n"));
+    EXPECT_TRUE(outcome.out.ends_with("\f\r\n"));
+    EXPECT_NE(outcome.out.find("EASTPORT"), std::string::npos);
+}
+
+class ReduceOutputFile : public ::testing::Test {
+  protected:
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+    TemporaryDirectory directory;
+};
+
+TEST_F(ReduceOutputFile, WrittenWholeInPlaceOfStandardOutput) {
+    const fs::path output = directory.path() / "stations.csv";
+    const std::string battery = examples + "thebattery.txt";
+    const Outcome outcome = run({"reduce", "--output", output.string(), battery, "missing.txt"});
+    EXPECT_EQ(outcome.status, exitSomeFailed);  // a station failed; the file is still whole
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(fileBytes(output), run({"reduce", battery, "missing.txt"}).out);
+    EXPECT_EQ(entries(), std::vector<std::string>{"stations.csv"});
+}
+
+TEST_F(ReduceOutputFile, NothingWrittenWhereTheFileCannotBe) {
+    const fs::path output = directory.path() / "missing-directory" / "stations.csv";
+    const Outcome outcome =
+        run({"reduce", "--output", output.string(), examples + "thebattery.txt"});
+    EXPECT_EQ(outcome.status, exitUsage);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "estuvane: reduce: cannot write " + output.string() +
+                               ": No such file or directory\n");
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST(ReduceCommand, UsageErrors) {
+    const std::vector<std::string> rows[] = {
+        {"reduce"},
+        {"reduce", "--format", "xml", "a.txt"},
+        {"reduce", "--output"},
+        {"reduce", "--no-such-option", "a.txt"},
+    };
+    for (const auto& arguments : rows) {
+        SCOPED_TRACE(arguments.back());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, exitUsage);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+    }
+}
+
+}  // namespace
+}  // namespace estuvane

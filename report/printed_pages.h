@@ -1,0 +1,18 @@
+// Both report pages of a station as the printer receives them, into memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "station.h"
+#include "step.h"
+
+namespace estuvane {
+
+// Runs the reductions and writes both pages exactly as the interactive program does for
+// a printed station: every line ending in CR LF, page two after page one, then a line
+// holding only the form feed. The title line carries reportDate ("yyyy/mm/dd"), the
+// third heading line the station's header item 1. Failed steps go to the trap.
+std::string printedPages(Station& station, std::string_view reportDate, ErrorTrap& trap);
+
+}  // namespace estuvane

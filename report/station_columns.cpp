@@ -1,0 +1,121 @@
+#include "station_columns.h"
+
+#include <array>
+
+#include "ages.h"
+
+namespace estuvane {
+namespace {
+
+constexpr std::string_view hours = "hours";
+constexpr std::string_view height = "station unit";  // feet or metres, as the unit column says
+constexpr std::string_view ratio = "ratio";
+
+ColumnValue missing(std::optional<ErrorNumber> error) {
+    ColumnValue value;
+    value.error = error;
+    return value;
+}
+ColumnValue number(double number) {
+    ColumnValue value;
+    value.kind = ColumnValue::Kind::number;
+    value.number = number;
+    return value;
+}
+ColumnValue text(std::string_view text) {
+    ColumnValue value;
+    value.kind = ColumnValue::Kind::text;
+    value.text = text;
+    return value;
+}
+
+ColumnValue fileName(const StationReduction& reduction) {
+    return text(reduction.fileName);
+}
+
+// A value read from the station file: there when the file opened.
+template <std::string StationHeader::*member>
+ColumnValue headerText(const StationReduction& reduction) {
+    if (reduction.openError) return missing(reduction.openError);
+    return text(reduction.station.header.*member);
+}
+template <double StationHeader::*member>
+ColumnValue headerNumber(const StationReduction& reduction) {
+    if (reduction.openError) return missing(reduction.openError);
+    return number(reduction.station.header.*member);
+}
+
+// A value of the reductions: there when its step and every step it depends on succeeded.
+template <double ReductionResults::*member>
+ColumnValue result(const StationReduction& reduction) {
+    if (reduction.openError) return missing(reduction.openError);
+    if (const auto error = reduction.resultError(member)) return missing(error);
+    return number(reduction.station.results.*member);
+}
+
+ColumnValue tideType(const StationReduction& reduction) {
+    const ColumnValue typeRatio = result<&ReductionResults::typeRatio>(reduction);
+    if (typeRatio.kind == ColumnValue::Kind::missing) return typeRatio;
+    return text(tideTypeName(typeRatio.number));
+}
+
+using R = ReductionResults;
+using H = StationHeader;
+
+// clang-format off
+constexpr std::array columns = {
+    StationColumn{"file", "", ColumnKind::value, fileName},
+    StationColumn{"station", "", ColumnKind::value, headerText<&H::headerLine1>},
+    StationColumn{"longitude", "degrees west", ColumnKind::value, result<&R::stationLongitude>},
+    StationColumn{"time_zone", "hours west", ColumnKind::value, headerNumber<&H::timeZone>},
+    StationColumn{"unit", "", ColumnKind::value, headerText<&H::unitLabel>},
+    // Page one.
+    StationColumn{"phase_age_h", hours, ColumnKind::value, result<&R::phaseAge>},
+    StationColumn{"parallax_age_h", hours, ColumnKind::value, result<&R::parallaxAge>},
+    StationColumn{"diurnal_age_h", hours, ColumnKind::value, result<&R::diurnalAge>},
+    StationColumn{"type_ratio", ratio, ColumnKind::value, result<&R::typeRatio>},
+    StationColumn{"tide_type", "", ColumnKind::value, tideType},
+    StationColumn{"greenwich_hwi_h", hours, ColumnKind::value, result<&R::greenwichHighInterval>},
+    StationColumn{"greenwich_lwi_h", hours, ColumnKind::value, result<&R::greenwichLowInterval>},
+    StationColumn{"mean_range", height, ColumnKind::value, result<&R::meanRange>},
+    StationColumn{"spring_range", height, ColumnKind::value, result<&R::springRange>},
+    StationColumn{"neap_range", height, ColumnKind::value, result<&R::neapRange>},
+    StationColumn{"perigee_range", height, ColumnKind::value, result<&R::perigeeRange>},
+    StationColumn{"apogee_range", height, ColumnKind::value, result<&R::apogeeRange>},
+    StationColumn{"mhw", height, ColumnKind::value, result<&R::meanHighWater>},
+    StationColumn{"mlw", height, ColumnKind::value, result<&R::meanLowWater>},
+    StationColumn{"mtl_minus_mwl", height, ColumnKind::value, result<&R::mtlMinusMwl>},
+    StationColumn{"mhhw_minus_mhw", height, ColumnKind::value, result<&R::mhhwMinusMhw>},
+    StationColumn{"mlw_minus_mllw", height, ColumnKind::value, result<&R::mlwMinusMllw>},
+    StationColumn{"z0", height, ColumnKind::value, result<&R::mwlMinusMllw>},
+    // Page two.
+    StationColumn{"header_item_3", "", ColumnKind::value, headerText<&H::headerLine3>},
+    StationColumn{"lti_modification_h", hours, ColumnKind::value, result<&R::ltiModification>},
+    StationColumn{"demodified_hwi_h", hours, ColumnKind::value, result<&R::demodifiedHighInterval>},
+    StationColumn{"demodified_lwi_h", hours, ColumnKind::value, result<&R::demodifiedLowInterval>},
+    StationColumn{"mean_local_interval_h", hours, ColumnKind::value, result<&R::meanLocalInterval>},
+    StationColumn{"hw_full_and_change_h", hours, ColumnKind::value, result<&R::highWaterFullAndChange>},
+    StationColumn{"failed_steps", "", ColumnKind::failedSteps, nullptr},
+    StationColumn{"warnings", "", ColumnKind::warnings, nullptr},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const StationColumn> stationColumns() {
+    return columns;
+}
+
+std::string_view tideTypeName(double typeRatio) {
+    switch (tideTypeOf(typeRatio)) {
+        case TideType::semidiurnal:
+            return "semidiurnal";
+        case TideType::mixed:
+            return "mixed";
+        case TideType::diurnal:
+            return "diurnal";
+    }
+    return {};
+}
+
+}  // namespace estuvane

@@ -1,0 +1,47 @@
+// One station reduced for a batch output: the values of both pages, and for each value
+// whether it could be derived, and if not, the error number of the step that failed.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error_number.h"
+#include "result_fields.h"
+#include "station.h"
+
+namespace estuvane {
+
+// A step that failed: a result field's name, "read" for the station file's reader,
+// "open" when the file could not be opened, "reduction" for a step that stores no field.
+struct StepFailure {
+    std::string_view step;
+    ErrorNumber number = ErrorNumber::overflow;
+};
+
+inline constexpr std::string_view openStep = "open";
+inline constexpr std::string_view readStep = "read";
+inline constexpr std::string_view otherStep = "reduction";
+
+struct StationReduction {
+    std::string fileName;                  // as given
+    std::optional<ErrorNumber> openError;  // set: the file did not open and nothing else holds
+    Station station;  // as read (fresh, never from an earlier station), then reduced
+    std::vector<StepFailure> failures;  // in the order they happened
+    // Per row of resultFields: none when the value was derived; otherwise the number of
+    // its own failed step or, when it was computed from a value whose step failed, that
+    // step's number (the earliest such step).
+    std::array<std::optional<ErrorNumber>, resultFieldCount> resultErrors{};
+    std::vector<std::string> warnings;  // what the station file check found, one line each
+
+    bool failed() const { return !failures.empty(); }
+    std::optional<ErrorNumber> resultError(double ReductionResults::*member) const;
+};
+
+// Runs the reductions of both pages on reduction.station, as the pages run them, and
+// records each failed step and every value it leaves unknown.
+void reduceStation(StationReduction& reduction);
+
+}  // namespace estuvane

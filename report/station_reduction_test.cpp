@@ -1,0 +1,163 @@
+#include "station_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "printed_pages.h"
+#include "recording_trap.h"
+#include "station_columns.h"
+
+namespace estuvane {
+namespace {
+
+// H(M2) = 1, k(M2) = 100, H(S2) = 0.3, k(S2) = 130, K1 and O1 small; longitude 75 30 W.
+Station baseStation() {
+    Station station;
+    station.header.headerLine1 = "WORKED EXAMPLE HARBOUR                             075 30.0 W";
+    station.header.headerLine3 = "NOTE";
+    station.header.timeZone = 5.0;
+    station.header.unitLabel = "FEET";
+    const auto set = [&](Constituent c, double amplitude, double epochDegrees) {
+        station.constants.amplitude[static_cast<std::size_t>(c)] = amplitude;
+        station.constants.epoch[static_cast<std::size_t>(c)] = epochDegrees;
+    };
+    set(Constituent::M2, 1.0, 100.0);
+    set(Constituent::S2, 0.3, 130.0);
+    set(Constituent::N2, 0.2, 80.0);
+    set(Constituent::K1, 0.15, 200.0);
+    set(Constituent::O1, 0.1, 190.0);
+    set(Constituent::M4, 0.05, 30.0);
+    return station;
+}
+
+struct Row {
+    std::string what;
+    void (*change)(Station&);
+    std::vector<std::string> failedSteps;  // "name:number", in order
+    std::vector<std::string> missing;      // columns left empty; every other one has a value
+};
+
+const Row rows[] = {
+    {"a sound station", [](Station&) {}, {}, {}},
+    // The five divisions by H(M2) fail; every value built on a ratio or on the tide's
+    // phase goes with them, the ages and the modification for longitude stay.
+    {"no M2",
+     [](Station& s) { s.constants.amplitude[1] = 0.0; },
+     {"ratio_m4:11", "ratio_m6:6", "ratio_s2:11", "type_ratio:11", "ratio_n2:11",
+      "high_water_time_h:6", "high_water_time_h:6"},
+     {"type_ratio", "tide_type", "greenwich_hwi_h", "greenwich_lwi_h", "mean_range", "spring_range",
+      "neap_range", "perigee_range", "apogee_range", "mhw", "mlw", "mtl_minus_mwl",
+      "mhhw_minus_mhw", "mlw_minus_mllw", "z0", "demodified_hwi_h", "demodified_lwi_h",
+      "mean_local_interval_h", "hw_full_and_change_h"}},
+    // 2 k(M2) overflows: the overtide phases fail, and with them the intervals and
+    // heights, while the ages and the type ratio, which do not use them, stay.
+    {"k(M2) of 1E308",
+     [](Station& s) { s.constants.epoch[1] = 1e308; },
+     {"phase_m4:6", "phase_m6:6", "spring_neap_term:6", "high_water_time_h:6",
+      "high_water_time_h:6"},
+     {"greenwich_hwi_h", "greenwich_lwi_h", "mean_range", "spring_range", "neap_range",
+      "perigee_range", "apogee_range", "mhw", "mlw", "mtl_minus_mwl", "mhhw_minus_mhw",
+      "mlw_minus_mllw", "z0", "demodified_hwi_h", "demodified_lwi_h", "mean_local_interval_h",
+      "hw_full_and_change_h"}},
+};
+
+TEST(StationReduction, FailedStepsAndTheValuesTheyReach) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StationReduction reduction;
+        reduction.station = baseStation();
+        row.change(reduction.station);
+        const Station asRead = reduction.station;
+        reduceStation(reduction);
+
+        std::vector<std::string> failed;
+        failed.reserve(reduction.failures.size());
+        for (const StepFailure& failure : reduction.failures) {
+            failed.push_back(std::string(failure.step) + ":" +
+                             std::to_string(errorCode(failure.number)));
+        }
+        EXPECT_EQ(failed, row.failedSteps);
+
+        // The pages on the same station: the same failures in the same order, and every
+        // value the batch output keeps is theirs to the bit.
+        RecordingErrorTrap pageTrap;
+        Station paged = asRead;
+        static_cast<void>(printedPages(paged, "2000/01/01", pageTrap));
+        std::vector<ErrorNumber> failedNumbers;
+        failedNumbers.reserve(reduction.failures.size());
+        for (const StepFailure& failure : reduction.failures) {
+            failedNumbers.push_back(failure.number);
+        }
+        EXPECT_EQ(failedNumbers, pageTrap.errors);
+
+        for (const StationColumn& column : stationColumns()) {
+            if (column.kind != ColumnKind::value) continue;
+            SCOPED_TRACE(column.name);
+            const ColumnValue value = column.value(reduction);
+            const bool expectMissing =
+                std::find(row.missing.begin(), row.missing.end(), column.name) != row.missing.end();
+            EXPECT_EQ(value.kind == ColumnValue::Kind::missing, expectMissing);
+            if (expectMissing) {
+                EXPECT_TRUE(value.error.has_value());
+            }
+        }
+        for (std::size_t field = 0; field < resultFields.size(); ++field) {
+            if (reduction.resultErrors[field]) continue;
+            SCOPED_TRACE(resultFields[field].name);
+            EXPECT_EQ(
+                std::bit_cast<std::uint64_t>(reduction.station.results.*resultFields[field].member),
+                std::bit_cast<std::uint64_t>(paged.results.*resultFields[field].member));
+        }
+    }
+}
+
+TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
+    // H(M2) = 0 and H(M4) = 0: ratio_m4 fails with 6 (0 / 0) before ratio_s2 fails
+    // with 11, and the Greenwich intervals, which need both, take the 6.
+    StationReduction reduction;
+    reduction.station = baseStation();
+    reduction.station.constants.amplitude[1] = 0.0;
+    reduction.station.constants.amplitude[5] = 0.0;
+    reduceStation(reduction);
+    EXPECT_EQ(reduction.resultError(&ReductionResults::ratioM4), ErrorNumber::overflow);
+    EXPECT_EQ(reduction.resultError(&ReductionResults::ratioS2), ErrorNumber::divisionByZero);
+    EXPECT_EQ(reduction.resultError(&ReductionResults::greenwichHighInterval),
+              ErrorNumber::overflow);
+    EXPECT_EQ(reduction.resultError(&ReductionResults::phaseAge), std::nullopt);
+}
+
+TEST(StationReduction, AFileThatDidNotOpenHasOnlyItsName) {
+    StationReduction reduction;
+    reduction.fileName = "missing.txt";
+    reduction.openError = ErrorNumber::fileNotFound;
+    for (const StationColumn& column : stationColumns()) {
+        if (column.kind != ColumnKind::value) continue;
+        SCOPED_TRACE(column.name);
+        const ColumnValue value = column.value(reduction);
+        if (column.name == "file") {
+            EXPECT_EQ(value.text, "missing.txt");
+        } else {
+            EXPECT_EQ(value.kind, ColumnValue::Kind::missing);
+            EXPECT_EQ(value.error, ErrorNumber::fileNotFound);
+        }
+    }
+}
+
+TEST(ResultFields, EveryFieldOnceWithAUniqueName) {
+    const ReductionResults results;
+    for (std::size_t index = 0; index < resultFields.size(); ++index) {
+        SCOPED_TRACE(resultFields[index].name);
+        EXPECT_EQ(resultFieldIndex(results, results.*resultFields[index].member), index);
+        for (std::size_t other = 0; other < index; ++other) {
+            EXPECT_NE(resultFields[other].name, resultFields[index].name);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace estuvane
