@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <optional>
 
 namespace estuvane {
 
@@ -39,6 +41,9 @@ constexpr double minuteHours = 1.0 / minutesPerHour;
 constexpr int newtonSteps = 6;                 // from a fair first guess two suffice
 constexpr int bisectionSteps = 7;              // 2^7 > 60 minutes
 constexpr double marginHours = tidalDayHours;  // neighbours judged outside a span
+constexpr double longestTaylorStepHours = 0.1;
+constexpr double taylorTimeTolerance = 1e-4;    // hours
+constexpr double taylorHeightTolerance = 1e-6;  // of the unit
 
 // The fixed rotations of every constituent: by whole hours within a block, by a whole
 // block, and back by whole minutes within an hour.
@@ -77,27 +82,152 @@ struct LocalTide {
     double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;
 };
 
-// The scan of one station: the constituents with an amplitude, their tables gathered.
+// Where, in hours back from the later of two hours, the slope's quadratic through three
+// neighbouring hours is zero: through (-1, before), (0, at), (1, after). Falls back on the
+// straight line between the two bracketing hours when the quadratic has no zero there.
+double zeroOfSlopes(double before, double at, std::optional<double> after) {
+    const double linear = at / (at - before);
+    if (!after) return linear;
+    const double a = 0.5 * (*after - 2.0 * at + before);
+    const double b = 0.5 * (*after - before);
+    const double c = at;
+    const double discriminant = b * b - 4.0 * a * c;
+    if (a == 0.0 || !(discriminant >= 0.0)) return linear;
+    const double root = std::sqrt(discriminant);
+    // The numerically stable pair of roots.
+    const double q = -0.5 * (b + (b >= 0.0 ? root : -root));
+    for (const double x : {q / a, q != 0.0 ? c / q : 1.0}) {
+        if (x >= -1.0 && x <= 0.0) return -x;
+    }
+    return linear;
+}
+
+// The three loops that take the time of a prediction, as plain functions over arrays so
+// that each is compiled twice: for the processors with 256-bit vectors and for any other,
+// the choice made once when the program starts. Neither fuses a multiply with an add,
+// so both give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ESTUVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ESTUVANE_VECTOR_CLONES
+#endif
+
+// The vector types pass only between functions of this file, all compiled alike: the
+// calling convention of a vector argument does not matter here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four doubles side by side, added and multiplied lane by lane (GCC's vector types):
+// the constituents of a station are padded to a whole number of them.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr std::size_t lanes = 4;
+constexpr std::size_t slopeRun = 8;  // hours whose slopes are summed in registers
+
+inline Lanes loadLanes(const double* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline Lanes broadcast(double x) {
+    return Lanes{x, x, x, x};
+}
+inline double laneSum(Lanes v) {
+    return (v[0] + v[1]) + (v[2] + v[3]);
+}
+
+// slope[k] = sum over constituents i of x[i] sin[i][k] + y[i] cos[i][k], k < blockHours.
+ESTUVANE_VECTOR_CLONES
+void sumSlopes(const double* x, const double* y, const double* sines, const double* cosines,
+               std::size_t count, double* slope) {
+    for (std::size_t first = 0; first < blockHours; first += slopeRun) {
+        Lanes early{}, late{};
+        for (std::size_t i = 0; i < count; ++i) {
+            const double* s = sines + i * blockHours + first;
+            const double* c = cosines + i * blockHours + first;
+            const Lanes xi = broadcast(x[i]);
+            const Lanes yi = broadcast(y[i]);
+            early += xi * loadLanes(s) + yi * loadLanes(c);
+            late += xi * loadLanes(s + lanes) + yi * loadLanes(c + lanes);
+        }
+        std::memcpy(slope + first, &early, sizeof early);
+        std::memcpy(slope + first + lanes, &late, sizeof late);
+    }
+}
+
+// (outRe, outIm)[i] = (re, im)[i] turned by (c, s)[i]; count a multiple of lanes.
+ESTUVANE_VECTOR_CLONES
+void turnPhasors(const double* re, const double* im, const double* c, const double* s,
+                 std::size_t count, double* outRe, double* outIm) {
+    for (std::size_t i = 0; i < count; i += lanes) {
+        const Lanes r = loadLanes(re + i), m = loadLanes(im + i);
+        const Lanes cc = loadLanes(c + i), ss = loadLanes(s + i);
+        const Lanes turnedRe = r * cc - m * ss;
+        const Lanes turnedIm = r * ss + m * cc;
+        std::memcpy(outRe + i, &turnedRe, sizeof turnedRe);
+        std::memcpy(outIm + i, &turnedIm, sizeof turnedIm);
+    }
+}
+
+// h and its derivatives from the phasors (re, im) turned by (c, s), summed lane by lane
+// and the lanes added at the end. a, a2, a3: the speeds and their powers.
+ESTUVANE_VECTOR_CLONES
+LocalTide sumLocalTide(const double* re, const double* im, const double* c, const double* s,
+                       const double* a, const double* a2, const double* a3, std::size_t count) {
+    Lanes h0{}, h1{}, h2{}, h3{};
+    for (std::size_t i = 0; i < count; i += lanes) {
+        const Lanes r = loadLanes(re + i), m = loadLanes(im + i);
+        const Lanes cc = loadLanes(c + i), ss = loadLanes(s + i);
+        const Lanes vr = r * cc - m * ss;
+        const Lanes vi = r * ss + m * cc;
+        h0 += vr;
+        h1 -= loadLanes(a + i) * vi;
+        h2 -= loadLanes(a2 + i) * vr;
+        h3 += loadLanes(a3 + i) * vi;
+    }
+    return LocalTide{laneSum(h0), laneSum(h1), laneSum(h2), laneSum(h3)};
+}
+
+// The scan of one station: the constituents with an amplitude, their tables gathered
+// and laid out for the loops that run over hours (scan) and over constituents (refine),
+// padded with silent constituents to a whole number of lanes.
 class ExtremeScanner {
   public:
     explicit ExtremeScanner(const PredictionStation& station) : station_(station) {
-        const RotationTables& tables = rotationTables();
         for (std::size_t j = 0; j < tideConstituentCount; ++j) {
-            if (station.amplitude[j] == 0.0) continue;
-            active_.push_back(j);
-            const double a = constituentTable[j].speedDegreesPerHour * degree;
-            speed_.push_back(a);
-            hourCos_.push_back(tables.hourCos[j]);
-            hourSin_.push_back(tables.hourSin[j]);
-            blockCos_.push_back(tables.blockCos[j]);
-            blockSin_.push_back(tables.blockSin[j]);
-            backCos_.push_back(tables.backCos[j]);
-            backSin_.push_back(tables.backSin[j]);
+            if (station.amplitude[j] != 0.0) active_.push_back(j);
         }
-        re_.resize(active_.size());
-        im_.resize(active_.size());
-        atHourRe_.resize(active_.size());
-        atHourIm_.resize(active_.size());
+        count_ = (active_.size() + lanes - 1) / lanes * lanes;
+        const RotationTables& tables = rotationTables();
+        scanCos_.assign(count_ * blockHours, 0.0);
+        scanSin_.assign(count_ * blockHours, 0.0);
+        hourCos_.assign(count_ * blockHours, 0.0);
+        hourSin_.assign(count_ * blockHours, 0.0);
+        backCos_.assign(count_ * (minutesPerHour + 1), 0.0);
+        backSin_.assign(count_ * (minutesPerHour + 1), 0.0);
+        for (std::vector<double>* v : {&speed_, &speed2_, &speed3_, &blockCos_, &blockSin_, &re_,
+                                       &im_, &atHourRe_, &atHourIm_, &x_, &y_}) {
+            v->assign(count_, 0.0);
+        }
+        for (std::size_t i = 0; i < active_.size(); ++i) {
+            const std::size_t j = active_[i];
+            const double a = constituentTable[j].speedDegreesPerHour * degree;
+            speed_[i] = a;
+            speed2_[i] = a * a;
+            speed3_[i] = a * a * a;
+            fourthDerivativeBound_ += 2.0 * std::fabs(station.amplitude[j]) * a * a * a * a;
+            blockCos_[i] = tables.blockCos[j];
+            blockSin_[i] = tables.blockSin[j];
+            for (std::size_t k = 0; k < blockHours; ++k) {
+                scanCos_[i * blockHours + k] = tables.hourCos[j][k];
+                scanSin_[i * blockHours + k] = tables.hourSin[j][k];
+                hourCos_[k * count_ + i] = tables.hourCos[j][k];
+                hourSin_[k * count_ + i] = tables.hourSin[j][k];
+            }
+            for (std::size_t m = 0; m <= minutesPerHour; ++m) {
+                backCos_[m * count_ + i] = tables.backCos[j][m];
+                backSin_[m * count_ + i] = tables.backSin[j][m];
+            }
+        }
+        for (std::size_t i = active_.size(); i < count_; ++i) blockCos_[i] = 1.0;
     }
 
     // Appends the raw extrema of the whole hours firstHour..lastHour (hours since 1900,
@@ -112,12 +242,12 @@ class ExtremeScanner {
             const double segmentFirst = std::max(firstHour, arguments.startUtcHours);
             const double segmentLast = std::min(lastHour, arguments.endUtcHours - 1.0);
             if (segmentLast < segmentFirst) continue;
-            startYear(arguments, segmentFirst);
+            phasorsOfYear(arguments, segmentFirst, re_, im_);
             const bool newYear = havePrevious && segmentFirst == arguments.startUtcHours;
             const auto hours = static_cast<std::size_t>(segmentLast - segmentFirst) + 1;
             for (std::size_t done = 0; done < hours; done += blockHours) {
                 const std::size_t length = std::min(blockHours, hours - done);
-                slopesOfBlock(length);
+                slopesOfBlock();
                 const double blockStart = segmentFirst + static_cast<double>(done);
                 for (std::size_t k = 0; k < length; ++k) {
                     const double slope = slope_[k];
@@ -128,7 +258,11 @@ class ExtremeScanner {
                             out.push_back(refineAtNewYear(hour, kind, previousSlope, previousYear));
                         } else {
                             phasorsAtHourOfBlock(k);
-                            out.push_back(refine(hour, kind, previousSlope, slope));
+                            const std::optional<double> after =
+                                k + 1 < length ? std::optional<double>(slope_[k + 1])
+                                               : std::nullopt;
+                            out.push_back(
+                                refine(hour, kind, zeroOfSlopes(previousSlope, slope, after)));
                         }
                     }
                     previousSlope = slope;
@@ -157,17 +291,27 @@ class ExtremeScanner {
         }
     }
 
-    void startYear(const YearArguments& year, double first) {
-        phasorsOfYear(year, first, re_, im_);
+    // The slope at each hour of the block.
+    void slopesOfBlock() {
+        for (std::size_t i = 0; i < count_; ++i) {
+            x_[i] = -speed_[i] * re_[i];
+            y_[i] = -speed_[i] * im_[i];
+        }
+        sumSlopes(x_.data(), y_.data(), scanSin_.data(), scanCos_.data(), count_, slope_.data());
+    }
+
+    void advanceBlock() {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const double r = re_[i] * blockCos_[i] - im_[i] * blockSin_[i];
+            const double m = re_[i] * blockSin_[i] + im_[i] * blockCos_[i];
+            re_[i] = r;
+            im_[i] = m;
+        }
     }
 
     void phasorsAtHourOfBlock(std::size_t k) {
-        for (std::size_t i = 0; i < active_.size(); ++i) {
-            const double c = hourCos_[i][k];
-            const double s = hourSin_[i][k];
-            atHourRe_[i] = re_[i] * c - im_[i] * s;
-            atHourIm_[i] = re_[i] * s + im_[i] * c;
-        }
+        turnPhasors(re_.data(), im_.data(), &hourCos_[k * count_], &hourSin_[k * count_], count_,
+                    atHourRe_.data(), atHourIm_.data());
     }
 
     // An extremum between the last hour of the old year and 00:00 on 1 January. Each
@@ -180,68 +324,35 @@ class ExtremeScanner {
         phasorsOfYear(oldYear, hour, atHourRe_, atHourIm_);
         const double oldSlopeAtMidnight = localTide(0).h1;
         if ((oldSlopeAtMidnight > 0.0) != (slopeBefore > 0.0)) {
-            return refine(hour, kind, slopeBefore, oldSlopeAtMidnight);
+            return refine(hour, kind, zeroOfSlopes(slopeBefore, oldSlopeAtMidnight, std::nullopt));
         }
         phasorsAtHourOfBlock(0);
         return TideExtreme{hour, localTide(0).h0, kind, TideRank::single};
     }
 
-    void slopesOfBlock(std::size_t length) {
-        std::fill(slope_.begin(), slope_.end(), 0.0);
-        for (std::size_t i = 0; i < active_.size(); ++i) {
-            const double x = -speed_[i] * re_[i];
-            const double y = -speed_[i] * im_[i];
-            const double* c = hourCos_[i].data();
-            const double* s = hourSin_[i].data();
-            double* slope = slope_.data();
-            for (std::size_t k = 0; k < length; ++k) slope[k] += x * s[k] + y * c[k];
-        }
-    }
-
-    void advanceBlock() {
-        for (std::size_t i = 0; i < active_.size(); ++i) {
-            const double r = re_[i] * blockCos_[i] - im_[i] * blockSin_[i];
-            const double m = re_[i] * blockSin_[i] + im_[i] * blockCos_[i];
-            re_[i] = r;
-            im_[i] = m;
-        }
-    }
-
     // The tide `minutesBack` minutes before the hour whose phasors are in atHour.
     LocalTide localTide(int minutesBack) const {
-        LocalTide local;
-        const auto m = static_cast<std::size_t>(minutesBack);
-        for (std::size_t i = 0; i < active_.size(); ++i) {
-            const double c = backCos_[i][m];
-            const double s = backSin_[i][m];
-            const double vr = atHourRe_[i] * c - atHourIm_[i] * s;
-            const double vi = atHourRe_[i] * s + atHourIm_[i] * c;
-            const double a = speed_[i];
-            local.h0 += vr;
-            local.h1 -= a * vi;
-            local.h2 -= a * a * vr;
-            local.h3 += a * a * a * vi;
-        }
-        return local;
+        const auto row = static_cast<std::size_t>(minutesBack) * count_;
+        return sumLocalTide(atHourRe_.data(), atHourIm_.data(), &backCos_[row], &backSin_[row],
+                            speed_.data(), speed2_.data(), speed3_.data(), count_);
     }
 
-    // The extremum between the hours hour - 1 and hour, where the slope changed sign
-    // from slopeBefore to slopeAt; the phasors at `hour` are in atHour.
-    TideExtreme refine(double hour, TideKind kind, double slopeBefore, double slopeAt) {
+    // The extremum between the hours hour - 1 and hour, first guessed backHours before
+    // `hour`; the phasors at `hour` are in atHour.
+    TideExtreme refine(double hour, TideKind kind, double backHours) const {
         const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
-        // First guess: the slope taken as linear between the hours.
-        double backHours = slopeAt / (slopeAt - slopeBefore);
         int minutesBack = 0;
         LocalTide local;
         double step = 0.0;
         bool located = false;
         for (int iteration = 0; iteration < newtonSteps && !located; ++iteration) {
-            minutesBack = std::clamp(static_cast<int>(std::lround(backHours * minutesPerHour)), 0,
-                                     minutesPerHour);
+            // backHours is in [0, 1]: the nearest whole minute (halves up).
+            minutesBack = std::clamp(static_cast<int>(std::floor(backHours * minutesPerHour + 0.5)),
+                                     0, minutesPerHour);
             local = localTide(minutesBack);
             if (!(local.h2 * sign > 0.0)) break;  // no curvature of the right sign here
             step = newtonStep(local);
-            located = std::fabs(step) <= minuteHours;
+            located = closeEnough(step, local);
             backHours = std::clamp(minutesBack * minuteHours - step, 0.0, 1.0);
         }
         if (!located) {
@@ -274,6 +385,20 @@ class ExtremeScanner {
         return extreme;
     }
 
+    // Whether the Taylor model of the point is good enough at `step` hours from it: the
+    // term it leaves out, h step^4 / 24 with |h| at most fourthDerivativeBound_,
+    // moves the time by under half a second and the height by under 1e-6 of the unit.
+    // Within a minute it always is; a strong tide allows a few minutes, which spares a
+    // second evaluation of every constituent.
+    bool closeEnough(double step, const LocalTide& local) const {
+        const double size = std::fabs(step);
+        if (size <= minuteHours) return true;
+        if (size > longestTaylorStepHours) return false;
+        const double cube = size * size * size;
+        return fourthDerivativeBound_ * cube / 6.0 <= taylorTimeTolerance * std::fabs(local.h2) &&
+               fourthDerivativeBound_ * cube * size / 24.0 <= taylorHeightTolerance;
+    }
+
     // The zero of the slope's quadratic Taylor model nearest the point.
     static double newtonStep(const LocalTide& local) {
         const double first = -local.h1 / local.h2;
@@ -281,13 +406,17 @@ class ExtremeScanner {
     }
 
     const PredictionStation& station_;
-    std::vector<std::size_t> active_;
-    std::vector<double> speed_;  // radians per hour
-    std::vector<std::array<double, blockHours>> hourCos_, hourSin_;
+    std::vector<std::size_t> active_;              // constituents with an amplitude
+    double fourthDerivativeBound_ = 0.0;           // of h, unit per hour^4, f taken at most 2
+    std::size_t count_ = 0;                        // active_ padded to whole lanes
+    std::vector<double> speed_, speed2_, speed3_;  // radians per hour, and powers
+    std::vector<double> scanCos_, scanSin_;        // [constituent][hour of block]
+    std::vector<double> hourCos_, hourSin_;        // [hour of block][constituent]
+    std::vector<double> backCos_, backSin_;        // [minute back][constituent]
     std::vector<double> blockCos_, blockSin_;
-    std::vector<std::array<double, minutesPerHour + 1>> backCos_, backSin_;
     std::vector<double> re_, im_;              // phasors at the block's first hour
     std::vector<double> atHourRe_, atHourIm_;  // phasors at the hour being refined
+    std::vector<double> x_, y_;                // -a times the phasors, for the slopes
     std::array<double, blockHours> slope_{};
 };
 
