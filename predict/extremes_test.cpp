@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "test_stations.h"
+#include "prediction_stations.h"
 
 namespace estuvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "test_stations.h"
+#include "prediction_stations.h"
 
 namespace estuvane {
 namespace {

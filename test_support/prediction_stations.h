@@ -1,5 +1,5 @@
-// Test support of the prediction: the sample stations read by their fixed columns, and
-// a slow, obvious prediction of the highs and lows to hold the fast one against.
+// Test support of the prediction: the sample stations, and a slow, obvious prediction of
+// the highs and lows to hold the fast one against.
 #pragma once
 
 #include <string>
@@ -13,8 +13,7 @@ namespace estuvane {
 // The file names of the sample stations in examples/ ("seattle.txt", ...).
 std::vector<std::string> exampleStationNames();
 
-// A sample station: units line 4 (METRIC or FEET, the zone in characters 20-25), one
-// constituent a line from line 6 (name, amplitude in characters 10-16, epoch in 18-23).
+// A sample station as the station file reader takes it; throws when it reads with errors.
 PredictionStation exampleStation(const std::string& fileName);
 
 // One constituent alone (or a few), every other amplitude zero.

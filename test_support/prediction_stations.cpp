@@ -1,13 +1,14 @@
-#include "test_stations.h"
+#include "prediction_stations.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <stdexcept>
 
 #include "astronomy.h"
+#include "prediction_station.h"
+#include "station_file.h"
 
 namespace estuvane {
 
@@ -17,11 +18,6 @@ constexpr double degree = std::numbers::pi / 180.0;
 
 std::filesystem::path examplesDirectory() {
     return std::filesystem::path(ESTUVANE_SOURCE_DIR) / "examples";
-}
-
-double columns(const std::string& line, std::size_t first, std::size_t last) {
-    if (line.size() < first) return 0.0;
-    return std::stod(line.substr(first - 1, last - first + 1));
 }
 
 // h and its first two derivatives by every constituent's cosine.
@@ -56,26 +52,9 @@ std::vector<std::string> exampleStationNames() {
 }
 
 PredictionStation exampleStation(const std::string& fileName) {
-    std::ifstream file(examplesDirectory() / fileName);
-    if (!file) throw std::runtime_error("cannot read " + fileName);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    PredictionStation station;
-    station.unit = lines.at(3).starts_with("METRIC") ? HeightUnit::metres : HeightUnit::feet;
-    station.timeZoneHours = columns(lines.at(3), 20, 25);
-    for (std::size_t n = 5; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        const std::string name = line.substr(0, line.find(' '));
-        const auto* entry = std::ranges::find(constituentTable, name, &ConstituentAstronomy::name);
-        if (entry == constituentTable.end()) continue;
-        const auto j = static_cast<std::size_t>(entry - constituentTable.begin());
-        station.amplitude[j] = columns(line, 10, 16);
-        station.zoneEpochDegrees[j] = columns(line, 18, 23);
-    }
-    return station;
+    const auto read = readStationFileAt((examplesDirectory() / fileName).string());
+    if (!read || !read->failures.empty()) throw std::runtime_error("cannot read " + fileName);
+    return predictionStationOf(read->station);
 }
 
 PredictionStation stationOf(std::initializer_list<std::pair<const char*, double>> amplitudes,
