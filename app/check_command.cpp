@@ -13,20 +13,6 @@ namespace estuvane {
 
 namespace {
 
-std::string quotedText(std::string_view text) {
-    return "\"" + printableText(text) + "\"";
-}
-
-std::string rightAligned(std::string text, std::size_t width) {
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
-    return text;
-}
-
-std::string leftAligned(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 std::string placeText(std::string_view fileName, std::size_t line, std::size_t column) {
     std::string place = printableText(fileName);
     if (line > 0) place += joinText(":", line);

@@ -6,6 +6,40 @@
 
 namespace estuvane {
 
+std::string printableText(std::string_view text) {
+    constexpr std::string_view hexDigits = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            shown.push_back(c);
+        } else {
+            shown += {'\\', 'x', hexDigits[byte >> 4U], hexDigits[byte & 0xFU]};
+        }
+    }
+    return shown;
+}
+
+std::string quotedText(std::string_view text) {
+    std::string quoted = "\"";
+    quoted += printableText(text);
+    quoted.push_back('"');
+    return quoted;
+}
+
+std::string rightAligned(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string leftAligned(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
 std::string shortestText(double value) {
     // 24 bytes hold the longest shortest form of a double ("-2.2250738585072014e-308").
     std::array<char, 32> text{};

@@ -1,6 +1,6 @@
-// Numbers in the texts of the commands' messages and reports: the shortest text that
-// reads back to the same double, a fixed number of decimals, and joining the parts of
-// one message.
+// The texts of the commands' messages and reports: bytes made printable, columns
+// aligned, numbers as the shortest text that reads back to the same double or to a fixed
+// number of decimals, and the parts of one message joined.
 #pragma once
 
 #include <concepts>
@@ -10,6 +10,18 @@
 #include <utility>
 
 namespace estuvane {
+
+// The text with every byte that is not printable ASCII shown as \xHH, and a backslash
+// as \\: safe on one line of a terminal.
+std::string printableText(std::string_view text);
+
+// printableText between double quotes.
+std::string quotedText(std::string_view text);
+
+// The text with blanks added before it (rightAligned) or after it (leftAligned) up to
+// `width` bytes; a longer text as it is.
+std::string rightAligned(std::string text, std::size_t width);
+std::string leftAligned(std::string text, std::size_t width);
 
 // The shortest decimal text that reads back to exactly this double ("0.1", "138.7",
 // "1e+300"); "nan", "inf" or "-inf" for values that are not finite.

@@ -50,6 +50,15 @@ TEST(FixedText, RoundsToTheDecimalsAsked) {
     }
 }
 
+TEST(PrintableText, ShowsEveryByteOutsidePrintableAsciiAsItsCode) {
+    EXPECT_EQ(printableText(std::string("A\tB\x00\xC3\x89\\\x7F", 8)),
+              "A\\x09B\\x00\\xC3\\x89\\\\\\x7F");
+    EXPECT_EQ(quotedText("M2\r"), "\"M2\\x0D\"");
+    EXPECT_EQ(rightAligned("1.5", 6), "   1.5");
+    EXPECT_EQ(leftAligned("M2", 5), "M2   ");
+    EXPECT_EQ(rightAligned("1234567", 3), "1234567");
+}
+
 TEST(JoinText, JoinsTextsIntegersAndDoubles) {
     EXPECT_EQ(joinText("line ", std::size_t{12}, ": ", 1.5, ' ', std::string("M2"), -3),
               "line 12: 1.5 M2-3");

@@ -2,9 +2,6 @@
 // kappa'), the conversions between them, and the speed and species they need.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 namespace estuvane {
 
 enum class PhaseConvention {
@@ -14,13 +11,10 @@ enum class PhaseConvention {
 };
 
 // The speed (degrees per mean solar hour) and species (0 long-period, 1 diurnal, 2
-// semidiurnal, 3, 4, 6, 8 overtides) of constituent number 1..37.
-struct ConstituentSpeed {
-    std::string_view name;  // as in station files
-    double speedDegreesPerHour;
-    int species;
-};
-const ConstituentSpeed& constituentSpeed(int number);
+// semidiurnal, 3 to 8 the overtides) of constituent number 1..37, from the astronomy's
+// table of the constituents.
+double constituentSpeedDegreesPerHour(int number);
+int constituentSpecies(int number);
 
 // The phase of constituent `number` in another convention, degrees in [0, 360).
 // longitudeWestDegrees: the station's longitude, west positive; zoneWestHours: its time

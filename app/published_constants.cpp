@@ -71,7 +71,8 @@ std::string upperTrimmed(std::string_view text) {
     return result;
 }
 
-std::string quotedText(std::string_view text) {
+// A value quoted in a message: its first 40 bytes at most.
+std::string shortQuotedText(std::string_view text) {
     constexpr std::size_t longestShown = 40;
     std::string shown = printableText(text.substr(0, longestShown));
     if (text.size() > longestShown) shown += "...";
@@ -115,13 +116,13 @@ class ConstituentCollector {
         const std::optional<int> number = publishedConstituentNumber(name);
         if (!number) {
             constants_.leftOut.push_back(
-                {place, formatText("unknown constituent {}: left out", quotedText(name))});
+                {place, formatText("unknown constituent {}: left out", shortQuotedText(name))});
             return std::nullopt;
         }
         const std::string_view stationName = ConstituentNames[static_cast<std::size_t>(*number)];
         if (!amplitude) {
             return InputError{place, formatText("the amplitude of {}, {}, is not a number",
-                                                stationName, quotedText(amplitudeText))};
+                                                stationName, shortQuotedText(amplitudeText))};
         }
         if (*amplitude < 0.0) {
             return InputError{
@@ -129,7 +130,7 @@ class ConstituentCollector {
         }
         if (!phase) {
             return InputError{place, formatText("the phase of {}, {}, is not a number", stationName,
-                                                quotedText(phaseText))};
+                                                shortQuotedText(phaseText))};
         }
         if (const auto earlier = firstPlace_.find(*number); earlier != firstPlace_.end()) {
             return InputError{place, formatText("{} is given twice (first at {} {})", stationName,
@@ -278,7 +279,7 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
         return std::unexpected(InputError{
             headerLine, formatText("the header row {} holds no tab, comma or semicolon between "
                                    "columns",
-                                   quotedText(header))});
+                                   shortQuotedText(header))});
     }
 
     PublishedConstants constants;
@@ -295,8 +296,8 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
                 return std::unexpected(InputError{
                     headerLine, formatText("two {} columns, {} and {}: say which with one "
                                            "heading only",
-                                           row.label, quotedText(headings[*columnIndex[c]]),
-                                           quotedText(headings[index]))});
+                                           row.label, shortQuotedText(headings[*columnIndex[c]]),
+                                           shortQuotedText(headings[index]))});
             }
             columnIndex[c] = index;
             if (row.column == Column::amplitude) constants.unit = unit;
@@ -307,7 +308,7 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
         return std::unexpected(InputError{
             headerLine,
             formatText("no {} column: the header row {} needs one headed {}",
-                       columnHeadings[c].label, quotedText(header),
+                       columnHeadings[c].label, shortQuotedText(header),
                        c == 0 ? "name or constituent"
                               : (c == 1 ? "amplitude, amp or H" : "phase, epoch, G or kappa"))});
     }
@@ -376,7 +377,7 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
         if (!unit) {
             return std::unexpected(
                 InputError{0, formatText("\"units\" is {}: neither feet nor meters",
-                                         quotedText(jsonText(units)))});
+                                         shortQuotedText(jsonText(units)))});
         }
         constants.unit = unit;
     }
@@ -392,8 +393,8 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
         for (const std::string_view key :
              {std::string_view("amplitude"), std::string_view(phaseKey)}) {
             if (!entry.contains(key)) {
-                return std::unexpected(
-                    InputError{entryNumber, formatText("{} has no \"{}\"", quotedText(name), key)});
+                return std::unexpected(InputError{
+                    entryNumber, formatText("{} has no \"{}\"", shortQuotedText(name), key)});
             }
         }
         // The speed, when given, tells whether the name was mapped to the right
@@ -402,13 +403,13 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
             const std::optional<int> number = publishedConstituentNumber(name);
             const std::optional<double> speed = jsonNumber(entry["speed"]);
             if (number && speed &&
-                std::fabs(*speed - constituentSpeed(*number).speedDegreesPerHour) >
+                std::fabs(*speed - constituentSpeedDegreesPerHour(*number)) >
                     publishedSpeedTolerance) {
                 return std::unexpected(InputError{
                     entryNumber, formatText("{} has the speed {} degrees per hour, not {}'s {}",
-                                            quotedText(name), *speed,
+                                            shortQuotedText(name), *speed,
                                             ConstituentNames[static_cast<std::size_t>(*number)],
-                                            constituentSpeed(*number).speedDegreesPerHour)});
+                                            constituentSpeedDegreesPerHour(*number))});
             }
         }
         const nlohmann::json& amplitude = entry["amplitude"];

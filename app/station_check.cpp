@@ -29,11 +29,6 @@ bool isIgnoredByNumbers(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool isPrintableAscii(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7f;
-}
-
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -42,10 +37,6 @@ std::string upperCase(std::string_view text) {
     std::string result(text);
     std::ranges::transform(result, result.begin(), upper);
     return result;
-}
-
-std::string quotedText(std::string_view text) {
-    return "\"" + printableText(text) + "\"";
 }
 
 std::string shortest(double value) {
@@ -407,7 +398,8 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         std::size_t unprintable = 0;
         std::size_t firstUnprintable = 0;
         for (std::size_t at = 0; at < printableLimit; ++at) {
-            if (isPrintableAscii(item[at])) continue;
+            const auto byte = static_cast<unsigned char>(item[at]);
+            if (byte >= 0x20 && byte < 0x7f) continue;
             if (unprintable++ == 0) firstUnprintable = at + 1;
         }
         if (unprintable > 0) {
@@ -518,31 +510,6 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
 };
 
 }  // namespace
-
-namespace {
-
-std::string hexByte(char c) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(c);
-    return {'\\', 'x', digits[byte >> 4U], digits[byte & 0xFU]};
-}
-
-}  // namespace
-
-std::string printableText(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-        if (c == '\\') {
-            shown += "\\\\";
-        } else if (isPrintableAscii(c)) {
-            shown.push_back(c);
-        } else {
-            shown += hexByte(c);
-        }
-    }
-    return shown;
-}
 
 StationCheck checkStation(StationFileReader& file) {
     StationCheck check;

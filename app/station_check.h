@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message_text.h"  // printableText, for the texts of the check
 #include "station_file.h"
 
 namespace estuvane {
@@ -78,9 +79,5 @@ StationCheck checkStation(StationFileReader& file);
 // Opens the file as the program does and checks it; fails with the open's error number
 // (53 no such file, 75 not a regular file, 70 permission, ...).
 std::expected<StationCheck, ErrorNumber> checkStationFile(const std::string& path);
-
-// The text with every byte that is not printable ASCII shown as \xHH, and a backslash
-// as \\: safe on one line of a terminal.
-std::string printableText(std::string_view text);
 
 }  // namespace estuvane

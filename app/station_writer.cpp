@@ -25,16 +25,6 @@ constexpr int epochDecimalsKept = 1;
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view columnHeadings = "NAME     AMPLITUDE  EPOCH";
 
-std::string rightAligned(std::string text, std::size_t width) {
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
-    return text;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 // Drops trailing zeros after the point while more than `kept` decimals remain.
 std::string withoutTrailingZeros(std::string text, int kept) {
     const std::size_t point = text.find('.');
@@ -138,7 +128,7 @@ std::expected<std::string, InputError> writeStationFile(const StationToWrite& st
 
     const bool metric = station.unit == HeightUnit::metres;
     std::string bytes;
-    std::string header1 = padded(station.name, longitudeDegreesColumns.first - 1) + *longitude;
+    std::string header1 = leftAligned(station.name, longitudeDegreesColumns.first - 1) + *longitude;
     for (const std::string& item : {header1, safeItemText(station.source)}) {
         bytes.push_back('"');
         bytes += item;
@@ -150,8 +140,9 @@ std::expected<std::string, InputError> writeStationFile(const StationToWrite& st
     bytes += formatText("AMPLITUDES IN {} - EPOCHS FOR STANDARD TIME MERIDIAN {} H",
                         metric ? "METERS" : "FEET", zoneText);
     bytes += lineEnd;
-    bytes += padded(std::string(metric ? metricUnitsWord : "FEET"), timeZoneColumns.first - 1) +
-             rightAligned(fixedText(zoneWestHours, 2), timeZoneColumns.width());
+    bytes +=
+        leftAligned(std::string(metric ? metricUnitsWord : "FEET"), timeZoneColumns.first - 1) +
+        rightAligned(fixedText(zoneWestHours, 2), timeZoneColumns.width());
     bytes += lineEnd;
     bytes += columnHeadings;
     bytes += lineEnd;
@@ -163,7 +154,7 @@ std::expected<std::string, InputError> writeStationFile(const StationToWrite& st
         if (!amplitude) return std::unexpected(amplitude.error());
         const auto epoch = epochText(name, constituent->epochDegrees);
         if (!epoch) return std::unexpected(epoch.error());
-        bytes += padded(std::string(name), amplitudeColumns.first - 1) +
+        bytes += leftAligned(std::string(name), amplitudeColumns.first - 1) +
                  rightAligned(*amplitude, amplitudeColumns.width()) + " " +
                  rightAligned(*epoch, epochColumns.width());
         bytes += lineEnd;
