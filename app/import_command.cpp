@@ -1,9 +1,5 @@
 #include "import_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -15,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "atomic_file.h"
 #include "files.h"
 #include "message_text.h"
 #include "phase_conventions.h"
@@ -105,30 +102,10 @@ std::string defaultName(const std::string& input) {
 // Writes the bytes to a temporary file beside path, then renames it into place: the file
 // appears whole or not at all. Returns the errno of the first failure.
 std::expected<void, int> writeAtomically(const std::string& path, std::string_view bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) return std::unexpected(errno);
-    int failure = 0;
-    std::size_t written = 0;
-    // Each pass writes at least one byte or ends the loop.
-    while (written < bytes.size() && failure == 0) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            failure = count < 0 ? errno : EIO;
-            break;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    if (failure == 0 && ::fchmod(descriptor, 0644) != 0) failure = errno;
-    if (failure == 0 && ::fsync(descriptor) != 0) failure = errno;
-    if (::close(descriptor) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        return std::unexpected(failure);
-    }
-    return {};
+    auto file = AtomicFile::create(path);
+    if (!file) return std::unexpected(file.error());
+    file->stream() << bytes;
+    return file->commit();
 }
 
 class Import {
