@@ -1,5 +1,8 @@
 #include "dialogue.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace estuvane {
 
 namespace {
@@ -16,6 +19,18 @@ constexpr int pauseColumn = 20;
 
 bool isBlankOrTab(char c) {
     return c == blank || c == tab;
+}
+
+void eraseLeftMessage(Dialogue& dialogue) {
+    ScreenModel& screen = dialogue.screen;
+    const LeftMessage left = std::exchange(dialogue.leftMessage, LeftMessage{});
+    if (left.row == 0 || left.row < screen.cursorRow()) return;
+    if (screen.rowTrimmed(left.row) != left.text) return;
+    const int row = screen.cursorRow();
+    const int column = screen.cursorColumn();
+    screen.moveCursor(left.row, 1);
+    screen.write(std::string(screenColumns, blank));
+    screen.moveCursor(row, column);
 }
 
 }  // namespace
@@ -47,8 +62,18 @@ std::string askAnswer(Dialogue& dialogue, std::string_view prompt) {
     // Every pass takes one line from the console or ends on the end of input, so the
     // loop runs at most once per line the user (or a script) supplies.
     for (;;) {
-        dialogue.screen.write(prompt);
-        auto line = dialogue.console.readLine(dialogue.screen);
+        ScreenModel& screen = dialogue.screen;
+        const int promptColumn = screen.wrapPending() ? 1 : screen.cursorColumn();
+        screen.write(prompt);
+        auto line = dialogue.console.readLine(screen);
+        eraseLeftMessage(dialogue);
+        // The prompt and the echoed line fill the rows from the prompt's column on; a
+        // row of exactly 80 characters and its line end take one row.
+        const std::size_t cells =
+            static_cast<std::size_t>(promptColumn - 1) + prompt.size() + (line ? line->size() : 0);
+        const std::size_t columns = screenColumns;
+        dialogue.answerRows =
+            static_cast<int>(std::max<std::size_t>(1, (cells + columns - 1) / columns));
         if (!line && line.error() == LineFailure::endOfInput) return {};
         if (line) {
             auto answer = parseAnswer(*line);

@@ -12,10 +12,22 @@
 
 namespace estuvane {
 
+// A message left on the screen for the user's next answer (the file dialogue's "FILE
+// NOT FOUND - RETYPE"): its row and its text.
+struct LeftMessage {
+    int row = 0;  // 0: none
+    std::string text;
+};
+
 struct Dialogue {
     ScreenModel& screen;
     Console& console;
     ScreenErrorTrap& trap;
+    // Erased as soon as the next line is typed, while its row still shows it and the
+    // typed line did not reach it, so that nothing written next stands garbled on it.
+    LeftMessage leftMessage{};
+    // The rows the last prompt and the line typed behind it took, 1 or more.
+    int answerRows = 1;
 };
 
 enum class AnswerRefusal {

@@ -1,5 +1,6 @@
 #include "station_dialogue.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::string_view fileNamePrompt = "DATA FILE NAME = ";
 constexpr std::string_view retypeMessage = "FILE NOT FOUND - RETYPE";
-constexpr std::size_t promptEraseWidth = 60;
 
 bool endsTheProgram(std::string_view fileName) {
     if (fileName.empty()) return true;
@@ -44,13 +44,19 @@ StationRead readStationFile(Dialogue& dialogue, FileSystem& files, Station& stat
         }
         trap.onRunError(opened.error());
         if (opened.error() == ErrorNumber::fileNotFound) {
-            // The trap wrote a line end below the typed name: the prompt stands two rows
-            // up. Erase it with the name and ask again there.
+            // The trap wrote a line end below the typed name, so the name ends two rows
+            // up and the prompt stands on the first of the rows it took with the name.
+            // Erase them all, whole, and ask again there, with the message left below.
+            const int messageRow = screen.cursorRow();
             screen.write(retypeMessage);
-            const int promptRow = screen.cursorRow() - 2;
+            const int nameEndRow = messageRow - 2;
+            const int promptRow = std::max(1, nameEndRow - dialogue.answerRows + 1);
+            for (int row = promptRow; row <= nameEndRow; ++row) {
+                screen.moveCursor(row, 1);
+                screen.write(std::string(screenColumns, ' '));
+            }
             screen.moveCursor(promptRow, 1);
-            screen.write(std::string(promptEraseWidth, ' '));
-            screen.moveCursor(promptRow, 1);
+            dialogue.leftMessage = {messageRow, std::string(retypeMessage)};
         }
     }
 }

@@ -50,10 +50,64 @@ TEST(StationDialogue, AWrongNameShowsTheRetypeMessageAndThePromptAgainOnItsRow) 
     EXPECT_EQ(retry[4], "FILE NOT FOUND - RETYPE");
 
     EXPECT_EQ(session.screen.rowTrimmed(3), "DATA FILE NAME = station.txt");
-    EXPECT_EQ(session.screen.rowTrimmed(5), "FILE NOT FOUND - RETYPE");
+    EXPECT_EQ(session.screen.rowTrimmed(5), "");  // erased once the next name was typed
     EXPECT_EQ(session.screen.cursorRow(), 4);
     EXPECT_EQ(session.station.constants.H(Constituent::M2), 1.5);
     EXPECT_EQ(session.files.openedNames, (std::vector<std::string>{"missing.txt", "station.txt"}));
+}
+
+// The retry erases every row the prompt and the typed name took, however long the name,
+// and the message of one attempt never stands under what the next one writes.
+TEST(StationDialogue, TheRetryLeavesNothingBehind) {
+    const std::string fills(63, 'f');   // with the prompt, exactly the 80 columns of row 3
+    const std::string wraps(70, 'w');   // row 3 and 7 columns of row 4
+    const std::string three(150, 't');  // rows 3, 4 and 5
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;
+        std::size_t screen;             // the screen shown at that prompt
+        std::vector<std::string> rows;  // rows 3 on, trimmed
+    };
+    const std::vector<Case> cases = {
+        {"a name that fills its row",
+         {fills, ""},
+         1,
+         {"DATA FILE NAME =", "", "FILE NOT FOUND - RETYPE", ""}},
+        {"a name that wraps",
+         {wraps, ""},
+         1,
+         {"DATA FILE NAME =", "", "", "FILE NOT FOUND - RETYPE", ""}},
+        {"a name over three rows",
+         {three, ""},
+         1,
+         {"DATA FILE NAME =", "", "", "", "FILE NOT FOUND - RETYPE", ""}},
+        {"a refused answer after the message",
+         {"missing.txt", "a,b", ""},
+         2,
+         {"DATA FILE NAME = a,b", "", "Redo from start", "DATA FILE NAME =", ""}},
+        {"a second missing name",
+         {"missing.txt", "other.txt", ""},
+         2,
+         {"DATA FILE NAME =", "", "FILE NOT FOUND - RETYPE", ""}},
+        {"a long missing name after a short one",
+         {"missing.txt", wraps, ""},
+         2,
+         {"DATA FILE NAME =", "", "", "FILE NOT FOUND - RETYPE", ""}},
+        {"a short missing name after a long one",
+         {wraps, "missing.txt", ""},
+         2,
+         {"DATA FILE NAME =", "", "FILE NOT FOUND - RETYPE", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session(c.script);
+        EXPECT_EQ(session.read(), StationRead::programEnds);
+        ASSERT_GT(session.promptsAsked(), c.screen);
+        const auto& shown = session.console.shownScreens()[c.screen];
+        for (std::size_t index = 0; index < c.rows.size(); ++index) {
+            EXPECT_EQ(shown[2 + index], c.rows[index]) << "row " << 3 + index;
+        }
+    }
 }
 
 TEST(StationDialogue, AnyOtherOpenErrorLeavesItsMessageAndThePromptFollowsIt) {

@@ -266,6 +266,27 @@ def case_missing_then_good() -> None:
         check(r.jobs() == [], "declined printing, yet a print job arrived")
 
 
+def case_retry_leaves_nothing_behind() -> None:
+    """After "FILE NOT FOUND - RETYPE" every row the prompt and a long name took is
+    erased, and a message of an earlier attempt never stands under a later one."""
+    wraps = "w" * 70  # the prompt and the name take row 3 and part of row 4
+    table = [
+        # (typed names, screen index, rows 3 to 7)
+        ([wraps, ""], 1, [PROMPT, "", "", "FILE NOT FOUND - RETYPE", ""]),
+        (["w" * 63, ""], 1, [PROMPT, "", "FILE NOT FOUND - RETYPE", "", ""]),
+        (["missing.txt", "a,b", ""], 2, [f"{PROMPT} a,b", "", "Redo from start", PROMPT, ""]),
+        ([wraps, "missing.txt", ""], 2, [PROMPT, "", "FILE NOT FOUND - RETYPE", "", ""]),
+    ]
+    with Workspace() as ws:
+        for names, index, rows in table:
+            label = f"names {[n[:12] for n in names]}"
+            r = run(ws, *names)
+            expect_clean_end(r, label, status=1)
+            check(len(r.screens) > index, f"{label}: {len(r.screens)} screens")
+            check(r.screens[index][2:7] == rows,
+                  f"{label}: rows 3 to 7 are {r.screens[index][2:7]}, expected {rows}")
+
+
 def case_missing_path_component() -> None:
     """A name whose directory does not exist gives 76 and the prompt behind the message."""
     with Workspace() as ws:

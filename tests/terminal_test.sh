@@ -196,6 +196,13 @@ case_retype_rows() {
   t send-keys -t "$s" Enter
   wait_for "$s" 5 row_is "$s" 5 "FILE NOT FOUND - RETYPE" || { fail "no retype message on row 5"; return 1; }
   wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || fail "the prompt is not asked again on row 3"
+  # A name that wraps to row 4: both rows are erased, and the first message goes.
+  t send-keys -t "$s" -l "$(printf 'w%.0s' {1..70})"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 6 "FILE NOT FOUND - RETYPE" || { fail "no retype message on row 6"; return 1; }
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || fail "the prompt is not asked again on row 3"
+  expect_row "$s" 4 ""
+  expect_row "$s" 5 ""
   t send-keys -t "$s" -l "qq"
   t send-keys -t "$s" Enter
   after_exit "$s"
