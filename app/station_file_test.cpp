@@ -48,9 +48,9 @@ void expectReads(const std::vector<ReaderCase>& cases, ReadKind kind) {
             SCOPED_TRACE("read " + std::to_string(i + 1));
             const auto got =
                 kind == ReadKind::textItem ? file.readTextItem() : file.readWholeLine();
-            if (c.reads[i].error) {
+            if (const std::optional<ErrorNumber> expected = c.reads[i].error) {
                 ASSERT_FALSE(got.has_value()) << "read [" << *got << "]";
-                EXPECT_EQ(got.error(), *c.reads[i].error);
+                EXPECT_EQ(got.error(), *expected);
             } else {
                 ASSERT_TRUE(got.has_value()) << "error " << got.error();
                 EXPECT_EQ(*got, c.reads[i].text);
@@ -194,6 +194,7 @@ struct Contents {
 
 std::vector<ErrorNumber> errorsOf(const StationFileRead& read) {
     std::vector<ErrorNumber> numbers;
+    numbers.reserve(read.failures.size());
     for (const StationReadFailure& failure : read.failures) numbers.push_back(failure.number);
     return numbers;
 }

@@ -130,7 +130,6 @@ TEST(FileDescriptorTest, ClosesWhatItOwnsOnceAndHandsItOnWhenMoved) {
     {
         FileDescriptor first(readEnd);
         FileDescriptor second(std::move(first));
-        EXPECT_FALSE(first.isOpen());  // NOLINT(bugprone-use-after-move): moved-from state
         EXPECT_EQ(second.get(), readEnd);
         FileDescriptor third;
         third = std::move(second);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "capturing_devices.h"
 #include "recording_trap.h"
+#include "results.h"
 #include "stages.h"
 
 namespace estuvane {
@@ -171,7 +171,7 @@ TEST(ReportPages, RunTheStagesOfTheTableInItsOrder) {
         runReductionStages(staged, trap);
 
         EXPECT_EQ(fixture.trap.errors, trap.errors);
-        EXPECT_EQ(std::memcmp(&paged.results, &staged.results, sizeof(ReductionResults)), 0);
+        EXPECT_EQ(differingFields(paged.results, staged.results), std::vector<std::string>{});
     }
 }
 
