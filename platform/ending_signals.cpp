@@ -15,18 +15,28 @@ namespace {
 
 constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Everything the handler reads is set up before the pointer or flag that publishes it,
+// Everything the handler reads is set up before the index or pid that publishes it,
 // and lives in static storage: the handler allocates nothing and calls no library that
 // keeps state of its own.
 std::atomic<pid_t> runningSpooler{0};
-std::atomic<bool> terminalIsHeld{false};
-int heldTerminal = -1;
-termios heldShellModes{};
-std::array<char, 256> heldResetBytes{};
-std::size_t heldResetLength = 0;
+
+// The terminal to give back, in two copies: a new one is filled while the handler may
+// still read the one published, then published in its place, so a signal at any moment
+// finds a whole copy (or none, once the terminal is released).
+struct HeldTerminal {
+    int descriptor = -1;
+    termios shellModes{};
+    std::array<char, 256> resetBytes{};
+    std::size_t resetLength = 0;
+};
+std::array<HeldTerminal, 2> heldTerminals{};
+constexpr int noTerminal = -1;
+std::atomic<int> publishedTerminal{noTerminal};  // index into heldTerminals
 bool installed = false;
 
-static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<pid_t>::is_always_lock_free,
+              "the handler may only touch lock-free atomics");
+static_assert(std::atomic<int>::is_always_lock_free,
               "the handler may only touch lock-free atomics");
 
 // Writes all of bytes, retrying after an interruption; gives up on any other failure (a
@@ -50,9 +60,10 @@ extern "C" void endTheProgram(int signalNumber) {
         while (::waitpid(spooler, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    if (terminalIsHeld.exchange(false)) {
-        writeAll(heldTerminal, heldResetBytes.data(), heldResetLength);
-        ::tcsetattr(heldTerminal, TCSANOW, &heldShellModes);
+    if (const int index = publishedTerminal.exchange(noTerminal); index != noTerminal) {
+        const HeldTerminal& held = heldTerminals[static_cast<std::size_t>(index)];
+        writeAll(held.descriptor, held.resetBytes.data(), held.resetLength);
+        ::tcsetattr(held.descriptor, TCSANOW, &held.shellModes);
     }
     errno = savedErrno;
     // SA_RESETHAND has put back the default action; the signal is blocked while this
@@ -87,16 +98,18 @@ void spoolerEnded() {
 }
 
 void terminalHeld(int terminalDescriptor, const termios& shellModes, std::string_view resetBytes) {
-    terminalIsHeld.store(false);
-    heldTerminal = terminalDescriptor;
-    heldShellModes = shellModes;
-    heldResetLength = std::min(resetBytes.size(), heldResetBytes.size() - 1);
-    std::memcpy(heldResetBytes.data(), resetBytes.data(), heldResetLength);
-    terminalIsHeld.store(true);
+    const int published = publishedTerminal.load();
+    const int index = published == 0 ? 1 : 0;
+    HeldTerminal& held = heldTerminals[static_cast<std::size_t>(index)];
+    held.descriptor = terminalDescriptor;
+    held.shellModes = shellModes;
+    held.resetLength = std::min(resetBytes.size(), held.resetBytes.size() - 1);
+    std::memcpy(held.resetBytes.data(), resetBytes.data(), held.resetLength);
+    publishedTerminal.store(index);
 }
 
 void terminalReleased() {
-    terminalIsHeld.store(false);
+    publishedTerminal.store(noTerminal);
 }
 
 }  // namespace estuvane

@@ -92,8 +92,9 @@ bool isEnter(int key) {
 
 class TerminalConsole final : public Console {
   public:
-    TerminalConsole(SCREEN* terminal, const SavedActions& originalActions)
-        : terminal_(terminal), originalActions_(originalActions) {
+    TerminalConsole(SCREEN* terminal, const SavedActions& originalActions,
+                    const termios& shellModes)
+        : terminal_(terminal), originalActions_(originalActions), shellModes_(shellModes) {
         hasColours_ = has_colors() && start_color() == OK &&
                       init_pair(reportColours, COLOR_WHITE, COLOR_BLUE) == OK;
         cbreak();  // Ctrl-C still raises SIGINT
@@ -219,6 +220,8 @@ class TerminalConsole final : public Console {
             errno = 0;
             const int key = getch();
             if (key == KEY_RESIZE) {
+                // The last row has moved: so has the place a signal leaves the cursor.
+                terminalHeld(STDOUT_FILENO, shellModes_, terminalResetBytes());
                 draw(shown);
                 continue;
             }
@@ -266,6 +269,7 @@ class TerminalConsole final : public Console {
 
     SCREEN* terminal_;
     SavedActions originalActions_;
+    termios shellModes_;
     bool hasColours_ = false;
     bool inputEnded_ = false;
 };
@@ -284,7 +288,7 @@ std::unique_ptr<Console> makeTerminalConsole() {
     SCREEN* terminal = newterm(nullptr, stdout, stdin);
     if (terminal == nullptr) return nullptr;
     set_term(terminal);
-    auto console = std::make_unique<TerminalConsole>(terminal, originalActions);
+    auto console = std::make_unique<TerminalConsole>(terminal, originalActions, shellModes);
     terminalHeld(STDOUT_FILENO, shellModes, terminalResetBytes());
     return console;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# What a newcomer meets first: the licence, a build that a new compiler warning does not
-# break, the manual page's example working from an installed copy, --help naming the
-# manual page.
+# What a newcomer meets first: the licence, a build that needs no test tools and that a
+# new compiler warning does not break, the manual page's example working from an
+# installed copy, --help naming the manual page.
 #
 # Usage: newcomer_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -32,9 +32,12 @@ licence() {
   grep -q 'LICENSE' "$source_dir/README.md"
 }
 
-# A build configured as the README's first command does: warnings are not errors.
-warnings_not_errors() {
-  cmake -S "$source_dir" -B "$work/fresh" -DESTUVANE_TESTS=OFF -DESTUVANE_BENCHMARKS=OFF >/dev/null
+# A build configured as the README's first command does, on a machine with only what
+# that command installs: no GoogleTest and no Google Benchmark, and warnings that are
+# not errors.
+users_build() {
+  cmake -S "$source_dir" -B "$work/fresh" -DESTUVANE_BENCHMARKS=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
   grep -qx 'ESTUVANE_WERROR:BOOL=OFF' "$work/fresh/CMakeCache.txt"
   ! grep -rq -- '-Werror' "$work/fresh/CMakeFiles/estuvane.dir/flags.make"
 }
@@ -57,7 +60,7 @@ help_names_manual() {
 }
 
 check licence licence
-check warnings_not_errors warnings_not_errors
+check users_build users_build
 check installed_example installed_example
 check help_names_manual help_names_manual
 echo "newcomer: $passed passed, $failed failed"
