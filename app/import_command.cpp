@@ -123,8 +123,8 @@ class Import {
         if (!bytes) return refuse(0, bytes.error());
         const bool json = looksLikeJson(options_.input, *bytes);
         placeWord_ = json ? "entry " : "line ";
-        const auto published =
-            json ? readCoopsJson(*bytes, options_.phase) : readConstantsTable(*bytes);
+        const auto published = json ? readCoopsJson(*bytes, options_.phase)
+                                    : readConstantsTable(*bytes, options_.phase);
         if (!published) return refuse(published.error().place, published.error().message);
 
         std::optional<HeightUnit> unit = published->unit;

@@ -29,7 +29,7 @@ constexpr std::array otherNames = {
 };
 
 // The columns a table must have, with the headings that name each.
-enum class Column { name, amplitude, phase };
+enum class Column : std::size_t { name, amplitude, phase };
 struct ColumnHeadings {
     Column column;
     std::string_view label;  // for messages
@@ -38,7 +38,25 @@ struct ColumnHeadings {
 constexpr std::array columnHeadings = {
     ColumnHeadings{Column::name, "name", {"NAME", "CONSTITUENT", "CONSTITUENT NAME", "", "", ""}},
     ColumnHeadings{Column::amplitude, "amplitude", {"AMPLITUDE", "AMP", "H", "", "", ""}},
-    ColumnHeadings{Column::phase, "phase", {"PHASE", "EPOCH", "G", "KAPPA", "KAPPA'", ""}},
+    ColumnHeadings{Column::phase, "phase", {"PHASE", "EPOCH", "G", "KAPPA", "KAPPA'", "PHASE_GMT"}},
+    ColumnHeadings{Column::phase, "phase", {"PHASE_LOCAL", "", "", "", "", ""}},
+};
+
+// Words in a phase heading (in its brackets, or the CO-OPS names) that say the phase's
+// convention.
+struct PhaseWord {
+    std::string_view word;
+    PhaseConvention convention;
+};
+constexpr std::array phaseWords = {
+    PhaseWord{"GMT", PhaseConvention::greenwich},
+    PhaseWord{"UTC", PhaseConvention::greenwich},
+    PhaseWord{"GREENWICH", PhaseConvention::greenwich},
+    PhaseWord{"PHASE_GMT", PhaseConvention::greenwich},
+    PhaseWord{"LOCAL", PhaseConvention::zone},
+    PhaseWord{"LST", PhaseConvention::zone},
+    PhaseWord{"ZONE", PhaseConvention::zone},
+    PhaseWord{"PHASE_LOCAL", PhaseConvention::zone},
 };
 
 // Unit words in a heading's brackets or in the JSON's "units".
@@ -192,17 +210,39 @@ std::vector<std::string> splitFields(std::string_view row, char delimiter) {
     return fields;
 }
 
-// The heading without a bracketed unit; the unit, when the brackets name one.
-std::pair<std::string, std::optional<HeightUnit>> headingAndUnit(std::string_view heading) {
+// A heading without its brackets, and what stands in them ("Amplitude (ft)": AMPLITUDE,
+// FT), both in upper case.
+std::pair<std::string, std::string> headingAndBrackets(std::string_view heading) {
     std::string upper = upperTrimmed(heading);
-    std::optional<HeightUnit> unit;
+    std::string inBrackets;
     const std::size_t open = upper.find_first_of("([");
     if (open != std::string::npos) {
         const std::size_t close = upper.find_first_of(")]", open);
-        if (close != std::string::npos) unit = unitOfWord(upper.substr(open + 1, close - open - 1));
+        if (close != std::string::npos) {
+            inBrackets = upperTrimmed(upper.substr(open + 1, close - open - 1));
+        }
         upper = upperTrimmed(upper.substr(0, open));
     }
-    return {upper, unit};
+    return {upper, inBrackets};
+}
+
+std::optional<PhaseConvention> conventionOfWord(std::string_view word) {
+    for (const PhaseWord& row : phaseWords) {
+        if (row.word == word) return row.convention;
+    }
+    return std::nullopt;
+}
+
+std::string_view conventionName(PhaseConvention convention) {
+    switch (convention) {
+        case PhaseConvention::greenwich:
+            return "greenwich";
+        case PhaseConvention::local:
+            return "local";
+        case PhaseConvention::zone:
+            return "zone";
+    }
+    return "";
 }
 
 // Nesting deeper than deepestJson, counted outside strings.
@@ -251,7 +291,8 @@ std::optional<int> publishedConstituentNumber(std::string_view name) {
     return constituentNumber(upper);
 }
 
-std::expected<PublishedConstants, InputError> readConstantsTable(std::string_view text) {
+std::expected<PublishedConstants, InputError> readConstantsTable(std::string_view text,
+                                                                 PhaseConvention phase) {
     if (text.size() > longestPublishedInput) {
         return std::unexpected(InputError{0, formatText("longer than {} bytes: not a table of "
                                                         "constants",
@@ -283,34 +324,52 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
     }
 
     PublishedConstants constants;
-    std::array<std::optional<std::size_t>, columnHeadings.size()> columnIndex{};
+    // The name, amplitude and phase columns; a phase column whose heading says its
+    // convention counts only when the convention is the one asked for.
+    std::array<std::optional<std::size_t>, 3> columnIndex{};
     const std::vector<std::string> headings = splitFields(header, delimiter);
     for (std::size_t index = 0; index < headings.size(); ++index) {
-        const auto [heading, unit] = headingAndUnit(headings[index]);
-        for (std::size_t c = 0; c < columnHeadings.size(); ++c) {
-            const ColumnHeadings& row = columnHeadings[c];
+        const auto [heading, inBrackets] = headingAndBrackets(headings[index]);
+        for (const ColumnHeadings& row : columnHeadings) {
             if (heading.empty() || std::ranges::find(row.headings, heading) == row.headings.end()) {
                 continue;
             }
-            if (columnIndex[c]) {
+            if (row.column == Column::phase) {
+                const auto said = conventionOfWord(inBrackets).or_else([&heading] {
+                    return conventionOfWord(heading);
+                });
+                if (said && *said != phase) continue;
+            }
+            auto& found = columnIndex[static_cast<std::size_t>(row.column)];
+            if (found) {
                 return std::unexpected(InputError{
                     headerLine, formatText("two {} columns, {} and {}: say which with one "
                                            "heading only",
-                                           row.label, shortQuotedText(headings[*columnIndex[c]]),
+                                           row.label, shortQuotedText(headings[*found]),
                                            shortQuotedText(headings[index]))});
             }
-            columnIndex[c] = index;
-            if (row.column == Column::amplitude) constants.unit = unit;
+            found = index;
+            if (row.column == Column::amplitude && !inBrackets.empty()) {
+                constants.unit = unitOfWord(inBrackets);
+                if (!constants.unit) {
+                    return std::unexpected(InputError{
+                        headerLine, formatText("the amplitude heading {} gives a unit that is "
+                                               "neither feet nor metres",
+                                               shortQuotedText(headings[index]))});
+                }
+            }
         }
     }
-    for (std::size_t c = 0; c < columnHeadings.size(); ++c) {
+    constexpr std::array<std::string_view, 3> neededHeadings = {
+        "name or constituent", "amplitude, amp or H", "phase, epoch, G or kappa"};
+    constexpr std::array<std::string_view, 3> columnLabels = {"name", "amplitude", "phase"};
+    for (std::size_t c = 0; c < columnIndex.size(); ++c) {
         if (columnIndex[c]) continue;
         return std::unexpected(InputError{
             headerLine,
-            formatText("no {} column: the header row {} needs one headed {}",
-                       columnHeadings[c].label, shortQuotedText(header),
-                       c == 0 ? "name or constituent"
-                              : (c == 1 ? "amplitude, amp or H" : "phase, epoch, G or kappa"))});
+            formatText("no {} column{}: the header row {} needs one headed {}", columnLabels[c],
+                       c == 2 ? formatText(" for --phase {}", conventionName(phase)) : "",
+                       shortQuotedText(header), neededHeadings[c])});
     }
 
     ConstituentCollector collector(constants, "line");
@@ -328,10 +387,10 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
                                  fields.size() == 1 ? "" : "s", headings.size())});
         }
         const std::string& amplitude = fields[*columnIndex[1]];
-        const std::string& phase = fields[*columnIndex[2]];
+        const std::string& phaseText = fields[*columnIndex[2]];
         if (auto error =
                 collector.add(line, fields[*columnIndex[0]], readPublishedNumber(amplitude),
-                              amplitude, readPublishedNumber(phase), phase)) {
+                              amplitude, readPublishedNumber(phaseText), phaseText)) {
             return std::unexpected(*error);
         }
     }

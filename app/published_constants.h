@@ -54,11 +54,15 @@ std::optional<int> publishedConstituentNumber(std::string_view name);
 // columns, separated by tabs, commas or semicolons (the first of these the header holds);
 // fields may be quoted as in RFC 4180. The name column is headed name or constituent,
 // the amplitude amplitude, amp or H, the phase phase, epoch, G, kappa or kappa' (any
-// case; a unit in brackets after the heading, as in "Amplitude (ft)", gives the unit);
-// other columns are ignored. Fails on a missing or doubled column, a row without its
-// fields, a number that does not read (or is negative for the amplitude), a constituent
-// given twice.
-std::expected<PublishedConstants, InputError> readConstantsTable(std::string_view text);
+// case; a unit in brackets after the amplitude's heading, as in "Amplitude (ft)", gives
+// the unit). A phase heading that names its convention (phase_GMT, phase_local, or GMT,
+// UTC, Greenwich, local, LST or zone in brackets: "Phase (GMT)") counts only for that
+// convention, so a table with a Greenwich and a local phase column serves both; other
+// columns are ignored. Fails on a missing or doubled column, a unit that is neither feet
+// nor metres, a row without its fields, a number that does not read (or is negative for
+// the amplitude), a constituent given twice.
+std::expected<PublishedConstants, InputError> readConstantsTable(std::string_view text,
+                                                                 PhaseConvention phase);
 
 // The JSON of the CO-OPS harmonic constituents: an object with "units" ("feet" or
 // "meters") and a list "HarmonicConstituents" of objects with "name", "amplitude" and

@@ -86,7 +86,7 @@ TEST(ReadConstantsTable, ReadsTheColumnsByTheirHeadings) {
     };
     for (const TableCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto table = readConstantsTable(row.text);
+        const auto table = readConstantsTable(row.text, PhaseConvention::greenwich);
         ASSERT_TRUE(table.has_value()) << table.error().message;
         ASSERT_EQ(table->constituents.size(), row.expected.size());
         for (std::size_t i = 0; i < row.expected.size(); ++i) {
@@ -123,16 +123,39 @@ TEST(ReadConstantsTable, RefusesWhatItCannotReadSafely) {
         {"an infinite amplitude", "Name,Amplitude,Phase\nM2,1e999,10\n", 2, "is not a number"},
         {"nan", "Name,Amplitude,Phase\nM2,nan,10\n", 2, "is not a number"},
         {"a negative amplitude", "Name,Amplitude,Phase\nM2,-1.5,120\n", 2, "is negative"},
+        {"a unit that is neither feet nor metres", "Name,Amplitude (cm),Phase\n", 1,
+         "the amplitude heading \"Amplitude (cm)\" gives a unit that is neither feet nor "
+         "metres"},
+        {"only a local phase column for Greenwich phases", "Name,Amplitude,Phase (local)\n", 1,
+         "no phase column for --phase greenwich"},
         {"a name twice", "Name,Amplitude,Phase\nRHO,1,2\nRHO1,1,2\n", 3,
          "RHO1 is given twice (first at line 2)"},
     };
     for (const RefusedCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto table = readConstantsTable(row.text);
+        const auto table = readConstantsTable(row.text, PhaseConvention::greenwich);
         ASSERT_FALSE(table.has_value());
         EXPECT_EQ(table.error().place, row.place);
         EXPECT_NE(table.error().message.find(row.fragment), std::string::npos)
             << table.error().message;
+    }
+}
+
+TEST(ReadConstantsTable, APhaseHeadingThatNamesItsConventionServesOnlyThat) {
+    const std::vector<std::string> tables = {
+        "Name,Amplitude,Phase (GMT),Phase (local)\nM2,1.5,120,10\n",
+        "name\tamplitude\tphase_GMT\tphase_local\tspeed\nM2\t1.5\t120\t10\t28.98\n",
+        "Name,Amplitude,Phase [UTC],Phase [LST]\nM2,1.5,120,10\n",
+    };
+    for (const std::string& text : tables) {
+        SCOPED_TRACE(text);
+        const auto greenwich = readConstantsTable(text, PhaseConvention::greenwich);
+        ASSERT_TRUE(greenwich.has_value()) << greenwich.error().message;
+        EXPECT_EQ(greenwich->constituents.at(0).phaseDegrees, 120.0);
+        const auto zone = readConstantsTable(text, PhaseConvention::zone);
+        ASSERT_TRUE(zone.has_value()) << zone.error().message;
+        EXPECT_EQ(zone->constituents.at(0).phaseDegrees, 10.0);
+        EXPECT_FALSE(readConstantsTable(text, PhaseConvention::local).has_value());
     }
 }
 

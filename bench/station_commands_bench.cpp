@@ -52,7 +52,7 @@ BENCHMARK(checkOneStation);
 void importOneTable(benchmark::State& state) {
     const std::string table = sampleTable();
     for (auto _ : state) {
-        const auto constants = readConstantsTable(table);
+        const auto constants = readConstantsTable(table, PhaseConvention::greenwich);
         StationToWrite station;
         station.name = "THE BATTERY, NEW YORK HARBOR, NEW YORK";
         station.longitudeEastDegrees = -74.015;

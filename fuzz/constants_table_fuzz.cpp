@@ -1,5 +1,6 @@
-// Arbitrary bytes as a published table of constants (CSV or TSV), through the reader, the
-// phase conversion, the station file writer and the check of what it wrote.
+// Arbitrary bytes as a published table of constants (CSV or TSV), through the reader (for
+// Greenwich phases and for the zone's), the phase conversion, the station file writer and
+// the check of what it wrote.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,6 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    estuvane::fuzz::requirePublishedConstantsSound(estuvane::readConstantsTable(text));
+    using estuvane::PhaseConvention;
+    estuvane::fuzz::requirePublishedConstantsSound(
+        estuvane::readConstantsTable(text, PhaseConvention::greenwich));
+    estuvane::fuzz::requirePublishedConstantsSound(
+        estuvane::readConstantsTable(text, PhaseConvention::zone));
     return 0;
 }
