@@ -9,7 +9,10 @@ The built program is run a few times only, each run reducing a whole batch of
 stations one after the other (so that each station also shows it inherits nothing
 from the one before): its answers are "file name, Y, key, key" per station and a
 final empty name; a stand-in `lp` first on PATH keeps each print job in its own
-file. Job i of a run must equal the model's bytes for station i of that batch.
+file. Job i of a run must equal the model's bytes for station i of that batch, and the
+error numbers of station i must equal the model's failed steps: all of them as the
+lines the program writes on standard error, and those on its screens too where no
+page scrolled.
 
 Usage: compare.py --binary PATH [--count N] [--seed S] [--batches B]
 Exit status 0 when every station agrees, 1 otherwise; the last line printed is
@@ -252,7 +255,8 @@ def extreme_stations():
 # Running the program.
 
 def run_batch(binary, workdir, stations, timeout):
-    """Runs the program once over the stations; returns (jobs, status, note)."""
+    """Runs the program once over the stations; returns (jobs, error numbers on the
+    screen, error numbers on standard error, status, note)."""
     jobs_dir = os.path.join(workdir, "jobs")
     os.makedirs(jobs_dir)
     answers = []
@@ -280,12 +284,17 @@ def run_batch(binary, workdir, stations, timeout):
             note = "the program did not finish within %d s" % timeout
     with open(os.path.join(workdir, "screen.txt"), "rb") as f:
         shown = screen_errors(f.read())
+    with open(os.path.join(workdir, "errors.txt"), "rb") as f:
+        logged, strays = logged_errors(f.read(), len(stations))
+    if strays:
+        note = (note + "; " if note else "") + "lines on standard error that name no " \
+            "station's failure: %r" % strays[:3]
     # The fake lp numbers the jobs from 1, in the order they come.
     jobs = []
     while os.path.exists(os.path.join(jobs_dir, "job-%d" % (len(jobs) + 1))):
         with open(os.path.join(jobs_dir, "job-%d" % (len(jobs) + 1)), "rb") as f:
             jobs.append(f.read())
-    return jobs, shown, status, note
+    return jobs, shown, logged, status, note
 
 
 SEPARATOR = b"-" * 80
@@ -323,6 +332,32 @@ def screen_errors(screen):
     return stations
 
 
+# "estuvane: FILE: error N: meaning", one line per trapped failure, FILE being the name
+# answered for the station (run_batch names the station files sNNNNN.txt).
+_ERROR_LINE = re.compile(rb"estuvane: .*/s([0-9]{5})\.txt: error ([0-9]+): [^\n]*")
+
+
+def logged_errors(lines, count):
+    """Error numbers of each of the count stations from the program's standard error,
+    in the order the trap took them, whether or not the screen still shows them;
+    and the lines that name no failure of a station."""
+    stations = [[] for _ in range(count)]
+    strays = []
+    for line in lines.splitlines():
+        m = _ERROR_LINE.fullmatch(line)
+        if m and int(m.group(1)) < count:
+            stations[int(m.group(1))].append(int(m.group(2)))
+        elif line:
+            strays.append(line)
+    return stations, strays
+
+
+def errors_agree(model_errors, shown, logged):
+    """The program's error numbers for a station agree with the model's: all of them on
+    standard error, and those on the screen too unless its page scrolled (shown None)."""
+    return logged == model_errors and (shown is None or shown == model_errors)
+
+
 def model_chunk(args):
     stations, date = args
     return [model.report(data, date) for data in stations]
@@ -358,7 +393,7 @@ def main():
     ap.add_argument("--show", type=int, default=5, help="mismatches shown in full")
     ap.add_argument("--keep", action="store_true", help="keep the work directory")
     ap.add_argument("--no-errors", dest="errors", action="store_false",
-                    help="compare the printer bytes only, not the error numbers on screen")
+                    help="compare the printer bytes only, not the error numbers")
     opt = ap.parse_args()
 
     binary = os.path.abspath(opt.binary)
@@ -416,7 +451,7 @@ def main():
     passed = failed = shown = 0
     problems = []
     errors_compared = 0
-    for (a, b), (jobs, shown_errors, status, note) in sorted(program.items()):
+    for (a, b), (jobs, shown_errors, logged_lists, status, note) in sorted(program.items()):
         # The program ends with 1 when any step of the run failed, else with 0.
         expected_status = 1 if any(results[i][1] for i in range(a, b)) else 0
         if note or status != expected_status:
@@ -433,10 +468,11 @@ def main():
                 want = want.replace(model.title_line(date_before).encode(),
                                     model.title_line(date_after).encode())
             trapped = shown_errors[i - a] if i - a < len(shown_errors) else None
+            logged = logged_lists[i - a]
             if trapped is not None and opt.errors:
                 errors_compared += 1
-            errors_agree = trapped is None or not opt.errors or trapped == errors
-            if got == want and errors_agree:
+            numbers_agree = not opt.errors or errors_agree(errors, trapped, logged)
+            if got == want and numbers_agree:
                 passed += 1
                 continue
             failed += 1
@@ -448,8 +484,12 @@ def main():
                 show_station(stations[i])
                 print("  model's failed steps (error numbers): %s" % (errors or "none"))
                 diff = first_difference(want, got)
-                if not errors_agree:
-                    print("  error numbers shown by the program: %s" % (trapped or "none"))
+                if not numbers_agree:
+                    print("  error numbers on the program's standard error: %s" % (
+                        logged or "none"))
+                    print("  error numbers on its screen: %s" % (
+                        "not all there, the page scrolled" if trapped is None
+                        else trapped or "none"))
                 if not got:
                     print("  the program printed no job for this station")
                 elif diff:
@@ -463,8 +503,9 @@ def main():
         print("work directory kept: " + workdir)
     else:
         shutil.rmtree(workdir, ignore_errors=True)
-    print("(%d stations in %.1f s, %d program runs; error numbers compared on %d)" % (
-        len(stations), time.monotonic() - started, len(spans), errors_compared))
+    print("(%d stations in %.1f s, %d program runs; error numbers compared on all on "
+          "standard error, and on the screen on %d)" % (
+              len(stations), time.monotonic() - started, len(spans), errors_compared))
     print("reference: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 and not problems else 1
 

@@ -714,10 +714,14 @@ def page_two_values(st):
     st.store("meanLocalInterval", lambda: sub(g("highWaterTime"), g("ltiModification")))
     st.store("fullChangeAngle", lambda: add(sub(k[S2], k[M2]),
                                             mul(0.5079478999999996, g("highWaterTime"))))
-    st.store("fullChangeY", lambda: mul(H[S2], sin_deg(g("fullChangeAngle"))))
-    st.store("fullChangeX", lambda: add(mul(H[S2], cos_deg(g("fullChangeAngle"))), H[M2]))
-    st.store("fullChangeShift", lambda: div(quadrant_arctangent(g("fullChangeY"),
-                                                                g("fullChangeX")), DEG))
+
+    def full_change_shift():
+        # y and x are working values of the shift, stored nowhere: when either fails,
+        # the shift fails with it, once.
+        y = mul(H[S2], sin_deg(g("fullChangeAngle")))
+        x = add(mul(H[S2], cos_deg(g("fullChangeAngle"))), H[M2])
+        return div(quadrant_arctangent(y, x), DEG)
+    st.store("fullChangeShift", full_change_shift)
     st.store("highWaterTime", lambda: add(div(g("fullChangeShift"), HALF_M2_SPEED),
                                           g("highWaterTime")))
     st.store("highWaterTime", lambda: refine_high_water(st, g("highWaterTime"), 1))

@@ -294,5 +294,35 @@ class FailingSteps(unittest.TestCase):
         self.assertEqual(errors[-2:], [6, 6])
 
 
+    def test_full_and_change_working_values_fail_with_the_shift_once(self):
+        # H(S2) cos + H(M2) overflows: the shift fails once; x is no step of its own.
+        data = station_bytes(b'"HUGE M2 AND S2"', [("M2", "1.7E308", "10.0"),
+                                                   ("S2", "1.7E308", "80.0")])
+        _, errors = model.report(data, "2000/01/01")
+        self.assertEqual(errors.count(6), 7)
+
+
+class CompareErrorNumbersTest(unittest.TestCase):
+    """The comparison takes every error number from the program's standard error, so
+    that a station whose page scrolled is compared all the same."""
+
+    def test_standard_error_lines_by_station(self):
+        import compare
+        lines = (b"estuvane: /tmp/run-0/s00001.txt: error 6: a number beyond the range\n"
+                 b"estuvane: /tmp/run-0/s00000.txt: error 62: the station file ended\n"
+                 b"estuvane: /tmp/run-0/s00001.txt: error 11: a number other than zero\n"
+                 b"estuvane: something else\n")
+        stations, strays = compare.logged_errors(lines, 2)
+        self.assertEqual(stations, [[62], [6, 11]])
+        self.assertEqual(strays, [b"estuvane: something else"])
+
+    def test_a_scrolled_page_is_compared_on_standard_error(self):
+        import compare
+        model_errors = [6] * 8
+        self.assertFalse(compare.errors_agree(model_errors, None, [6] * 7))
+        self.assertTrue(compare.errors_agree(model_errors, None, [6] * 8))
+        self.assertFalse(compare.errors_agree(model_errors, [6] * 7, [6] * 8))
+
+
 if __name__ == "__main__":
     unittest.main()
