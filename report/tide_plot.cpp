@@ -1,0 +1,544 @@
+#include "tide_plot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace estuvane {
+
+namespace {
+
+// The page, in SVG user units (pixels at 100 % zoom).
+constexpr double pageWidth = 1200.0;
+constexpr double pageHeight = 690.0;
+constexpr double plotLeft = 80.0;
+constexpr double plotTop = 84.0;
+constexpr double plotRight = 930.0;
+constexpr double plotBottom = 530.0;
+constexpr double labelColumn = plotRight + 18.0;  // datum labels, right of the plot
+constexpr double labelGap = 15.0;                 // closest spacing of two datum labels
+
+constexpr std::string_view curveColour = "#1f4e79";
+
+// Each kind of datum line has its own dash pattern, so that the kinds stay apart when
+// printed in grey.
+struct LineStyle {
+    DatumSource source;
+    std::string_view colour;
+    std::string_view dashes;  // stroke-dasharray
+    double width;
+    std::string_view legend;  // after the epoch's name for the prediction
+};
+constexpr std::array<LineStyle, 3> datumStyles{{
+    {DatumSource::prediction, "#a3312a", "9 4", 1.4, "datum by 19-year prediction, epoch "},
+    {DatumSource::reductions, "#1d6b3f", "2 3", 1.8, "datum by the empirical reductions"},
+    {DatumSource::epochExtreme, "#5b2c83", "12 3 2 3", 1.4,
+     "lowest and highest astronomical tide (LAT, HAT)"},
+}};
+
+const LineStyle& styleOf(DatumSource source) {
+    for (const LineStyle& style : datumStyles) {
+        if (style.source == source) return style;
+    }
+    return datumStyles[0];
+}
+
+// Day steps of the labels along the time axis, and hour steps within a day.
+constexpr std::array<int, 4> dayLabelSteps{1, 2, 5, 10};
+constexpr std::array<int, 5> hourLabelSteps{1, 2, 3, 6, 12};
+constexpr double narrowestDayLabel = 22.0;
+constexpr double narrowestHourLabel = 30.0;
+constexpr double narrowestDayGrid = 6.0;  // below this, months take the place of days
+constexpr double narrowestMonthLabel = 30.0;
+
+constexpr std::array<std::string_view, 12> monthNames{
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+std::string fixedDecimals(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string shown = text;
+    // "-0.0" and the like: a coordinate or label is never negative zero.
+    if (shown.front() == '-' && shown.find_first_not_of("-0.") == std::string::npos) {
+        shown.erase(0, 1);
+    }
+    return shown;
+}
+
+std::string datumLabel(const PlotDatum& datum) {
+    std::string label;
+    if (datum.source == DatumSource::reductions) label = "empirical ";
+    label.append(datum.name).append(" ").append(formatTideHeight(datum.height));
+    return label;
+}
+
+// A document built front to back.
+class SvgDocument {
+  public:
+    void raw(std::string_view text) { text_.append(text); }
+
+    void line(double x1, double y1, double x2, double y2, std::string_view attributes) {
+        text_.append("<line x1=\"")
+            .append(svgNumber(x1))
+            .append("\" y1=\"")
+            .append(svgNumber(y1))
+            .append("\" x2=\"")
+            .append(svgNumber(x2))
+            .append("\" y2=\"")
+            .append(svgNumber(y2))
+            .append("\" ")
+            .append(attributes)
+            .append("/>\n");
+    }
+
+    // attributes are the program's own; content is escaped here.
+    void text(double x, double y, std::string_view attributes, std::string_view content) {
+        text_.append("<text x=\"")
+            .append(svgNumber(x))
+            .append("\" y=\"")
+            .append(svgNumber(y))
+            .append("\"");
+        if (!attributes.empty()) text_.append(" ").append(attributes);
+        text_.append(">").append(xmlText(content)).append("</text>\n");
+    }
+
+    std::string take() { return std::move(text_); }
+
+  private:
+    std::string text_;
+};
+
+std::string strokeAttributes(std::string_view colour, std::string_view dashes, double width) {
+    std::string attributes = "stroke=\"";
+    attributes.append(colour).append("\" stroke-width=\"").append(svgNumber(width)).append("\"");
+    if (!dashes.empty()) attributes.append(" stroke-dasharray=\"").append(dashes).append("\"");
+    return attributes;
+}
+
+// The triangle of a high (point up) or low (point down) centred on x, y; filled for the
+// higher high and the lower low.
+std::string markerPath(double x, double y, TideKind kind) {
+    const double tip = kind == TideKind::high ? -tideMarkerSize : tideMarkerSize;
+    std::string path = "M";
+    path.append(svgNumber(x))
+        .append(",")
+        .append(svgNumber(y + tip))
+        .append(" L")
+        .append(svgNumber(x + tideMarkerSize))
+        .append(",")
+        .append(svgNumber(y - tip * 0.8))
+        .append(" L")
+        .append(svgNumber(x - tideMarkerSize))
+        .append(",")
+        .append(svgNumber(y - tip * 0.8))
+        .append(" Z");
+    return path;
+}
+
+bool markerFilled(const TideExtreme& tide) {
+    return (tide.kind == TideKind::high && tide.rank == TideRank::higher) ||
+           (tide.kind == TideKind::low && tide.rank == TideRank::lower);
+}
+
+class PlotFrame {
+  public:
+    PlotFrame(const TideSpan& span, const HeightTicks& ticks)
+        : spanHours_(spanHours(span)), ticks_(ticks) {}
+
+    double x(double hoursFromStart) const {
+        return plotLeft + hoursFromStart / spanHours_ * (plotRight - plotLeft);
+    }
+    double y(double height) const {
+        return plotBottom -
+               (height - ticks_.first) / (ticks_.last - ticks_.first) * (plotBottom - plotTop);
+    }
+    bool holdsHeight(double height) const {
+        return height >= ticks_.first && height <= ticks_.last;
+    }
+
+  private:
+    double spanHours_;
+    HeightTicks ticks_;
+};
+
+void writeHeightAxis(SvgDocument& svg, const HeightTicks& ticks, const PlotFrame& frame,
+                     std::string_view unitSymbol) {
+    // At most 13 ticks: chooseHeightTicks keeps 4 to 12 steps.
+    const long count = std::lround((ticks.last - ticks.first) / ticks.step);
+    svg.raw("<g class=\"height-axis\" font-size=\"13\" text-anchor=\"end\">\n");
+    for (long i = 0; i <= count; ++i) {
+        const double height = ticks.first + static_cast<double>(i) * ticks.step;
+        const double y = frame.y(height);
+        svg.line(plotLeft, y, plotRight, y, "stroke=\"#d9d9d9\" stroke-width=\"1\"");
+        svg.line(plotLeft - 5.0, y, plotLeft, y, "stroke=\"#222222\" stroke-width=\"1\"");
+        svg.text(plotLeft - 8.0, y + 4.5, "class=\"height-tick\"",
+                 heightTickLabel(height, ticks.step));
+    }
+    svg.raw("</g>\n");
+    std::string title = "height above MLLW (";
+    title.append(unitSymbol).append(")");
+    svg.text(22.0, (plotTop + plotBottom) / 2.0,
+             "font-size=\"14\" text-anchor=\"middle\" transform=\"rotate(-90 22 " +
+                 svgNumber((plotTop + plotBottom) / 2.0) + ")\"",
+             title);
+}
+
+unsigned daysInMonth(std::chrono::year_month_day date) {
+    const std::chrono::year_month_day_last last{date.year() / date.month() /
+                                                std::chrono::last};
+    return static_cast<unsigned>(last.day());
+}
+
+void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& frame) {
+    const double dayWidth = (plotRight - plotLeft) / span.days;
+    std::optional<int> hourStep;
+    for (int step : hourLabelSteps) {
+        if (dayWidth * step / 24.0 >= narrowestHourLabel) {
+            hourStep = step;
+            break;
+        }
+    }
+    int dayStep = 0;
+    for (int step : dayLabelSteps) {
+        if (dayWidth * step >= narrowestDayLabel) {
+            dayStep = step;
+            break;
+        }
+    }
+    const double hourRow = plotBottom + 18.0;
+    const double dayRow = hourStep ? plotBottom + 36.0 : plotBottom + 18.0;
+    const double monthRow = dayRow + 18.0;
+    svg.raw("<g class=\"time-axis\" font-size=\"13\" text-anchor=\"middle\">\n");
+    double monthLabelEnd = -1.0;
+    // One pass a day of the span: at most 400.
+    for (int d = 0; d <= span.days; ++d) {
+        const std::chrono::year_month_day date{span.firstDay + std::chrono::days{d}};
+        const double x = frame.x(24.0 * d);
+        const unsigned dayOfMonth = static_cast<unsigned>(date.day());
+        const bool monthStarts = dayOfMonth == 1;
+        const bool gridDay = dayWidth >= narrowestDayGrid || monthStarts;
+        if (gridDay && d > 0 && d < span.days) {
+            svg.line(x, plotTop, x, plotBottom,
+                     monthStarts ? "stroke=\"#a6a6a6\" stroke-width=\"1\""
+                                 : "stroke=\"#d9d9d9\" stroke-width=\"1\"");
+        }
+        if (gridDay) svg.line(x, plotBottom, x, plotBottom + 6.0, "stroke=\"#222222\"");
+        if (d == span.days) break;
+
+        if (hourStep) {
+            for (int hour = *hourStep; hour < 24; hour += *hourStep) {
+                const double hourX = frame.x(24.0 * d + hour);
+                svg.line(hourX, plotBottom, hourX, plotBottom + 3.0, "stroke=\"#222222\"");
+                char label[16];
+                std::snprintf(label, sizeof label, "%02d", hour);
+                svg.text(hourX, hourRow, "class=\"hour-tick\" font-size=\"11\"", label);
+            }
+        } else if (dayWidth >= 20.0) {
+            const double noonX = frame.x(24.0 * d + 12.0);
+            svg.line(noonX, plotBottom, noonX, plotBottom + 3.0, "stroke=\"#222222\"");
+        }
+
+        const unsigned lastDay = daysInMonth(date);
+        if (dayStep > 0 && (dayOfMonth - 1) % static_cast<unsigned>(dayStep) == 0 &&
+            (dayStep == 1 || dayOfMonth + static_cast<unsigned>(dayStep) / 2 <= lastDay)) {
+            svg.text(x + dayWidth / 2.0, dayRow, "class=\"day-tick\"",
+                     std::to_string(dayOfMonth));
+        }
+
+        if (monthStarts || d == 0) {
+            const auto month = static_cast<unsigned>(date.month());
+            std::string name(monthNames[month - 1]);
+            double labelX = x;
+            if (dayStep == 0) {
+                // Months only: the label centred in the month's part of the span.
+                const int monthDays =
+                    std::min(static_cast<int>(lastDay - dayOfMonth + 1), span.days - d);
+                const double width = dayWidth * monthDays;
+                if (width < narrowestMonthLabel) continue;
+                name = width >= 80.0 ? name.substr(0, 3) + " " +
+                                           std::to_string(static_cast<int>(date.year()))
+                                     : name.substr(0, 3);
+                labelX = x + width / 2.0 - 3.5 * static_cast<double>(name.size());
+            } else {
+                name.append(" ").append(std::to_string(static_cast<int>(date.year())));
+            }
+            if (labelX >= monthLabelEnd) {
+                svg.text(labelX, monthRow, "class=\"month-tick\" text-anchor=\"start\"", name);
+                monthLabelEnd = labelX + 8.0 * static_cast<double>(name.size()) + 8.0;
+            }
+        }
+    }
+    svg.raw("</g>\n");
+}
+
+struct PlacedLabel {
+    double lineY;
+    double labelY;
+    std::string text;
+    const LineStyle* style;
+};
+
+// Moves labels apart, top to bottom, by at least labelGap, within the plot's height
+// (and a little beyond it); n labels take two passes over them.
+void spreadLabels(std::vector<PlacedLabel>& labels) {
+    std::ranges::sort(labels, {}, &PlacedLabel::lineY);
+    const double top = plotTop - 10.0;
+    const double bottom = plotBottom + 10.0;
+    double previous = top - labelGap;
+    for (PlacedLabel& label : labels) {
+        label.labelY = std::max(label.lineY, previous + labelGap);
+        previous = label.labelY;
+    }
+    double next = bottom + labelGap;
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        it->labelY = std::min(it->labelY, next - labelGap);
+        next = it->labelY;
+    }
+}
+
+void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const PlotFrame& frame,
+                 std::string_view unitSymbol) {
+    std::vector<PlacedLabel> labels;
+    svg.raw("<g class=\"datums\" fill=\"none\">\n");
+    for (const PlotDatum& datum : datums) {
+        const LineStyle& style = styleOf(datum.source);
+        std::string text = datumLabel(datum);
+        const std::string stroke = strokeAttributes(style.colour, style.dashes, style.width);
+        if (frame.holdsHeight(datum.height)) {
+            const double y = frame.y(datum.height);
+            svg.raw("<g class=\"datum\"><title>");
+            svg.raw(xmlText(text + " " + std::string(unitSymbol)));
+            svg.raw("</title>\n");
+            svg.line(plotLeft, y, plotRight, y, stroke);
+            svg.raw("</g>\n");
+            labels.push_back({y, y, std::move(text), &style});
+        } else {
+            // Beyond the plot's heights: a marker at the edge it lies past.
+            const bool above = frame.y(datum.height) < plotTop;
+            const double edge = above ? plotTop : plotBottom;
+            const double tip = above ? -7.0 : 7.0;
+            svg.raw("<g class=\"datum-beyond\"><title>");
+            svg.raw(xmlText(text + " " + std::string(unitSymbol) +
+                            (above ? ", above the plot" : ", below the plot")));
+            svg.raw("</title><path d=\"M" + svgNumber(plotRight - 14.0) + "," +
+                    svgNumber(edge + tip) + " l-5," + svgNumber(-tip) + " h10 Z\" fill=\"" +
+                    std::string(style.colour) + "\" stroke=\"none\"/></g>\n");
+            labels.push_back(
+                {edge, edge, text + (above ? " (above)" : " (below)"), &style});
+        }
+    }
+    svg.raw("</g>\n");
+    spreadLabels(labels);
+    svg.raw("<g class=\"datum-labels\" font-size=\"12\">\n");
+    for (const PlacedLabel& label : labels) {
+        svg.line(plotRight, label.lineY, labelColumn - 4.0, label.labelY,
+                 strokeAttributes(label.style->colour, "", 0.8));
+        const std::string attributes =
+            "fill=\"" + std::string(label.style->colour) + "\"" +
+            (label.style->source == DatumSource::reductions ? " font-style=\"italic\"" : "");
+        svg.text(labelColumn, label.labelY + 4.0, attributes, label.text);
+    }
+    svg.raw("</g>\n");
+}
+
+void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
+    const double hours = spanHours(plot.span);
+    std::string points;
+    points.reserve(plot.curve.size() * 14);
+    for (const TidePoint& point : plot.curve) {
+        if (point.hoursFromStart < 0.0 || point.hoursFromStart > hours) continue;
+        if (!points.empty()) points.push_back(' ');
+        points.append(svgNumber(frame.x(point.hoursFromStart)))
+            .append(",")
+            .append(svgNumber(frame.y(point.height)));
+    }
+    svg.raw("<polyline class=\"tide\" fill=\"none\" stroke=\"");
+    svg.raw(curveColour);
+    svg.raw("\" stroke-width=\"1.5\" stroke-linejoin=\"round\" points=\"");
+    svg.raw(points);
+    svg.raw("\"/>\n");
+}
+
+void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
+    const std::string unit(heightUnitSymbol(plot.heading.unitLabel));
+    svg.raw("<g class=\"tides\" stroke=\"#222222\" stroke-width=\"1.1\">\n");
+    const double hours = spanHours(plot.span);
+    for (const TideExtreme& tide : plot.tides) {
+        if (tide.hoursFromStart < 0.0 || tide.hoursFromStart > hours) continue;
+        const std::string local = isoMinute(zoneMinute(plot.span, tide.hoursFromStart));
+        const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) +
+                                  " " + local.substr(11, 5) + " " +
+                                  formatTideHeight(tide.height) + " " + unit;
+        svg.raw("<path class=\"");
+        svg.raw(tideKindName(tide.kind));
+        svg.raw("\" d=\"");
+        svg.raw(markerPath(frame.x(tide.hoursFromStart), frame.y(tide.height), tide.kind));
+        svg.raw(markerFilled(tide) ? "\" fill=\"#222222\"><title>" : "\" fill=\"#ffffff\"><title>");
+        svg.raw(xmlText(title));
+        svg.raw("</title></path>\n");
+    }
+    svg.raw("</g>\n");
+}
+
+void writeLegend(SvgDocument& svg, const TidePlot& plot) {
+    const double rowY = plotBottom + 104.0;
+    const double columnWidth = 370.0;
+    svg.raw("<g class=\"legend\" font-size=\"13\">\n");
+    int item = 0;
+    const auto place = [&](double& x, double& y) {
+        x = plotLeft + columnWidth * (item % 3);
+        y = rowY + 24.0 * (item / 3);
+        ++item;
+    };
+    double x = 0.0;
+    double y = 0.0;
+    place(x, y);
+    svg.line(x, y - 4.0, x + 34.0, y - 4.0,
+             "stroke=\"" + std::string(curveColour) + "\" stroke-width=\"1.5\"");
+    svg.text(x + 42.0, y, "", "predicted height");
+    for (const LineStyle& style : datumStyles) {
+        place(x, y);
+        svg.line(x, y - 4.0, x + 34.0, y - 4.0,
+                 strokeAttributes(style.colour, style.dashes, style.width));
+        std::string text(style.legend);
+        if (style.source == DatumSource::prediction) text.append(plot.epochName);
+        svg.text(x + 42.0, y, "", text);
+    }
+    const std::array<TideExtreme, 2> samples{
+        {{0.0, 0.0, TideKind::high, TideRank::higher}, {0.0, 0.0, TideKind::low, TideRank::lower}}};
+    for (const TideExtreme& sample : samples) {
+        place(x, y);
+        svg.raw("<path d=\"" + markerPath(x + 8.0, y - 4.0, sample.kind) +
+                "\" fill=\"#222222\" stroke=\"#222222\"/>\n");
+        svg.raw("<path d=\"" + markerPath(x + 26.0, y - 4.0, sample.kind) +
+                "\" fill=\"#ffffff\" stroke=\"#222222\"/>\n");
+        svg.text(x + 42.0, y, "",
+                 sample.kind == TideKind::high ? "higher high water (filled), high water"
+                                               : "lower low water (filled), low water");
+    }
+    svg.raw("</g>\n");
+}
+
+}  // namespace
+
+std::string xmlText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                escaped.append("&amp;");
+                break;
+            case '<':
+                escaped.append("&lt;");
+                break;
+            case '>':
+                escaped.append("&gt;");
+                break;
+            case '"':
+                escaped.append("&quot;");
+                break;
+            case '\'':
+                escaped.append("&apos;");
+                break;
+            default: {
+                const auto byte = static_cast<unsigned char>(c);
+                escaped.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
+            }
+        }
+    }
+    return escaped;
+}
+
+std::string svgNumber(double value) {
+    return fixedDecimals(value, 1);
+}
+
+HeightTicks chooseHeightTicks(double low, double high) {
+    if (!(high > low)) {
+        // A flat curve still gets an axis of one unit around it.
+        low -= 0.5;
+        high += 0.5;
+    }
+    constexpr std::array<double, 5> multiples{1.0, 2.0, 2.5, 5.0, 10.0};
+    const double rough = (high - low) / 8.0;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power * 10.0;
+    for (double multiple : multiples) {
+        if (multiple * power >= rough) {
+            step = multiple * power;
+            break;
+        }
+    }
+    return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+}
+
+std::string heightTickLabel(double value, double step) {
+    int decimals = 0;
+    // The fewest decimals that show the step: 2.5 needs one, 0.25 two.
+    for (double scaled = step; decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-9;
+         scaled *= 10.0) {
+        ++decimals;
+    }
+    return fixedDecimals(value, decimals);
+}
+
+std::string writeTidePlotSvg(const TidePlot& plot) {
+    double low = 0.0;
+    double high = 0.0;
+    bool any = false;
+    const auto include = [&](double height) {
+        low = any ? std::min(low, height) : height;
+        high = any ? std::max(high, height) : height;
+        any = true;
+    };
+    for (const TidePoint& point : plot.curve) include(point.height);
+    for (const TideExtreme& tide : plot.tides) include(tide.height);
+    for (const PlotDatum& datum : plot.datums) {
+        if (datum.source != DatumSource::epochExtreme) include(datum.height);
+    }
+    const double margin = 0.04 * (high - low);
+    const HeightTicks ticks = chooseHeightTicks(low - margin, high + margin);
+    const PlotFrame frame(plot.span, ticks);
+    const std::string unitSymbol(heightUnitSymbol(plot.heading.unitLabel));
+
+    SvgDocument svg;
+    svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    svg.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+            svgNumber(pageWidth) + "\" height=\"" + svgNumber(pageHeight) + "\" viewBox=\"0 0 " +
+            svgNumber(pageWidth) + " " + svgNumber(pageHeight) +
+            "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#222222\">\n");
+    const std::string lastDay = isoDate(plot.span.firstDay + std::chrono::days{plot.span.days - 1});
+    const std::string subtitle =
+        "Predicted tide " + isoDate(plot.span.firstDay) + " to " + lastDay + ", zone time " +
+        zoneOffsetName(plot.span.timeZoneHours) + ", heights in " +
+        std::string(heightUnitWord(plot.heading.unitLabel)) + " above MLLW, datums of the " +
+        plot.epochName + " epoch";
+    svg.raw("<title>" + xmlText(plot.heading.stationName) + ": predicted tide</title>\n");
+    svg.raw("<desc>" + xmlText(subtitle) + "</desc>\n");
+    svg.raw("<rect x=\"0\" y=\"0\" width=\"" + svgNumber(pageWidth) + "\" height=\"" +
+            svgNumber(pageHeight) + "\" fill=\"#ffffff\"/>\n");
+    svg.text(plotLeft, 34.0, "class=\"title\" font-size=\"20\" font-weight=\"bold\"",
+             plot.heading.stationName);
+    svg.text(plotLeft, 60.0, "class=\"subtitle\" font-size=\"14\"", subtitle);
+
+    writeHeightAxis(svg, ticks, frame, unitSymbol);
+    writeTimeAxis(svg, plot.span, frame);
+    svg.text((plotLeft + plotRight) / 2.0, plotBottom + 78.0,
+             "font-size=\"14\" text-anchor=\"middle\"",
+             "date and hour, zone time " + zoneOffsetName(plot.span.timeZoneHours));
+    writeDatums(svg, plot.datums, frame, unitSymbol);
+    writeCurve(svg, plot, frame);
+    writeTides(svg, plot, frame);
+    svg.raw("<rect x=\"" + svgNumber(plotLeft) + "\" y=\"" + svgNumber(plotTop) + "\" width=\"" +
+            svgNumber(plotRight - plotLeft) + "\" height=\"" + svgNumber(plotBottom - plotTop) +
+            "\" fill=\"none\" stroke=\"#222222\" stroke-width=\"1\"/>\n");
+    writeLegend(svg, plot);
+    svg.raw("</svg>\n");
+    return svg.take();
+}
+
+}  // namespace estuvane
