@@ -69,8 +69,8 @@ std::expected<TideSpan, SpanError> makeTideSpan(const std::optional<std::string>
     return TideSpan{firstDay, days, timeZoneHours};
 }
 
-std::string describeSpanError(SpanError error, const std::optional<std::string>& fromText,
-                              int days, double timeZoneHours) {
+std::string describeSpanError(SpanError error, const std::optional<std::string>& fromText, int days,
+                              double timeZoneHours) {
     std::string from = "this month";
     if (fromText) {
         from = "\"";

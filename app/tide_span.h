@@ -42,7 +42,7 @@ std::expected<TideSpan, SpanError> makeTideSpan(const std::optional<std::string>
                                                 std::chrono::system_clock::time_point now);
 
 // One line without the program's prefix, naming what was given and what is allowed.
-std::string describeSpanError(SpanError error, const std::optional<std::string>& fromText,
-                              int days, double timeZoneHours);
+std::string describeSpanError(SpanError error, const std::optional<std::string>& fromText, int days,
+                              double timeZoneHours);
 
 }  // namespace estuvane

@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int days : dayCounts) {
         for (double zone : zones) {
             const auto span = makeTideSpan(text, days, zone, {});
-            fuzz::require(span.has_value() == (date.has_value() && days >= fewestSpanDays &&
-                                                days <= mostSpanDays &&
-                                                *date + std::chrono::days{days - 1} <=
-                                                    std::chrono::sys_days{lastPredictedDay}),
+            fuzz::require(span.has_value() ==
+                              (date.has_value() && days >= fewestSpanDays && days <= mostSpanDays &&
+                               *date + std::chrono::days{days - 1} <=
+                                   std::chrono::sys_days{lastPredictedDay}),
                           "a span exists exactly when its date, days and end are allowed");
             if (!span) {
                 const std::string message = describeSpanError(span.error(), text, days, zone);

@@ -187,8 +187,7 @@ void writeHeightAxis(SvgDocument& svg, const HeightTicks& ticks, const PlotFrame
 }
 
 unsigned daysInMonth(std::chrono::year_month_day date) {
-    const std::chrono::year_month_day_last last{date.year() / date.month() /
-                                                std::chrono::last};
+    const std::chrono::year_month_day_last last{date.year() / date.month() / std::chrono::last};
     return static_cast<unsigned>(last.day());
 }
 
@@ -244,8 +243,7 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
         const unsigned lastDay = daysInMonth(date);
         if (dayStep > 0 && (dayOfMonth - 1) % static_cast<unsigned>(dayStep) == 0 &&
             (dayStep == 1 || dayOfMonth + static_cast<unsigned>(dayStep) / 2 <= lastDay)) {
-            svg.text(x + dayWidth / 2.0, dayRow, "class=\"day-tick\"",
-                     std::to_string(dayOfMonth));
+            svg.text(x + dayWidth / 2.0, dayRow, "class=\"day-tick\"", std::to_string(dayOfMonth));
         }
 
         if (monthStarts || d == 0) {
@@ -258,9 +256,9 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
                     std::min(static_cast<int>(lastDay - dayOfMonth + 1), span.days - d);
                 const double width = dayWidth * monthDays;
                 if (width < narrowestMonthLabel) continue;
-                name = width >= 80.0 ? name.substr(0, 3) + " " +
-                                           std::to_string(static_cast<int>(date.year()))
-                                     : name.substr(0, 3);
+                name = width >= 80.0
+                           ? name.substr(0, 3) + " " + std::to_string(static_cast<int>(date.year()))
+                           : name.substr(0, 3);
                 labelX = x + width / 2.0 - 3.5 * static_cast<double>(name.size());
             } else {
                 name.append(" ").append(std::to_string(static_cast<int>(date.year())));
@@ -326,8 +324,7 @@ void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const P
             svg.raw("</title><path d=\"M" + svgNumber(plotRight - 14.0) + "," +
                     svgNumber(edge + tip) + " l-5," + svgNumber(-tip) + " h10 Z\" fill=\"" +
                     std::string(style.colour) + "\" stroke=\"none\"/></g>\n");
-            labels.push_back(
-                {edge, edge, text + (above ? " (above)" : " (below)"), &style});
+            labels.push_back({edge, edge, text + (above ? " (above)" : " (below)"), &style});
         }
     }
     svg.raw("</g>\n");
@@ -369,9 +366,9 @@ void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
     for (const TideExtreme& tide : plot.tides) {
         if (tide.hoursFromStart < 0.0 || tide.hoursFromStart > hours) continue;
         const std::string local = isoMinute(zoneMinute(plot.span, tide.hoursFromStart));
-        const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) +
-                                  " " + local.substr(11, 5) + " " +
-                                  formatTideHeight(tide.height) + " " + unit;
+        const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) + " " +
+                                  local.substr(11, 5) + " " + formatTideHeight(tide.height) + " " +
+                                  unit;
         svg.raw("<path class=\"");
         svg.raw(tideKindName(tide.kind));
         svg.raw("\" d=\"");
@@ -512,11 +509,11 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
             svgNumber(pageWidth) + " " + svgNumber(pageHeight) +
             "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#222222\">\n");
     const std::string lastDay = isoDate(plot.span.firstDay + std::chrono::days{plot.span.days - 1});
-    const std::string subtitle =
-        "Predicted tide " + isoDate(plot.span.firstDay) + " to " + lastDay + ", zone time " +
-        zoneOffsetName(plot.span.timeZoneHours) + ", heights in " +
-        std::string(heightUnitWord(plot.heading.unitLabel)) + " above MLLW, datums of the " +
-        plot.epochName + " epoch";
+    const std::string subtitle = "Predicted tide " + isoDate(plot.span.firstDay) + " to " +
+                                 lastDay + ", zone time " +
+                                 zoneOffsetName(plot.span.timeZoneHours) + ", heights in " +
+                                 std::string(heightUnitWord(plot.heading.unitLabel)) +
+                                 " above MLLW, datums of the " + plot.epochName + " epoch";
     svg.raw("<title>" + xmlText(plot.heading.stationName) + ": predicted tide</title>\n");
     svg.raw("<desc>" + xmlText(subtitle) + "</desc>\n");
     svg.raw("<rect x=\"0\" y=\"0\" width=\"" + svgNumber(pageWidth) + "\" height=\"" +

@@ -31,8 +31,8 @@ struct PlotDatum {
 struct TidePlot {
     TideHeading heading;
     TideSpan span;
-    std::string epochName;          // the datums' epoch, "1983-2001"
-    std::vector<TidePoint> curve;   // in time order
+    std::string epochName;           // the datums' epoch, "1983-2001"
+    std::vector<TidePoint> curve;    // in time order
     std::vector<TideExtreme> tides;  // in time order
     std::vector<PlotDatum> datums;
 };

@@ -42,10 +42,10 @@ TidePlot fixturePlot() {
         }
     }
     plot.datums = {
-        {"MHHW", 11.3, DatumSource::prediction}, {"MHW", 10.4, DatumSource::prediction},
-        {"MSL", 6.0, DatumSource::prediction},   {"MLW", 2.9, DatumSource::prediction},
-        {"MLLW", 0.0, DatumSource::prediction},  {"MHW", 10.2, DatumSource::reductions},
-        {"MLW", 3.0, DatumSource::reductions},   {"MLLW", 0.1, DatumSource::reductions},
+        {"MHHW", 11.3, DatumSource::prediction},  {"MHW", 10.4, DatumSource::prediction},
+        {"MSL", 6.0, DatumSource::prediction},    {"MLW", 2.9, DatumSource::prediction},
+        {"MLLW", 0.0, DatumSource::prediction},   {"MHW", 10.2, DatumSource::reductions},
+        {"MLW", 3.0, DatumSource::reductions},    {"MLLW", 0.1, DatumSource::reductions},
         {"LAT", -4.5, DatumSource::epochExtreme}, {"HAT", 14.5, DatumSource::epochExtreme},
     };
     return plot;
@@ -65,8 +65,9 @@ TEST(TidePlot, SelfContainedAndSmall) {
     EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
     EXPECT_TRUE(svg.ends_with("</svg>\n"));
     EXPECT_LT(svg.size(), 300'000u);
-    for (std::string_view outside : {"<script", "href", "url(", "@import", "<image", "on"
-                                                                                     "load"}) {
+    for (std::string_view outside : {"<script", "href", "url(", "@import", "<image",
+                                     "on"
+                                     "load"}) {
         SCOPED_TRACE(outside);
         EXPECT_EQ(svg.find(outside), std::string::npos);
     }
@@ -86,8 +87,7 @@ TEST(TidePlot, EveryTideAndDatumIsDrawnAndNamed) {
     // The first high of the fixture, as its marker's title names it.
     const TideExtreme& first = plot.tides.front();
     EXPECT_EQ(first.kind, TideKind::high);
-    EXPECT_NE(svg.find("<title>higher high 2026-12-01 00:30 12.563 ft</title>"),
-              std::string::npos);
+    EXPECT_NE(svg.find("<title>higher high 2026-12-01 00:30 12.563 ft</title>"), std::string::npos);
     // Datums within the heights are lines; LAT and HAT lie beyond them, marked at the edges.
     EXPECT_EQ(countOf(svg, "<g class=\"datum\">"), plot.datums.size() - 2);
     EXPECT_NE(svg.find("<title>HAT 14.500 ft, above the plot</title>"), std::string::npos);
@@ -100,15 +100,16 @@ TEST(TidePlot, EveryTideAndDatumIsDrawnAndNamed) {
 TEST(TidePlot, MarkersStandAtTheirHeightsOnTheAxis) {
     const TidePlot plot = fixturePlot();
     const std::string svg = writeTidePlotSvg(plot);
-    const std::regex tick(R"re(<text x="[-0-9.]+" y="([-0-9.]+)" class="height-tick">([-0-9.]+)<)re");
+    const std::regex tick(
+        R"re(<text x="[-0-9.]+" y="([-0-9.]+)" class="height-tick">([-0-9.]+)<)re");
     std::vector<std::pair<double, double>> ticks;  // height, y
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator();
          ++it) {
         ticks.emplace_back(std::stod((*it)[2]), std::stod((*it)[1]) - 4.5);
     }
     ASSERT_GE(ticks.size(), 5u);
-    const double perUnit = (ticks.back().second - ticks.front().second) /
-                           (ticks.back().first - ticks.front().first);
+    const double perUnit =
+        (ticks.back().second - ticks.front().second) / (ticks.back().first - ticks.front().first);
     const auto yOf = [&](double height) {
         return ticks.front().second + (height - ticks.front().first) * perUnit;
     };
@@ -121,8 +122,8 @@ TEST(TidePlot, MarkersStandAtTheirHeightsOnTheAxis) {
         const TideExtreme& tide = plot.tides[index];
         SCOPED_TRACE(testing::Message() << "tide " << index);
         const double tipY = std::stod((*it)[3]);
-        const double y = tide.kind == TideKind::high ? tipY + tideMarkerSize
-                                                     : tipY - tideMarkerSize;
+        const double y =
+            tide.kind == TideKind::high ? tipY + tideMarkerSize : tipY - tideMarkerSize;
         EXPECT_NEAR(y, yOf(tide.height), 0.15);
         const double x = std::stod((*it)[2]);
         EXPECT_GT(x, previousX);
@@ -151,10 +152,8 @@ TEST(TidePlot, SmallFormatters) {
         std::string_view firstLabel;
     };
     const std::vector<TickCase> cases{
-        {-1.3, 12.9, {-2.0, 14.0, 2.0}, "-2"},
-        {0.0, 1.0, {0.0, 1.0, 0.2}, "0.0"},
-        {-0.2, 0.85, {-0.2, 1.0, 0.2}, "-0.2"},
-        {0.0, 1.8, {0.0, 2.0, 0.25}, "0.00"},
+        {-1.3, 12.9, {-2.0, 14.0, 2.0}, "-2"},  {0.0, 1.0, {0.0, 1.0, 0.2}, "0.0"},
+        {-0.2, 0.85, {-0.2, 1.0, 0.2}, "-0.2"}, {0.0, 1.8, {0.0, 2.0, 0.25}, "0.00"},
         {2.0, 2.0, {1.4, 2.6, 0.2}, "1.4"},  // a flat curve gets a unit around it
         {-0.45, 33.2, {-5.0, 35.0, 5.0}, "-5"},
     };

@@ -14,8 +14,7 @@ constexpr std::size_t longitudeColumn = 51;
 
 struct TideColumn {
     std::string_view name;
-    std::string (*value)(const TideHeading& heading, const TideSpan& span,
-                         const TideExtreme& tide);
+    std::string (*value)(const TideHeading& heading, const TideSpan& span, const TideExtreme& tide);
 };
 
 // The CSV and JSON columns, in order.
@@ -28,22 +27,14 @@ const std::array<TideColumn, 6> tideColumns{{
      [](const TideHeading&, const TideSpan& span, const TideExtreme& tide) {
          return isoMinute(utcMinute(span, tide.hoursFromStart)) + "Z";
      }},
-    {"type",
-     [](const TideHeading&, const TideSpan&, const TideExtreme& tide) {
-         return std::string(tideKindName(tide.kind));
-     }},
-    {"height",
-     [](const TideHeading&, const TideSpan&, const TideExtreme& tide) {
-         return formatTideHeight(tide.height);
-     }},
-    {"unit",
-     [](const TideHeading& heading, const TideSpan&, const TideExtreme&) {
-         return std::string(heightUnitSymbol(heading.unitLabel));
-     }},
-    {"rank",
-     [](const TideHeading&, const TideSpan&, const TideExtreme& tide) {
-         return std::string(tideRankName(tide.rank));
-     }},
+    {"type", [](const TideHeading&, const TideSpan&,
+                const TideExtreme& tide) { return std::string(tideKindName(tide.kind)); }},
+    {"height", [](const TideHeading&, const TideSpan&,
+                  const TideExtreme& tide) { return formatTideHeight(tide.height); }},
+    {"unit", [](const TideHeading& heading, const TideSpan&,
+                const TideExtreme&) { return std::string(heightUnitSymbol(heading.unitLabel)); }},
+    {"rank", [](const TideHeading&, const TideSpan&,
+                const TideExtreme& tide) { return std::string(tideRankName(tide.rank)); }},
 }};
 
 std::string_view trimBlanks(std::string_view text) {

@@ -53,9 +53,8 @@ TEST(TideTable, JsonHasTheKeysOfTheCsv) {
     writeTideTableJson(out, {"HONOLULU", "METERS"}, december, fixtureTides);
     const auto rows = nlohmann::json::parse(out.str());
     ASSERT_EQ(rows.size(), fixtureTides.size());
-    EXPECT_EQ(rows[0].dump(),
-              R"({"height":11.235,"rank":"higher","time_local":"2026-12-01T04:32",)"
-              R"("time_utc":"2026-12-01T12:32Z","type":"high","unit":"m"})");
+    EXPECT_EQ(rows[0].dump(), R"({"height":11.235,"rank":"higher","time_local":"2026-12-01T04:32",)"
+                              R"("time_utc":"2026-12-01T12:32Z","type":"high","unit":"m"})");
     EXPECT_TRUE(rows[2]["rank"].is_null());
     EXPECT_EQ(rows[3]["height"].get<double>(), -1.05);
     // The keys keep the order of the CSV columns.

@@ -31,8 +31,8 @@ TEST(TideTime, MinutesOfAnInstantInZoneTimeAndInUtc) {
         {10.0, 31 * 24.0 - 1.0 / 60.0, "2026-12-31T23:59", "2027-01-01T09:59"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "zone " << c.timeZoneHours << " hours "
-                                        << c.hoursFromStart);
+        SCOPED_TRACE(testing::Message()
+                     << "zone " << c.timeZoneHours << " hours " << c.hoursFromStart);
         const TideSpan span{december2026, 31, c.timeZoneHours};
         EXPECT_EQ(isoMinute(zoneMinute(span, c.hoursFromStart)), c.local);
         EXPECT_EQ(isoMinute(utcMinute(span, c.hoursFromStart)), c.utc);
@@ -45,11 +45,10 @@ TEST(TideTime, IsoTextsAcrossTheCalendar) {
         std::string_view text;
     };
     const std::vector<Case> cases{
-        {sys_days{1900y / 1 / 1}, "1900-01-01"},  // before 1970: minutes below zero
+        {sys_days{1900y / 1 / 1}, "1900-01-01"},            // before 1970: minutes below zero
         {sys_days{1900y / 3 / 1} - days{1}, "1900-02-28"},  // 1900 is no leap year
         {sys_days{2000y / 3 / 1} - days{1}, "2000-02-29"},  // 2000 is one
-        {sys_days{1969y / 12 / 31}, "1969-12-31"},
-        {sys_days{1970y / 1 / 1}, "1970-01-01"},
+        {sys_days{1969y / 12 / 31}, "1969-12-31"},         {sys_days{1970y / 1 / 1}, "1970-01-01"},
         {sys_days{2100y / 12 / 31}, "2100-12-31"},
     };
     for (const Case& c : cases) {
@@ -65,9 +64,9 @@ TEST(TideTime, ZoneOffsetsAreEastPositive) {
         std::string_view name;
     };
     const std::vector<Case> cases{
-        {8.0, "UTC-08:00"}, {5.0, "UTC-05:00"}, {-9.0, "UTC+09:00"}, {-5.5, "UTC+05:30"},
-        {0.0, "UTC"},       {-0.0, "UTC"},      {3.5, "UTC-03:30"},  {-12.75, "UTC+12:45"},
-        {10.0, "UTC-10:00"},
+        {8.0, "UTC-08:00"},  {5.0, "UTC-05:00"},    {-9.0, "UTC+09:00"},
+        {-5.5, "UTC+05:30"}, {0.0, "UTC"},          {-0.0, "UTC"},
+        {3.5, "UTC-03:30"},  {-12.75, "UTC+12:45"}, {10.0, "UTC-10:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zone " << c.timeZoneHours);
