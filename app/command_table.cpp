@@ -5,6 +5,8 @@
 #include "check_command.h"
 #include "import_command.h"
 #include "reduce_command.h"
+#include "plot_command.h"
+#include "tides_command.h"
 
 namespace estuvane {
 
@@ -19,6 +21,10 @@ constexpr std::array commands{
     CommandDefinition{"reduce",
                       "Reduce many station files at once, as csv, json or the printed pages",
                       defineReduceCommand},
+    CommandDefinition{"plot", "Draw the predicted tide of a span of days with its datums as SVG",
+                      definePlotCommand},
+    CommandDefinition{"tides", "List the predicted high and low waters of a span of days",
+                      defineTidesCommand},
 };
 
 }  // namespace

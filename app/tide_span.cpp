@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "command_line.h"
+#include "tide_prediction.h"
 
 namespace estuvane {
 
@@ -66,7 +67,15 @@ std::expected<TideSpan, SpanError> makeTideSpan(const std::optional<std::string>
     if (firstDay + std::chrono::days{days - 1} > std::chrono::sys_days{lastPredictedDay}) {
         return std::unexpected(SpanError::spanPastEnd);
     }
-    return TideSpan{firstDay, days, timeZoneHours};
+    const TideSpan span{firstDay, days, timeZoneHours};
+    // A zone east of Greenwich begins 1900 before UTC does, one west of it ends 2100 after.
+    if (spanStart(span) < utcHoursOf(firstPredictedYear, 1, 1)) {
+        return std::unexpected(SpanError::spanBeforeStart);
+    }
+    if (spanEnd(span) > utcHoursOf(lastPredictedYear + 1, 1, 1)) {
+        return std::unexpected(SpanError::spanPastEnd);
+    }
+    return span;
 }
 
 std::string describeSpanError(SpanError error, const std::optional<std::string>& fromText, int days,
@@ -84,8 +93,13 @@ std::string describeSpanError(SpanError error, const std::optional<std::string>&
         case SpanError::daysOutOfRange:
             return "--days " + std::to_string(days) + " is outside 1 to 400 days";
         case SpanError::spanPastEnd:
-            return std::to_string(days) + " days from " + from +
-                   " end after 2100-12-31, the last predicted day";
+            return std::to_string(days) + " days from " + from + " in zone time " +
+                   zoneOffsetName(timeZoneHours) +
+                   " end after 2100-12-31 24:00 UTC, the end of the predicted years";
+        case SpanError::spanBeforeStart:
+            return std::to_string(days) + " days from " + from + " in zone time " +
+                   zoneOffsetName(timeZoneHours) +
+                   " begin before 1900-01-01 00:00 UTC, the start of the predicted years";
         case SpanError::zoneOutOfRange:
             return "the station's time zone " + std::to_string(timeZoneHours) +
                    " h is not within 24 hours of UTC";

@@ -62,6 +62,13 @@ TEST(MakeTideSpan, ChecksTheDaysAndTheYearsPredicted) {
         {"2100-12-02", 30, 0.0, TideSpan{sys_days{2100y / 12 / 2}, 30, 0.0}},  // ends 12-31
         {"2100-12-03", 30, 0.0, std::unexpected(SpanError::spanPastEnd)},
         {"2100-12-31", 1, 0.0, TideSpan{sys_days{2100y / 12 / 31}, 1, 0.0}},
+        // The predicted years are UTC's: a zone west of Greenwich ends them early, one
+        // east of it begins them late.
+        {"2100-12-31", 1, 8.0, std::unexpected(SpanError::spanPastEnd)},
+        {"2100-12-31", 1, -9.0, TideSpan{sys_days{2100y / 12 / 31}, 1, -9.0}},
+        {"1900-01-01", 1, -9.0, std::unexpected(SpanError::spanBeforeStart)},
+        {"1900-01-01", 1, 8.0, TideSpan{sys_days{1900y / 1 / 1}, 1, 8.0}},
+        {"1900-01-02", 1, -9.0, TideSpan{sys_days{1900y / 1 / 2}, 1, -9.0}},
         {"2026-12-01", 0, 8.0, std::unexpected(SpanError::daysOutOfRange)},
         {"2026-12-01", -3, 8.0, std::unexpected(SpanError::daysOutOfRange)},
         {"2026-12-01", 401, 8.0, std::unexpected(SpanError::daysOutOfRange)},
@@ -115,7 +122,8 @@ TEST(DescribeSpanError, NamesWhatWasGivenAndWhatIsAllowed) {
     EXPECT_EQ(describeSpanError(SpanError::daysOutOfRange, std::nullopt, 401, 8.0),
               "--days 401 is outside 1 to 400 days");
     EXPECT_EQ(describeSpanError(SpanError::spanPastEnd, "2100-12-15", 30, 8.0),
-              "30 days from \"2100-12-15\" end after 2100-12-31, the last predicted day");
+              "30 days from \"2100-12-15\" in zone time UTC-08:00 end after 2100-12-31 24:00 "
+              "UTC, the end of the predicted years");
     EXPECT_EQ(describeSpanError(SpanError::notADate, "\x1b[2J", 30, 8.0),
               "--from \"?[2J\" is not a date written YYYY-MM-DD");
 }

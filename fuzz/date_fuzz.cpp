@@ -22,11 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int days : dayCounts) {
         for (double zone : zones) {
             const auto span = makeTideSpan(text, days, zone, {});
-            fuzz::require(span.has_value() ==
-                              (date.has_value() && days >= fewestSpanDays && days <= mostSpanDays &&
-                               *date + std::chrono::days{days - 1} <=
-                                   std::chrono::sys_days{lastPredictedDay}),
-                          "a span exists exactly when its date, days and end are allowed");
+            const bool allowed = date.has_value() && days >= fewestSpanDays &&
+                                 days <= mostSpanDays &&
+                                 spanStart({*date, days, zone}) >= utcHoursOf(1900, 1, 1) &&
+                                 spanEnd({*date, days, zone}) <= utcHoursOf(2101, 1, 1);
+            fuzz::require(span.has_value() == allowed,
+                          "a span exists exactly when its date, days and UTC years are allowed");
             if (!span) {
                 const std::string message = describeSpanError(span.error(), text, days, zone);
                 for (char c : message) {

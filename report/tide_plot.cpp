@@ -119,7 +119,8 @@ std::string strokeAttributes(std::string_view colour, std::string_view dashes, d
 }
 
 // The triangle of a high (point up) or low (point down) centred on x, y; filled for the
-// higher high and the lower low.
+// higher high and the lower low of a tidal day, and for a day's only high or low, which
+// the datums count as its higher high or lower low.
 std::string markerPath(double x, double y, TideKind kind) {
     const double tip = kind == TideKind::high ? -tideMarkerSize : tideMarkerSize;
     std::string path = "M";
@@ -139,17 +140,25 @@ std::string markerPath(double x, double y, TideKind kind) {
 }
 
 bool markerFilled(const TideExtreme& tide) {
-    return (tide.kind == TideKind::high && tide.rank == TideRank::higher) ||
+    return tide.rank == TideRank::single ||
+           (tide.kind == TideKind::high && tide.rank == TideRank::higher) ||
            (tide.kind == TideKind::low && tide.rank == TideRank::lower);
 }
 
 class PlotFrame {
   public:
     PlotFrame(const TideSpan& span, const HeightTicks& ticks)
-        : spanHours_(spanHours(span)), ticks_(ticks) {}
+        : start_(spanStart(span)), spanHours_(spanEnd(span) - start_), ticks_(ticks) {}
 
-    double x(double hoursFromStart) const {
-        return plotLeft + hoursFromStart / spanHours_ * (plotRight - plotLeft);
+    double x(UtcHours instant) const {
+        return plotLeft + (instant - start_) / spanHours_ * (plotRight - plotLeft);
+    }
+    // Zone hours from the start of the span.
+    double xOfSpanHours(double hours) const {
+        return plotLeft + hours / spanHours_ * (plotRight - plotLeft);
+    }
+    bool holdsTime(UtcHours instant) const {
+        return instant >= start_ && instant <= start_ + spanHours_;
     }
     double y(double height) const {
         return plotBottom -
@@ -160,6 +169,7 @@ class PlotFrame {
     }
 
   private:
+    UtcHours start_;
     double spanHours_;
     HeightTicks ticks_;
 };
@@ -215,7 +225,7 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
     // One pass a day of the span: at most 400.
     for (int d = 0; d <= span.days; ++d) {
         const std::chrono::year_month_day date{span.firstDay + std::chrono::days{d}};
-        const double x = frame.x(24.0 * d);
+        const double x = frame.xOfSpanHours(24.0 * d);
         const unsigned dayOfMonth = static_cast<unsigned>(date.day());
         const bool monthStarts = dayOfMonth == 1;
         const bool gridDay = dayWidth >= narrowestDayGrid || monthStarts;
@@ -229,14 +239,14 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
 
         if (hourStep) {
             for (int hour = *hourStep; hour < 24; hour += *hourStep) {
-                const double hourX = frame.x(24.0 * d + hour);
+                const double hourX = frame.xOfSpanHours(24.0 * d + hour);
                 svg.line(hourX, plotBottom, hourX, plotBottom + 3.0, "stroke=\"#222222\"");
                 char label[16];
                 std::snprintf(label, sizeof label, "%02d", hour);
                 svg.text(hourX, hourRow, "class=\"hour-tick\" font-size=\"11\"", label);
             }
         } else if (dayWidth >= 20.0) {
-            const double noonX = frame.x(24.0 * d + 12.0);
+            const double noonX = frame.xOfSpanHours(24.0 * d + 12.0);
             svg.line(noonX, plotBottom, noonX, plotBottom + 3.0, "stroke=\"#222222\"");
         }
 
@@ -342,13 +352,12 @@ void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const P
 }
 
 void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
-    const double hours = spanHours(plot.span);
     std::string points;
     points.reserve(plot.curve.size() * 14);
     for (const TidePoint& point : plot.curve) {
-        if (point.hoursFromStart < 0.0 || point.hoursFromStart > hours) continue;
+        if (!frame.holdsTime(point.time)) continue;
         if (!points.empty()) points.push_back(' ');
-        points.append(svgNumber(frame.x(point.hoursFromStart)))
+        points.append(svgNumber(frame.x(point.time)))
             .append(",")
             .append(svgNumber(frame.y(point.height)));
     }
@@ -362,17 +371,16 @@ void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
 void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
     const std::string unit(heightUnitSymbol(plot.heading.unitLabel));
     svg.raw("<g class=\"tides\" stroke=\"#222222\" stroke-width=\"1.1\">\n");
-    const double hours = spanHours(plot.span);
     for (const TideExtreme& tide : plot.tides) {
-        if (tide.hoursFromStart < 0.0 || tide.hoursFromStart > hours) continue;
-        const std::string local = isoMinute(zoneMinute(plot.span, tide.hoursFromStart));
+        if (!frame.holdsTime(tide.time)) continue;
+        const std::string local = isoZoneTime(tide.time, plot.span.timeZoneHours);
         const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) + " " +
                                   local.substr(11, 5) + " " + formatTideHeight(tide.height) + " " +
                                   unit;
         svg.raw("<path class=\"");
         svg.raw(tideKindName(tide.kind));
         svg.raw("\" d=\"");
-        svg.raw(markerPath(frame.x(tide.hoursFromStart), frame.y(tide.height), tide.kind));
+        svg.raw(markerPath(frame.x(tide.time), frame.y(tide.height), tide.kind));
         svg.raw(markerFilled(tide) ? "\" fill=\"#222222\"><title>" : "\" fill=\"#ffffff\"><title>");
         svg.raw(xmlText(title));
         svg.raw("</title></path>\n");
@@ -413,8 +421,8 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
         svg.raw("<path d=\"" + markerPath(x + 26.0, y - 4.0, sample.kind) +
                 "\" fill=\"#ffffff\" stroke=\"#222222\"/>\n");
         svg.text(x + 42.0, y, "",
-                 sample.kind == TideKind::high ? "higher high water (filled), high water"
-                                               : "lower low water (filled), low water");
+                 sample.kind == TideKind::high ? "higher high (filled) and lower high water"
+                                               : "lower low (filled) and higher low water");
     }
     svg.raw("</g>\n");
 }

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tide_days.h"
 #include "tide_table.h"
-#include "tide_time.h"
 
 namespace estuvane {
 
 // One sample of the curve.
 struct TidePoint {
-    double hoursFromStart = 0.0;  // zone time, hours from 00:00 of the span's first day
-    double height = 0.0;          // above MLLW, in the station's unit
+    UtcHours time = 0.0;
+    double height = 0.0;  // above MLLW, in the station's unit
 };
 
 // How a datum line is drawn. The extremes of the epoch (LAT, HAT) are drawn when they
@@ -33,7 +33,7 @@ struct TidePlot {
     TideSpan span;
     std::string epochName;           // the datums' epoch, "1983-2001"
     std::vector<TidePoint> curve;    // in time order
-    std::vector<TideExtreme> tides;  // in time order
+    std::vector<TideExtreme> tides;  // in time order, heights above MLLW
     std::vector<PlotDatum> datums;
 };
 

@@ -26,19 +26,20 @@ TidePlot fixturePlot() {
                0.9 * std::cos((30.0 * hours - 20.0) * degree) +
                2.7 * std::cos((15.0410686 * hours - 40.0) * degree);
     };
+    const UtcHours start = spanStart(plot.span);
     for (int minute = 0; minute <= 30 * 1440; minute += 10) {
-        plot.curve.push_back({minute / 60.0, height(minute / 60.0)});
+        plot.curve.push_back({start + minute / 60.0, height(minute / 60.0)});
     }
     for (std::size_t i = 1; i + 1 < plot.curve.size(); ++i) {
         const double before = plot.curve[i - 1].height;
         const double here = plot.curve[i].height;
         const double after = plot.curve[i + 1].height;
         if (here > before && here >= after) {
-            plot.tides.push_back({plot.curve[i].hoursFromStart, here, TideKind::high,
+            plot.tides.push_back({plot.curve[i].time, here, TideKind::high,
                                   here > 11.0 ? TideRank::higher : TideRank::lower});
         } else if (here < before && here <= after) {
-            plot.tides.push_back({plot.curve[i].hoursFromStart, here, TideKind::low,
-                                  here < 1.5 ? TideRank::lower : TideRank::none});
+            plot.tides.push_back({plot.curve[i].time, here, TideKind::low,
+                                  here < 1.5 ? TideRank::lower : TideRank::single});
         }
     }
     plot.datums = {

@@ -21,12 +21,10 @@ struct TideColumn {
 const std::array<TideColumn, 6> tideColumns{{
     {"time_local",
      [](const TideHeading&, const TideSpan& span, const TideExtreme& tide) {
-         return isoMinute(zoneMinute(span, tide.hoursFromStart));
+         return isoZoneTime(tide.time, span.timeZoneHours);
      }},
-    {"time_utc",
-     [](const TideHeading&, const TideSpan& span, const TideExtreme& tide) {
-         return isoMinute(utcMinute(span, tide.hoursFromStart)) + "Z";
-     }},
+    {"time_utc", [](const TideHeading&, const TideSpan&,
+                    const TideExtreme& tide) { return isoUtcTime(tide.time); }},
     {"type", [](const TideHeading&, const TideSpan&,
                 const TideExtreme& tide) { return std::string(tideKindName(tide.kind)); }},
     {"height", [](const TideHeading&, const TideSpan&,
@@ -83,7 +81,7 @@ std::string_view tideRankName(TideRank rank) {
             return "higher";
         case TideRank::lower:
             return "lower";
-        case TideRank::none:
+        case TideRank::single:
             break;
     }
     return "";
@@ -106,7 +104,7 @@ void writeTideTableText(std::ostream& out, const TideHeading& heading, const Tid
         << "\n"
         << "date        time     height  tide\n";
     for (const TideExtreme& tide : tides) {
-        const std::string local = isoMinute(zoneMinute(span, tide.hoursFromStart));
+        const std::string local = isoZoneTime(tide.time, span.timeZoneHours);
         char line[96];
         std::snprintf(line, sizeof line, "%s  %s  %9s  %s\n", local.substr(0, 10).c_str(),
                       local.substr(11, 5).c_str(), formatTideHeight(tide.height).c_str(),

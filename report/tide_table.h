@@ -6,22 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "tide_time.h"
+#include "extremes.h"
+#include "tide_days.h"
 
 namespace estuvane {
-
-enum class TideKind { low, high };
-// The higher or lower of the two highs (or lows) of a tidal day; none when the day has
-// only one.
-enum class TideRank { none, higher, lower };
-
-// One high or low water.
-struct TideExtreme {
-    double hoursFromStart = 0.0;  // zone time, hours from 00:00 of the span's first day
-    double height = 0.0;          // above MLLW, in the station's unit
-    TideKind kind = TideKind::low;
-    TideRank rank = TideRank::none;
-};
 
 // What heads a table or a plot: the station and its unit.
 struct TideHeading {
@@ -40,14 +28,15 @@ std::string_view heightUnitWord(std::string_view unitLabel);
 // The height to the millimetre or the thousandth of a foot, "11.234", "-0.052", never
 // "-0.000".
 std::string formatTideHeight(double height);
-// "high", "low"; "higher", "lower" or "" for the rank.
+// "high", "low"; "higher", "lower" or "" for the rank (a day's only high or low).
 std::string_view tideKindName(TideKind kind);
 std::string_view tideRankName(TideRank rank);
 // "higher high", "low", ...: the kind with its rank, as the text table and the plot
 // name a tide.
 std::string tideName(TideKind kind, TideRank rank);
 
-// The text table: a heading of three lines, then one line a tide.
+// The tables take the tides with their heights above MLLW, in time order.
+// The text table: a heading of four lines, then one line a tide.
 void writeTideTableText(std::ostream& out, const TideHeading& heading, const TideSpan& span,
                         std::span<const TideExtreme> tides);
 // The CSV: the header time_local,time_utc,type,height,unit,rank, then one row a tide,

@@ -15,11 +15,12 @@ using namespace std::chrono_literals;
 // Three tides across a zone midnight that is not UTC's, a tide with no rank and one
 // below the datum.
 const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2, 8.0};
+const UtcHours start = spanStart(december);
 const std::vector<TideExtreme> fixtureTides{
-    {4.0 + 32.0 / 60.0, 11.2345, TideKind::high, TideRank::higher},
-    {10.0 + 58.4 / 60.0, 4.1, TideKind::low, TideRank::higher},
-    {17.0 + 0.6 / 60.0, 9.8765, TideKind::high, TideRank::none},
-    {23.0 + 59.7 / 60.0, -1.05, TideKind::low, TideRank::lower},
+    {start + 4.0 + 32.0 / 60.0, 11.2345, TideKind::high, TideRank::higher},
+    {start + 10.0 + 58.4 / 60.0, 4.1, TideKind::low, TideRank::higher},
+    {start + 17.0 + 0.6 / 60.0, 9.8765, TideKind::high, TideRank::single},
+    {start + 23.0 + 59.7 / 60.0, -1.05, TideKind::low, TideRank::lower},
 };
 const TideHeading seattle{"SEATTLE, PUGET SOUND, WASHINGTON", "FEET"};
 
@@ -84,7 +85,7 @@ TEST(TideTable, SmallFormatters) {
         EXPECT_EQ(formatTideHeight(c.height), c.text);
     }
     EXPECT_EQ(tideName(TideKind::low, TideRank::lower), "lower low");
-    EXPECT_EQ(tideName(TideKind::high, TideRank::none), "high");
+    EXPECT_EQ(tideName(TideKind::high, TideRank::single), "high");
     EXPECT_EQ(heightUnitSymbol("METERS"), "m");
     EXPECT_EQ(heightUnitSymbol("FEET"), "ft");
 }

@@ -1,0 +1,36 @@
+// The predicted tide of one station over a span of days with its datums: the one
+// computation behind the tide table and the plot, so that both show the same tides and
+// the same datums as the datum computation.
+#pragma once
+
+#include <expected>
+#include <vector>
+
+#include "datums.h"
+#include "station.h"
+#include "tide_days.h"
+#include "tide_plot.h"
+#include "tide_table.h"
+
+namespace estuvane {
+
+struct TideForecast {
+    TideHeading heading;
+    TideSpan span;
+    PredictionStation prediction;    // the station as the prediction takes it
+    PredictedDatums datums;          // of the default epoch, above the predicted MLLW
+    std::vector<TideExtreme> tides;  // of the span, in time order, above the predicted MLLW
+};
+
+// The tides of the span, ranked in the tidal days of the epoch's datums. Fails with the
+// prediction's error numbers: 90 nothing to predict, 91 no tide to tell, 92 a span
+// outside 1900..2100, 6 a value that is not finite.
+std::expected<TideForecast, int> forecastTides(const Station& station, const TideSpan& span);
+
+// The plot of a forecast: the curve every few minutes (10 for a month, coarser for
+// longer spans) through every high and low; the datums of the prediction; and the
+// empirical MHW, MLW and MLLW of the reductions of station (those whose steps succeed),
+// above the same predicted MLLW. Fails as forecastTides.
+std::expected<TidePlot, int> tidePlotOf(const Station& station, const TideForecast& forecast);
+
+}  // namespace estuvane
