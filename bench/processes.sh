@@ -197,6 +197,14 @@ PY
 read -r startup_median startup_p90 startup_max <<< "$startup"
 echo "median $startup_median ms, 90th percentile $startup_p90 ms, slowest $startup_max ms (50 starts)"
 
+echo "== a month's tide table and plot of one station (the 19-year datums included)"
+seattle=$root/examples/seattle.txt
+hyperfine --style basic --warmup 5 --runs 50 --export-json "$work/tides.json" \
+  "'$program' tides '$seattle' --from 2026-12-01 --format csv > /dev/null" \
+  "'$program' plot '$seattle' --from 2026-12-01 -o '$work/seattle.svg'"
+read -r tides_ms tides_sd < <(mean_ms "$work/tides.json" 0)
+read -r plot_ms plot_sd < <(mean_ms "$work/tides.json" 1)
+
 echo
 echo "== summary ($(nproc) cores, $(uname -m))"
 failed=0
@@ -224,5 +232,6 @@ verdict "reduce --format csv of 10,000 station files" "$reduce_ms" 1000 "ms"
 verdict "peak memory, reduce of 10,000 station files" "$reduce_many_kib" 16384 "KiB"
 verdict "start-up to the first prompt on a terminal (median)" "$startup_median" 20 "ms"
 verdict "start-up to the first prompt on a terminal (slowest)" "$startup_max" 20 "ms"
+echo "  tides, a month as csv: $tides_ms ms (± $tides_sd); plot, a month as SVG: $plot_ms ms (± $plot_sd)"
 echo "  per station in a long run: $thousand_ms µs (the 1,000-station time in ms); memory of cat: $cat_kib KiB"
 exit $failed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -57,15 +58,25 @@ constexpr std::array<std::string_view, 12> monthNames{
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-std::string fixedDecimals(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string shown = text;
-    // "-0.0" and the like: a coordinate or label is never negative zero.
-    if (shown.front() == '-' && shown.find_first_not_of("-0.") == std::string::npos) {
-        shown.erase(0, 1);
+// Appends the value with the decimals, as printf's %.*f writes it; never "-0.0" and the
+// like: a coordinate or label is never negative zero.
+void appendFixed(std::string& text, double value, int decimals) {
+    std::array<char, 400> digits{};  // %f of the largest double has 309 digits
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                            std::chars_format::fixed, decimals);
+    const std::string_view shown(
+        digits.data(), error == std::errc{} ? static_cast<std::size_t>(end - digits.data()) : 0);
+    if (shown.starts_with('-') && shown.find_first_not_of("-0.") == std::string_view::npos) {
+        text.append(shown.substr(1));
+    } else {
+        text.append(shown);
     }
-    return shown;
+}
+
+std::string fixedDecimals(double value, int decimals) {
+    std::string text;
+    appendFixed(text, value, decimals);
+    return text;
 }
 
 std::string datumLabel(const PlotDatum& datum) {
@@ -357,9 +368,9 @@ void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
     for (const TidePoint& point : plot.curve) {
         if (!frame.holdsTime(point.time)) continue;
         if (!points.empty()) points.push_back(' ');
-        points.append(svgNumber(frame.x(point.time)))
-            .append(",")
-            .append(svgNumber(frame.y(point.height)));
+        appendFixed(points, frame.x(point.time), 1);
+        points.push_back(',');
+        appendFixed(points, frame.y(point.height), 1);
     }
     svg.raw("<polyline class=\"tide\" fill=\"none\" stroke=\"");
     svg.raw(curveColour);
