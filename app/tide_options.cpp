@@ -15,30 +15,24 @@ namespace {
 
 constexpr std::string_view standardInputName = "-";
 
-// The first failure of the reader; reading goes on, but the station is then refused.
-class FirstReadError final : public ErrorTrap {
-  public:
-    void onRunError(ErrorNumber number) override {
-        if (!first) first = number;
-    }
-    std::optional<ErrorNumber> first;
-};
-
-std::expected<Station, ErrorNumber> readStationNamed(const std::string& name, std::istream& in) {
-    auto file = StationFileReader::fromBytes({});
+// The station as read; the first failure of the reader refuses it, since a station
+// misread is a tide mispredicted.
+std::expected<Station, std::string> readStationNamed(const std::string& name, std::istream& in) {
+    StationFileRead read;
     if (name == standardInputName) {
-        file = StationFileReader::fromBytes(
+        read = readStationBytes(
             std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     } else {
-        auto opened = StationFileReader::open(name);
-        if (!opened) return std::unexpected(opened.error());
-        file = std::move(*opened);
+        auto opened = readStationFileAt(name);
+        if (!opened) return std::unexpected(errorDescription(opened.error()));
+        read = std::move(*opened);
     }
-    Station station;
-    FirstReadError trap;
-    readStationContents(file, station, trap);
-    if (trap.first) return std::unexpected(*trap.first);
-    return station;
+    if (!read.failures.empty()) {
+        const StationReadFailure& first = read.failures.front();
+        return std::unexpected(joinText(errorDescription(first.number), ", line ",
+                                        first.lineNumber));
+    }
+    return std::move(read.station);
 }
 
 // The description of a prediction's error number, as the error table has it.
@@ -86,7 +80,7 @@ std::expected<StationForecast, int> forecastStation(std::string_view commandName
     auto station = readStationNamed(options.file, streams.in);
     if (!station) {
         streams.err << "estuvane " << commandName << ": " << printableText(options.file)
-                    << ": cannot be read (" << errorDescription(station.error()) << ")\n";
+                    << ": cannot be read (" << station.error() << ")\n";
         return std::unexpected(exitSomeFailed);
     }
     const double timeZoneHours = station->header.timeZone;
