@@ -37,6 +37,7 @@ CommandAction defineTidesCommand(CLI::App& command) {
     auto options = std::make_shared<TidesOptions>();
     addTideOptions(command, options->tide);
     std::vector<std::string> formatNames;
+    formatNames.reserve(tableFormats.size());
     for (const TableFormat& format : tableFormats) formatNames.emplace_back(format.name);
     command.add_option("--format", options->format, "Output format")
         ->check(CLI::IsMember(formatNames))

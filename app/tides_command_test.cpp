@@ -35,8 +35,9 @@ struct CommandRun {
     std::string err;
 };
 
-CommandRun runCommand(std::vector<std::string> words) {
+CommandRun runCommand(const std::vector<std::string>& words) {
     std::vector<const char*> arguments;
+    arguments.reserve(words.size());
     for (const std::string& word : words) arguments.push_back(word.c_str());
     std::istringstream in;
     std::ostringstream out;
@@ -90,6 +91,7 @@ class DirectTide {
         for (std::size_t j = 0; j < tideConstituentCount; ++j) {
             const auto number = constituentNumber(constituentTable[j].name);
             EXPECT_TRUE(number.has_value()) << constituentTable[j].name;
+            if (!number) continue;
             amplitude_[j] = station.constants.amplitude[static_cast<std::size_t>(*number)];
             zoneEpoch_[j] = station.constants.epoch[static_cast<std::size_t>(*number)];
         }
@@ -188,7 +190,8 @@ TEST(TidesCommand, TableAgreesWithTheTideEvaluatedEveryMinute) {
                     found = i;
                 }
             }
-            ASSERT_TRUE(found.has_value()) << "no turning point within a minute";
+            EXPECT_TRUE(found.has_value()) << "no turning point within a minute";
+            if (!found) continue;
             matched[*found] = true;
             EXPECT_NEAR(row.height, direct[*found].height - mllw, 0.001);
         }

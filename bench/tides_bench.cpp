@@ -40,7 +40,7 @@ Station seattle() {
 // The 19-year datums and the month's tides, ranked.
 void tideForecastOfAMonth(benchmark::State& state) {
     const Station station = seattle();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto forecast = forecastTides(station, december);
         if (!forecast) state.SkipWithError("the forecast failed");
         benchmark::DoNotOptimize(forecast);
@@ -52,7 +52,7 @@ BENCHMARK(tideForecastOfAMonth)->Unit(benchmark::kMillisecond);
 void tideTableCsv(benchmark::State& state) {
     const auto forecast = forecastTides(seattle(), december);
     if (!forecast) state.SkipWithError("the forecast failed");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::ostringstream out;
         writeTideTableCsv(out, forecast->heading, forecast->span, forecast->tides);
         benchmark::DoNotOptimize(out.str().size());
@@ -66,7 +66,7 @@ void tidePlotSvg(benchmark::State& state) {
     const Station station = seattle();
     const auto forecast = forecastTides(station, december);
     if (!forecast) state.SkipWithError("the forecast failed");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto plot = tidePlotOf(station, *forecast);
         if (!plot) state.SkipWithError("the plot failed");
         benchmark::DoNotOptimize(writeTidePlotSvg(*plot).size());

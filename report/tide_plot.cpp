@@ -406,7 +406,8 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
     int item = 0;
     const auto place = [&](double& x, double& y) {
         x = plotLeft + columnWidth * (item % 3);
-        y = rowY + 24.0 * (item / 3);
+        const int row = item / 3;  // three items a row
+        y = rowY + 24.0 * row;
         ++item;
     };
     double x = 0.0;

@@ -66,9 +66,8 @@ TEST(TidePlot, SelfContainedAndSmall) {
     EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
     EXPECT_TRUE(svg.ends_with("</svg>\n"));
     EXPECT_LT(svg.size(), 300'000u);
-    for (std::string_view outside : {"<script", "href", "url(", "@import", "<image",
-                                     "on"
-                                     "load"}) {
+    for (std::string_view outside :
+         {"<script", "href", "url(", "@import", "<image", "onload", "onclick"}) {
         SCOPED_TRACE(outside);
         EXPECT_EQ(svg.find(outside), std::string::npos);
     }
