@@ -41,7 +41,7 @@ CommandAction definePlotCommand(CLI::App& command) {
         auto plot = tidePlotOf(run->station, run->forecast);
         if (!plot) {
             streams.err << "estuvane plot: " << printableText(options->tide.file)
-                        << ": cannot be predicted (error " << plot.error() << ")\n";
+                        << ": cannot be predicted (" << errorDescription(plot.error()) << ")\n";
             return exitSomeFailed;
         }
         const std::string svg = writeTidePlotSvg(*plot);

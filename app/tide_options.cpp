@@ -35,13 +35,6 @@ std::expected<Station, std::string> readStationNamed(const std::string& name, st
     return std::move(read.station);
 }
 
-// The description of a prediction's error number, as the error table has it.
-std::string predictionErrorText(int number) {
-    const auto error = static_cast<ErrorNumber>(number);
-    if (errorMeaning(error).empty()) return joinText("error ", number);
-    return errorDescription(error);
-}
-
 }  // namespace
 
 void addTideOptions(CLI::App& command, TideOptions& options) {
@@ -99,7 +92,7 @@ std::expected<StationForecast, int> forecastStation(std::string_view commandName
     auto forecast = forecastTides(*station, *span);
     if (!forecast) {
         streams.err << "estuvane " << commandName << ": " << printableText(options.file)
-                    << ": cannot be predicted (" << predictionErrorText(forecast.error()) << ")\n";
+                    << ": cannot be predicted (" << errorDescription(forecast.error()) << ")\n";
         return std::unexpected(exitSomeFailed);
     }
     return StationForecast{std::move(*station), std::move(*forecast)};

@@ -39,7 +39,7 @@ void reduceMeanWaters(Station& station, ErrorTrap& trap) {
 
 }  // namespace
 
-std::expected<TideForecast, int> forecastTides(const Station& station, const TideSpan& span) {
+std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station, const TideSpan& span) {
     TideForecast forecast;
     forecast.heading = {printableStationName(station.header.headerLine1), station.header.unitLabel};
     forecast.span = span;
@@ -55,7 +55,7 @@ std::expected<TideForecast, int> forecastTides(const Station& station, const Tid
     return forecast;
 }
 
-std::expected<TidePlot, int> tidePlotOf(const Station& station, const TideForecast& forecast) {
+std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station, const TideForecast& forecast) {
     TidePlot plot;
     plot.heading = forecast.heading;
     plot.span = forecast.span;
