@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ages.h"
-#include "diurnal.h"
-#include "overtide_extremum.h"
 #include "prediction_station.h"
-#include "ranges.h"
+#include "stages.h"
 
 namespace estuvane {
 
@@ -24,22 +21,10 @@ class FailureCount final : public ErrorTrap {
     int failures = 0;
 };
 
-// The reductions that give mean high and low water and Z0, in the order of the pages.
-void reduceMeanWaters(Station& station, ErrorTrap& trap) {
-    computeAges(station.constants, station.results, trap);
-    computeRatios(station.constants, station.results, trap);
-    computeGreenwichIntervals(station.constants, station.results, trap);
-    computeMeanRange(station.constants, station.results, trap);
-    computeSpringNeapRanges(station.constants, station.results, trap);
-    computePerigeeApogeeRanges(station.results, trap);
-    computeMeanWaters(station.constants, station.results, trap);
-    computeHighWaterInequality(station.results, trap);
-    computeLowWaterInequalities(station.results, trap);
-}
-
 }  // namespace
 
-std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station, const TideSpan& span) {
+std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
+                                                       const TideSpan& span) {
     TideForecast forecast;
     forecast.heading = {printableStationName(station.header.headerLine1), station.header.unitLabel};
     forecast.span = span;
@@ -55,7 +40,8 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station, c
     return forecast;
 }
 
-std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station, const TideForecast& forecast) {
+std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
+                                                const TideForecast& forecast) {
     TidePlot plot;
     plot.heading = forecast.heading;
     plot.span = forecast.span;
@@ -93,7 +79,8 @@ std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station, const Ti
     };
     Station reduced = station;
     FailureCount trap;
-    reduceMeanWaters(reduced, trap);
+    // The stages up to Z0 give mean high and low water and MLLW below mean water level.
+    runReductionStages(reduced, trap, ReductionStage::ages, ReductionStage::lowWaterInequalities);
     const ReductionResults& results = reduced.results;
     const double mllw = datums.mllwFromMeanLevel;
     if (trap.failures == 0 && std::isfinite(results.meanHighWater) &&
