@@ -129,25 +129,33 @@ std::string strokeAttributes(std::string_view colour, std::string_view dashes, d
     return attributes;
 }
 
-// The triangle of a high (point up) or low (point down) centred on x, y; filled for the
-// higher high and the lower low of a tidal day, and for a day's only high or low, which
-// the datums count as its higher high or lower low.
-std::string markerPath(double x, double y, TideKind kind) {
-    const double tip = kind == TideKind::high ? -tideMarkerSize : tideMarkerSize;
+// The triangle of a high (point up) or low (point down) about the tide's point x, y,
+// half as wide as size; its path begins at the point itself. Filled for the higher high
+// and the lower low of a tidal day, and for a day's only high or low, which the datums
+// count as its higher high or lower low.
+std::string markerPath(double x, double y, TideKind kind, double size) {
+    const double tip = kind == TideKind::high ? -size : size;
     std::string path = "M";
     path.append(svgNumber(x))
         .append(",")
-        .append(svgNumber(y + tip))
-        .append(" L")
-        .append(svgNumber(x + tideMarkerSize))
+        .append(svgNumber(y))
+        .append(" m0,")
+        .append(svgNumber(tip))
+        .append(" l")
+        .append(svgNumber(size))
         .append(",")
-        .append(svgNumber(y - tip * 0.8))
-        .append(" L")
-        .append(svgNumber(x - tideMarkerSize))
-        .append(",")
-        .append(svgNumber(y - tip * 0.8))
+        .append(svgNumber(-1.8 * tip))
+        .append(" h")
+        .append(svgNumber(-2.0 * size))
         .append(" Z");
     return path;
+}
+
+// Smaller marks where the days are narrow, so that a long span's tides do not hide its
+// curve.
+double markerSizeFor(const TideSpan& span) {
+    const double dayWidth = (plotRight - plotLeft) / span.days;
+    return std::clamp(dayWidth * 0.35, 1.5, tideMarkerSize);
 }
 
 bool markerFilled(const TideExtreme& tide) {
@@ -270,23 +278,26 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
         if (monthStarts || d == 0) {
             const auto month = static_cast<unsigned>(date.month());
             std::string name(monthNames[month - 1]);
-            double labelX = x;
             if (dayStep == 0) {
-                // Months only: the label centred in the month's part of the span.
+                // Months only: the month's initials centred in its part of the span, the
+                // year below its first month and below each January.
                 const int monthDays =
                     std::min(static_cast<int>(lastDay - dayOfMonth + 1), span.days - d);
                 const double width = dayWidth * monthDays;
-                if (width < narrowestMonthLabel) continue;
-                name = width >= 80.0
-                           ? name.substr(0, 3) + " " + std::to_string(static_cast<int>(date.year()))
-                           : name.substr(0, 3);
-                labelX = x + width / 2.0 - 3.5 * static_cast<double>(name.size());
-            } else {
-                name.append(" ").append(std::to_string(static_cast<int>(date.year())));
+                if (width >= narrowestMonthLabel) {
+                    svg.text(x + width / 2.0, dayRow, "class=\"month-tick\"", name.substr(0, 3));
+                }
+                if ((d == 0 || month == 1) && x >= monthLabelEnd) {
+                    const std::string year = std::to_string(static_cast<int>(date.year()));
+                    svg.text(x, monthRow, "class=\"year-tick\" text-anchor=\"start\"", year);
+                    monthLabelEnd = x + 48.0;
+                }
+                continue;
             }
-            if (labelX >= monthLabelEnd) {
-                svg.text(labelX, monthRow, "class=\"month-tick\" text-anchor=\"start\"", name);
-                monthLabelEnd = labelX + 8.0 * static_cast<double>(name.size()) + 8.0;
+            name.append(" ").append(std::to_string(static_cast<int>(date.year())));
+            if (x >= monthLabelEnd) {
+                svg.text(x, monthRow, "class=\"month-tick\" text-anchor=\"start\"", name);
+                monthLabelEnd = x + 8.0 * static_cast<double>(name.size()) + 8.0;
             }
         }
     }
@@ -382,6 +393,7 @@ void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
 void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
     const std::string unit(heightUnitSymbol(plot.heading.unitLabel));
     svg.raw("<g class=\"tides\" stroke=\"#222222\" stroke-width=\"1.1\">\n");
+    const double size = markerSizeFor(plot.span);
     for (const TideExtreme& tide : plot.tides) {
         if (!frame.holdsTime(tide.time)) continue;
         const std::string local = isoZoneTime(tide.time, plot.span.timeZoneHours);
@@ -391,7 +403,7 @@ void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
         svg.raw("<path class=\"");
         svg.raw(tideKindName(tide.kind));
         svg.raw("\" d=\"");
-        svg.raw(markerPath(frame.x(tide.time), frame.y(tide.height), tide.kind));
+        svg.raw(markerPath(frame.x(tide.time), frame.y(tide.height), tide.kind, size));
         svg.raw(markerFilled(tide) ? "\" fill=\"#222222\"><title>" : "\" fill=\"#ffffff\"><title>");
         svg.raw(xmlText(title));
         svg.raw("</title></path>\n");
@@ -428,9 +440,9 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
         {{0.0, 0.0, TideKind::high, TideRank::higher}, {0.0, 0.0, TideKind::low, TideRank::lower}}};
     for (const TideExtreme& sample : samples) {
         place(x, y);
-        svg.raw("<path d=\"" + markerPath(x + 8.0, y - 4.0, sample.kind) +
+        svg.raw("<path d=\"" + markerPath(x + 8.0, y - 4.0, sample.kind, tideMarkerSize) +
                 "\" fill=\"#222222\" stroke=\"#222222\"/>\n");
-        svg.raw("<path d=\"" + markerPath(x + 26.0, y - 4.0, sample.kind) +
+        svg.raw("<path d=\"" + markerPath(x + 26.0, y - 4.0, sample.kind, tideMarkerSize) +
                 "\" fill=\"#ffffff\" stroke=\"#222222\"/>\n");
         svg.text(x + 42.0, y, "",
                  sample.kind == TideKind::high ? "higher high (filled) and lower high water"

@@ -37,8 +37,9 @@ struct TidePlot {
     std::vector<PlotDatum> datums;
 };
 
-// Half the width of the triangle that marks a high (point up) or a low (point down),
-// drawn about the tide's point; its path starts at the tip.
+// Half the width of the triangle that marks a high (point up) or a low (point down)
+// about the tide's point, for spans of up to about 50 days (smaller for longer spans).
+// The mark's path begins with a move to the point itself.
 inline constexpr double tideMarkerSize = 5.0;
 
 // The whole SVG document. Every value must be finite; a sample or tide outside the span

@@ -95,8 +95,8 @@ TEST(TidePlot, EveryTideAndDatumIsDrawnAndNamed) {
     EXPECT_NE(svg.find(">LAT -4.500 (below)</text>"), std::string::npos);
 }
 
-// Heights map to the page linearly and time runs left to right: the marker of every tide
-// stands where the height axis puts its height.
+// Heights map to the page linearly and time runs left to right: the mark of every tide
+// stands where the height axis puts its height (its path begins at the tide's point).
 TEST(TidePlot, MarkersStandAtTheirHeightsOnTheAxis) {
     const TidePlot plot = fixturePlot();
     const std::string svg = writeTidePlotSvg(plot);
@@ -121,10 +121,7 @@ TEST(TidePlot, MarkersStandAtTheirHeightsOnTheAxis) {
         ASSERT_LT(index, plot.tides.size());
         const TideExtreme& tide = plot.tides[index];
         SCOPED_TRACE(testing::Message() << "tide " << index);
-        const double tipY = std::stod((*it)[3]);
-        const double y =
-            tide.kind == TideKind::high ? tipY + tideMarkerSize : tipY - tideMarkerSize;
-        EXPECT_NEAR(y, yOf(tide.height), 0.15);
+        EXPECT_NEAR(std::stod((*it)[3]), yOf(tide.height), 0.15);
         const double x = std::stod((*it)[2]);
         EXPECT_GT(x, previousX);
         previousX = x;

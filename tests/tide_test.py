@@ -165,10 +165,10 @@ def fitted_height_axis(root: ElementTree.Element) -> tuple[float, float]:
     return y0 - h0 * slope, slope
 
 
-def marker_point(path: ElementTree.Element, kind: str) -> tuple[float, float]:
+def marker_point(path: ElementTree.Element) -> tuple[float, float]:
+    """The tide's point: a mark's path begins with a move to it."""
     match = re.match(r"M(-?[\d.]+),(-?[\d.]+) ", path.get("d"))
-    x, tip = float(match.group(1)), float(match.group(2))
-    return x, tip + 5.0 if kind == "high" else tip - 5.0  # the tip is 5 units from the point
+    return float(match.group(1)), float(match.group(2))
 
 
 def case_every_example_renders(work: pathlib.Path) -> str:
@@ -186,7 +186,7 @@ def case_plotted_tides_are_the_table(work: pathlib.Path) -> None:
         _, root = plot_of(station, work)
         rows = tide_rows(station)
         markers = titles(root, "path", "high") + titles(root, "path", "low")
-        markers.sort(key=lambda m: marker_point(m[0], m[0].get("class"))[0])
+        markers.sort(key=lambda m: marker_point(m[0])[0])
         check(len(markers) == len(rows), f"{station.name}: {len(markers)} markers, {len(rows)} tides")
         offset, slope = fitted_height_axis(root)
         for (element, title), row in zip(markers, rows):
@@ -197,7 +197,7 @@ def case_plotted_tides_are_the_table(work: pathlib.Path) -> None:
                   (row["type"], row["time_local"], row["height"], row["unit"], row["rank"]),
                   f"{station.name}: marker {title!r} against {row}")
             check(element.get("class") == kind, f"{station.name}: {title!r} drawn as {element.get('class')}")
-            _, y = marker_point(element, kind)
+            _, y = marker_point(element)
             check(abs(offset + slope * float(height) - y) < 0.16,
                   f"{station.name}: {title!r} at y {y}, the axis puts it at {offset + slope * float(height)}")
 
