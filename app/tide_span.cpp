@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "command_line.h"
+#include "message_text.h"
 #include "tide_prediction.h"
 
 namespace estuvane {
@@ -101,8 +102,8 @@ std::string describeSpanError(SpanError error, const std::optional<std::string>&
                    zoneOffsetName(timeZoneHours) +
                    " begin before 1900-01-01 00:00 UTC, the start of the predicted years";
         case SpanError::zoneOutOfRange:
-            return "the station's time zone " + std::to_string(timeZoneHours) +
-                   " h is not within 24 hours of UTC";
+            return "the station's time zone " + shortestText(timeZoneHours) +
+                   " hours is not within 24 hours of UTC";
     }
     return "the span cannot be predicted";
 }

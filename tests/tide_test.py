@@ -328,6 +328,19 @@ def case_station_failures(work: pathlib.Path) -> None:
     done = run("plot", str(SOURCE / "examples" / "seattle.txt"), "--from", FROM, "-o", str(unwritable))
     check(done.returncode == 1, f"unwritable output: status {done.returncode} {done.stderr!r}")
     check(not unwritable.parent.exists(), "no directory made")
+    # A zone a day or more from UTC, and a station with nothing to predict: status 1.
+    seattle = (SOURCE / "examples" / "seattle.txt").read_text()
+    far = work / "far-zone.txt"
+    far.write_text(seattle.replace("FEET                 8.00", "FEET                 99.0"))
+    flat = work / "flat.txt"
+    flat.write_text("\n".join(seattle.splitlines()[:5]) + "\n")
+    for station, says in ((far, "time zone 99 hours"), (flat, "error 91")):
+        for command in ("plot", "tides"):
+            done = run(command, str(station), "--from", FROM)
+            check(done.returncode == 1 and done.stdout == b"",
+                  f"{command} {station.name}: status {done.returncode}")
+            check(says in done.stderr.decode() and done.stderr.count(b"\n") == 1,
+                  f"{command} {station.name}: {done.stderr!r}")
     # Standard input as the station file, and the picture on standard output.
     text = (SOURCE / "examples" / "honolulu.txt").read_bytes()
     done = run("plot", "-", "--from", FROM, stdin=text)
