@@ -4,8 +4,8 @@
 
 #include "check_command.h"
 #include "import_command.h"
-#include "reduce_command.h"
 #include "plot_command.h"
+#include "reduce_command.h"
 #include "tides_command.h"
 
 namespace estuvane {

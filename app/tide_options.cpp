@@ -29,8 +29,8 @@ std::expected<Station, std::string> readStationNamed(const std::string& name, st
     }
     if (!read.failures.empty()) {
         const StationReadFailure& first = read.failures.front();
-        return std::unexpected(joinText(errorDescription(first.number), ", line ",
-                                        first.lineNumber));
+        return std::unexpected(
+            joinText(errorDescription(first.number), ", line ", first.lineNumber));
     }
     return std::move(read.station);
 }

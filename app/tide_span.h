@@ -25,12 +25,12 @@ inline constexpr std::chrono::year_month_day lastPredictedDay{
 inline constexpr double widestTimeZoneHours = 24.0;
 
 enum class SpanError {
-    notADate,        // --from is not YYYY-MM-DD or names no day of the calendar
-    dateOutOfRange,  // --from before 1900-01-01 or after 2100-12-31
-    daysOutOfRange,  // --days outside 1 to 400
-    spanPastEnd,     // the span ends after 2101-01-01 00:00 UTC (or after 2100-12-31)
-    spanBeforeStart, // the span begins before 1900-01-01 00:00 UTC
-    zoneOutOfRange,  // the station's time zone is not a finite number of at most 24 hours
+    notADate,         // --from is not YYYY-MM-DD or names no day of the calendar
+    dateOutOfRange,   // --from before 1900-01-01 or after 2100-12-31
+    daysOutOfRange,   // --days outside 1 to 400
+    spanPastEnd,      // the span ends after 2101-01-01 00:00 UTC (or after 2100-12-31)
+    spanBeforeStart,  // the span begins before 1900-01-01 00:00 UTC
+    zoneOutOfRange,   // the station's time zone is not a finite number of at most 24 hours
 };
 
 // A date written YYYY-MM-DD (exactly ten characters, a day of the Gregorian calendar,

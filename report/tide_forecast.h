@@ -25,12 +25,14 @@ struct TideForecast {
 // The tides of the span, ranked in the tidal days of the epoch's datums. Fails with the
 // prediction's error numbers: 90 nothing to predict, 91 no tide to tell, 92 a span
 // outside 1900..2100, 6 a value that is not finite.
-std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station, const TideSpan& span);
+std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
+                                                       const TideSpan& span);
 
 // The plot of a forecast: the curve every few minutes (10 for a month, coarser for
 // longer spans) through every high and low; the datums of the prediction; and the
 // empirical MHW, MLW and MLLW of the reductions of station (those whose steps succeed),
 // above the same predicted MLLW. Fails as forecastTides.
-std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station, const TideForecast& forecast);
+std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
+                                                const TideForecast& forecast);
 
 }  // namespace estuvane
