@@ -1,0 +1,65 @@
+// Arbitrary bytes as a station file through `estuvane reduce`: the reader, the
+// reductions with the search for the values each failed step reaches, the CSV row and
+// the JSON line.
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "fuzz_support.h"
+#include "printed_pages.h"
+#include "recording_trap.h"
+#include "reduce_command.h"
+#include "station_csv.h"
+#include "station_file.h"
+#include "station_json.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace estuvane;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const StationReduction reduction = reduceStationFile("-", bytes);
+    fuzz::require(!reduction.openError, "standard input always opens");
+    fuzz::requireFiniteStation(reduction.station);
+    for (const StepFailure& failure : reduction.failures) {
+        fuzz::require(!errorMeaning(failure.number).empty(), "an error number not in the table");
+    }
+
+    // The pages on the same bytes: every value the batch keeps is theirs to the bit, and
+    // a value is left out only when some step failed.
+    Station paged = readStationBytes(bytes).station;
+    RecordingErrorTrap pageTrap;
+    static_cast<void>(printedPages(paged, "2026/12/30", pageTrap));
+    for (std::size_t field = 0; field < resultFields.size(); ++field) {
+        const double kept = reduction.station.results.*resultFields[field].member;
+        const double shown = paged.results.*resultFields[field].member;
+        if (!reduction.resultErrors[field]) {
+            fuzz::require(std::bit_cast<std::uint64_t>(kept) == std::bit_cast<std::uint64_t>(shown),
+                          "a value kept by the batch differs from the page's");
+        } else {
+            fuzz::require(reduction.failed(), "a value left out although no step failed");
+        }
+    }
+
+    std::string row;
+    appendCsvRow(row, reduction, stationColumns());
+    fuzz::require(row.ends_with("\r\n"), "a CSV row ends with CR LF");
+    std::string line;
+    appendJsonLine(line, reduction, stationColumns());
+    fuzz::require(line.ends_with("\n") && line.find('\n') == line.size() - 1,
+                  "one JSON object on one line");
+    const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+    fuzz::require(!parsed.is_discarded() && parsed.is_object(), "the JSON line parses");
+    for (const StationColumn& column : stationColumns()) {
+        fuzz::require(parsed.contains(column.name), "every column is a key of the JSON line");
+        const nlohmann::json& value = parsed[std::string(column.name)];
+        if (value.is_number()) {
+            fuzz::require(std::isfinite(value.get<double>()), "a JSON number is finite");
+        }
+        if (value.is_null()) {
+            fuzz::require(parsed["errors"].contains(column.name), "a null without its error");
+        }
+    }
+    return 0;
+}
