@@ -143,10 +143,10 @@ def check_self_contained(root: ElementTree.Element, name: str) -> None:
             check("url(" not in value, f"{name}: {attribute}={value}")
 
 
-def titles(root: ElementTree.Element, tag: str, class_prefix: str) -> list[tuple[ElementTree.Element, str]]:
+def titles(root: ElementTree.Element, tag: str, *classes: str) -> list[tuple[ElementTree.Element, str]]:
     found = []
     for element in root.iter(SVG + tag):
-        if element.get("class", "").startswith(class_prefix):
+        if element.get("class", "") in classes:
             title = element.find(SVG + "title")
             check(title is not None, f"a {tag} of class {element.get('class')} has no title")
             found.append((element, title.text or ""))
@@ -185,7 +185,7 @@ def case_plotted_tides_are_the_table(work: pathlib.Path) -> None:
     for station in examples():
         _, root = plot_of(station, work)
         rows = tide_rows(station)
-        markers = titles(root, "path", "high") + titles(root, "path", "low")
+        markers = titles(root, "path", "high", "low")
         markers.sort(key=lambda m: marker_point(m[0])[0])
         check(len(markers) == len(rows), f"{station.name}: {len(markers)} markers, {len(rows)} tides")
         offset, slope = fitted_height_axis(root)
@@ -202,55 +202,65 @@ def case_plotted_tides_are_the_table(work: pathlib.Path) -> None:
                   f"{station.name}: {title!r} at y {y}, the axis puts it at {offset + slope * float(height)}")
 
 
-def datums_of(station: pathlib.Path) -> dict[str, float] | None:
-    done = run("datums", "--format", "csv", str(station))
-    if done.returncode == 2 and b"datums" in done.stderr:
-        return None  # no datums command in this build
-    check(done.returncode == 0, f"datums {station.name}: status {done.returncode} {done.stderr!r}")
-    row = next(csv.DictReader(io.StringIO(done.stdout.decode("ascii"))))
-    values = {}
-    for key, value in row.items():
-        if value and (key.startswith("pred_") or key.startswith("emp_")):
-            try:
-                values[key] = float(value)
-            except ValueError:
-                pass
-    return values
+def csv_row(command: list[str], station: pathlib.Path) -> dict[str, str] | None:
+    """The first row of a command's csv for the station; None when the build has no such
+    command."""
+    done = run(*command, str(station))
+    if done.returncode == 2 and b"estuvane" in done.stderr and not done.stdout:
+        return None
+    check(done.returncode == 0, f"{' '.join(command)} {station.name}: status {done.returncode} "
+                                f"{done.stderr!r}")
+    return next(csv.DictReader(io.StringIO(done.stdout.decode("ascii"))))
 
 
 def case_datum_lines_are_the_datums(work: pathlib.Path) -> str:
+    """Each datum line at the height its title gives, on the height axis; the prediction's
+    at the values `estuvane datums` prints (when the build has it), the reductions' at
+    those of `estuvane reduce` moved to the predicted MLLW as the datums command moves
+    them (MHW and MLW by the same shift, MLLW at Z0 below mean water level)."""
     compared = 0
+    with_datums = False
     for station in examples():
-        datums = datums_of(station)
-        if datums is None:
-            return "skip"
         _, root = plot_of(station, work)
         offset, slope = fitted_height_axis(root)
-        lines = titles(root, "g", "datum")
-        names = set()
-        for element, title in lines:
+        lines: dict[str, float] = {}
+        for element, title in titles(root, "g", "datum", "datum-beyond"):
             match = DATUM_TITLE.match(title)
             check(match is not None, f"{station.name}: datum title {title!r}")
             empirical, name, value, _, beyond, _ = match.groups()
-            names.add(("emp_" if empirical else "pred_") + name.lower())
             key = ("emp_" if empirical else "pred_") + name.lower()
-            if key == "pred_mllw":
-                expected = 0.0
-            else:
-                check(key in datums, f"{station.name}: no {key} in the datums output")
-                expected = datums[key]
-            check(abs(float(value) - expected) <= 0.0005 + 1e-9,
-                  f"{station.name}: {title!r}, the datums command gives {expected}")
+            check(key not in lines, f"{station.name}: two {key} lines")
+            lines[key] = float(value)
+            check(bool(beyond) == (element.get("class") == "datum-beyond"), f"{title!r}")
             if not beyond:
-                line = element.find(SVG + "line")
-                y = float(line.get("y1"))
+                y = float(element.find(SVG + "line").get("y1"))
                 check(abs(offset + slope * float(value) - y) < 0.16,
                       f"{station.name}: {title!r} drawn at y {y}")
-            compared += 1
         for wanted in ("pred_mhhw", "pred_mhw", "pred_msl", "pred_mlw", "pred_mllw", "pred_lat",
                        "pred_hat", "emp_mhw", "emp_mlw", "emp_mllw"):
-            check(wanted in names, f"{station.name}: no {wanted} line ({sorted(names)})")
-    return f"{compared} datum lines"
+            check(wanted in lines, f"{station.name}: no {wanted} line ({sorted(lines)})")
+        check(lines["pred_mllw"] == 0.0, f"{station.name}: MLLW at {lines['pred_mllw']}")
+        expected: dict[str, float] = {}
+        reduced = csv_row(["reduce", "--format", "csv"], station)
+        check(reduced is not None, "the build has a reduce command")
+        mhw, mlw, z0 = (float(reduced[k]) for k in ("mhw", "mlw", "z0"))
+        # Heights of the reductions are from mean water level; the lines are above the
+        # predicted MLLW, one shift for all three.
+        shift = lines["emp_mhw"] - mhw
+        expected["emp_mlw"] = mlw + shift
+        expected["emp_mllw"] = -z0 + shift
+        datums = csv_row(["datums", "--format", "csv"], station)
+        if datums is not None:
+            with_datums = True
+            for key in ("pred_mhhw", "pred_mhw", "pred_msl", "pred_mlw", "pred_lat", "pred_hat",
+                        "emp_mhw", "emp_mlw"):
+                expected[key] = float(datums[key])
+        for key, value in expected.items():
+            # The titles give three decimals; the shift carries the rounding of one more.
+            check(abs(lines[key] - value) <= 0.0011,
+                  f"{station.name}: {key} line at {lines[key]}, expected {value}")
+            compared += 1
+    return f"{compared} datum lines" + ("" if with_datums else ", no datums command yet")
 
 
 def case_formats_agree(work: pathlib.Path) -> None:
