@@ -20,8 +20,17 @@ constexpr int quote = '"';
 constexpr int comma = ',';
 
 constexpr std::string_view lineEnds = "\r\n";
-constexpr std::string_view itemEnds = ",\r\n";
-constexpr std::string_view quoteEnd = "\"";
+
+// The bytes that end a scan, and always the byte 26, which ends the file.
+constexpr StationFileReader::StopBytes stopBytes(std::string_view stops) {
+    StationFileReader::StopBytes set{};
+    for (const char c : stops) set[static_cast<unsigned char>(c)] = true;
+    set[endOfFileMark] = true;
+    return set;
+}
+constexpr StationFileReader::StopBytes lineEndStops = stopBytes(lineEnds);
+constexpr StationFileReader::StopBytes itemEndStops = stopBytes(",\r\n");
+constexpr StationFileReader::StopBytes quoteStops = stopBytes("\"");
 
 // Bytes taken from the file per read: the reader never holds more of a file than this
 // and the one item or line it is building (at most longestStationLine bytes).
@@ -160,22 +169,37 @@ int StationFileReader::peek() {
     return byte == endOfFileMark ? -1 : byte;
 }
 
-void StationFileReader::advancePosition(std::string_view passed) {
+void StationFileReader::advanceOver(char c) {
     // A CR ends a line; an LF ends one unless it completes a CR LF.
-    for (const char c : passed) {
-        if (c == carriageReturn || (c == lineFeed && !afterCarriageReturn_)) {
-            ++position_.line;
-            position_.column = 1;
-        } else if (c != lineFeed) {
-            ++position_.column;
+    if (c == carriageReturn || (c == lineFeed && !afterCarriageReturn_)) {
+        ++position_.line;
+        position_.column = 1;
+    } else if (c != lineFeed) {
+        ++position_.column;
+    }
+    afterCarriageReturn_ = c == carriageReturn;
+}
+
+void StationFileReader::advancePosition(std::string_view passed) {
+    // A run without line ends only moves the column; each pass passes one run and the
+    // line end after it, so there are at most passed.size() passes.
+    while (!passed.empty()) {
+        const auto end = std::ranges::find_if(
+            passed, [](char c) { return c == carriageReturn || c == lineFeed; });
+        const auto run = static_cast<std::size_t>(end - passed.begin());
+        if (run > 0) {
+            position_.column += run;
+            afterCarriageReturn_ = false;
         }
-        afterCarriageReturn_ = c == carriageReturn;
+        if (end == passed.end()) return;
+        advanceOver(*end);
+        passed.remove_prefix(run + 1);
     }
 }
 
 void StationFileReader::take() {
     // Called only after a peek found a byte here.
-    advancePosition(std::string_view(buffer_).substr(next_, 1));
+    advanceOver(buffer_[next_]);
     ++next_;
 }
 
@@ -183,16 +207,14 @@ bool StationFileReader::atEnd() {
     return peek() < 0;
 }
 
-StationFileReader::ScanStop StationFileReader::scanUntil(std::string_view stops,
+StationFileReader::ScanStop StationFileReader::scanUntil(const StopBytes& stops,
                                                          std::string* kept) {
     // Each pass passes the rest of one chunk at most, or returns: at most (file size /
     // chunkBytes) + 1 passes.
     while (peek() >= 0) {
         const std::string_view rest = std::string_view(buffer_).substr(next_);
-        const auto stop = std::ranges::find_if(rest, [stops](char c) {
-            return stops.find(c) != std::string_view::npos ||
-                   static_cast<unsigned char>(c) == endOfFileMark;
-        });
+        const auto stop = std::ranges::find_if(
+            rest, [&stops](char c) { return stops[static_cast<unsigned char>(c)]; });
         const auto stopAt = static_cast<std::size_t>(stop - rest.begin());
         std::size_t passed = stopAt;
         if (kept != nullptr) {
@@ -218,7 +240,7 @@ void StationFileReader::takeLineEnd() {
 }
 
 void StationFileReader::skipPastLineEnd() {
-    scanUntil(lineEnds, nullptr);
+    scanUntil(lineEndStops, nullptr);
     takeLineEnd();  // does nothing at the end or on the byte 26, which ends the file
 }
 
@@ -232,10 +254,10 @@ std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
     if (peek() == quote) {
         take();
         itemStart_ = position_;
-        if (scanUntil(quoteEnd, &item) == ScanStop::cap) {
+        if (scanUntil(quoteStops, &item) == ScanStop::cap) {
             // The item ends at its closing quote, which may stand on a later line than
             // the cap: the rest of the line on which it ends is skipped.
-            scanUntil(quoteEnd, nullptr);
+            scanUntil(quoteStops, nullptr);
             if (peek() == quote) take();
             skipPastLineEnd();
             return std::unexpected(ErrorNumber::lineTooLong);
@@ -251,7 +273,7 @@ std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
         return item;
     }
 
-    const ScanStop stopped = scanUntil(itemEnds, &item);
+    const ScanStop stopped = scanUntil(itemEndStops, &item);
     if (stopped == ScanStop::cap) {
         // Trailing blanks are not part of the item: only a non-blank beyond the cap
         // makes it too long.
@@ -275,7 +297,7 @@ std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
 std::expected<std::string, ErrorNumber> StationFileReader::readWholeLine() {
     if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
     std::string line;
-    if (scanUntil(lineEnds, &line) == ScanStop::cap) {
+    if (scanUntil(lineEndStops, &line) == ScanStop::cap) {
         skipPastLineEnd();
         return std::unexpected(ErrorNumber::lineTooLong);
     }

@@ -3,6 +3,7 @@
 // readStationFileAt; the interactive dialogue that asks for the name is station_dialogue.h.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -68,16 +69,20 @@ class StationFileReader {
     // 15 when longer than longestStationLine (reading then goes on after that line).
     std::expected<std::string, ErrorNumber> readWholeLine();
 
+    // The bytes that end a scan: stops[b] for the byte b.
+    using StopBytes = std::array<bool, 256>;
+
   private:
     enum class ScanStop { stopByte, end, cap };
-    // Passes the bytes before the next byte of `stops` (or the end); each is appended to
+    // Passes the bytes before the next of `stops` (or the end); each is appended to
     // *kept when kept is given, while *kept stays within longestStationLine bytes. The
     // stop byte itself stays next.
-    ScanStop scanUntil(std::string_view stops, std::string* kept);
+    ScanStop scanUntil(const StopBytes& stops, std::string* kept);
     int peek();  // next byte 0..255, or -1 at the end (also on the byte 26)
     void take();
     bool refill();
-    // Moves position_ over bytes passed.
+    // Moves position_ over one byte passed, or over bytes passed.
+    void advanceOver(char c);
     void advancePosition(std::string_view passed);
     // Consumes a CR with the LF after it, or a lone LF, when one stands next.
     void takeLineEnd();
