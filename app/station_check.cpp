@@ -181,13 +181,14 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         if (lineTooLong) return;  // its fields were checked on the line they stand on
 
         const auto index = static_cast<std::size_t>(*stored);
-        if (const auto earlier = storedLines_.find(*stored); earlier != storedLines_.end()) {
+        if (const auto earlier = firstLines_.find(*stored); earlier != firstLines_.end()) {
             warn(lineNumber, 1,
                  formatText("{} is listed again (first on line {}): this line's values "
                             "replace those",
                             name, earlier->second));
         }
         storedLines_[*stored] = lineNumber;
+        firstLines_.try_emplace(*stored, lineNumber);
         amplitudes_[index] = amplitude;
         epochs_[index] = epochDegrees;
 
@@ -505,6 +506,7 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
     bool unitsLineRead_ = false;
     std::string unitsLine_;
     std::map<int, std::size_t> storedLines_;  // constituent number -> the line that stored it
+    std::map<int, std::size_t> firstLines_;   // constituent number -> the first line naming it
     std::array<double, constituentCount + 1> amplitudes_{};
     std::array<double, constituentCount + 1> epochs_{};
 };

@@ -144,6 +144,13 @@ TEST(CheckStation, OneWarningPerFault) {
         {"a constituent listed twice",
          [](std::vector<std::string>& lines) { lines.push_back("M2         3.600  138.7"); },
          {{10, 1, "M2 is listed again (first on line 6)"}}},
+        {"a constituent listed three times",
+         [](std::vector<std::string>& lines) {
+             lines.push_back("M2         3.600  138.7");
+             lines.push_back("M2         3.700  138.7");
+         },
+         {{10, 1, "M2 is listed again (first on line 6)"},
+          {11, 1, "M2 is listed again (first on line 6)"}}},
         {"one byte that is not ASCII in header item 1",
          [](std::vector<std::string>& lines) { lines[0][4] = '\xB0'; },
          {{1, 5, "1 byte that is not printable ASCII before character 61"}}},
