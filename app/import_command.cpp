@@ -88,14 +88,18 @@ bool looksLikeJson(const std::string& input, std::string_view bytes) {
 }
 
 // The station's name by default: the input's file name without its extension, in upper
-// case (what the examples hold).
+// case (what the examples hold), made to fit header item 1 (printable ASCII, no double
+// quote, at most stationNameWidth characters).
 std::string defaultName(const std::string& input) {
     if (input == "-") return "IMPORTED STATION";
     std::string name = std::filesystem::path(input).stem().string();
     for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c == '_') c = ' ';
+        if (byte < 0x20 || byte >= 0x7f || c == '"') c = '?';
     }
+    if (name.size() > stationNameWidth) name.resize(stationNameWidth);
     return name;
 }
 

@@ -301,6 +301,13 @@ def test_refused_imports(work: pathlib.Path) -> None:
     result = run("import", *place, "--units", "feet", str(work / "extra.csv"))
     check(result.returncode == 1 and b"line 6: unknown constituent \"SIG1\": left out" in result.stderr
           and result.stdout.count(b"\r\n") == 9, f"an unknown name: {result.returncode} {result.stderr!r}")
+    # The name by default: the input's file name, made to fit header item 1.
+    long_name = work / ("caf\u00e9_" + "x" * 60 + ".csv")
+    long_name.write_text(good_table)
+    result = run("import", *place, "--units", "feet", str(long_name))
+    first_line = result.stdout.split(b"\r\n")[0]
+    check(result.returncode == 0 and first_line.startswith(b'"CAF?? XXX') and first_line[51:63] == b'  70  0.0 W"',
+          f"the default name: {result.returncode} {first_line!r} {result.stderr!r}")
     # A zone far from the longitude is written, with the check's warning and status 1.
     result = run("import", "--longitude", "-70", "--utc-offset", "3", "--units", "feet",
                  str(work / "good.csv"))
