@@ -1,18 +1,18 @@
 #include "driver.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "capturing_devices.h"
+#include "memory_files.h"
 #include "scripted_console.h"
 
 namespace estuvane {
@@ -30,10 +30,11 @@ struct ProgramRun {
     std::ostringstream errorLines;
 
     explicit ProgramRun(std::vector<std::string> script,
-                        std::optional<ErrorNumber> openError = std::nullopt)
+                        std::optional<ErrorNumber> openError = std::nullopt,
+                        FileSystem& files = systemFiles())
         : console(std::move(script)) {
         devices.log.openError = openError;
-        status = runProgram(console, devices, "1999/12/31", systemFiles(), &errorLines);
+        status = runProgram(console, devices, "1999/12/31", files, &errorLines);
     }
     const std::vector<std::string>& shown(std::size_t index) const {
         return console.shownScreens().at(index);
@@ -150,35 +151,35 @@ TEST(RunProgram, OneStationIsOnePrintJobOfBothPagesAndTheFormFeed) {
     EXPECT_EQ(run.shown(2)[2], "THE BATTERY, NEW YORK HARBOR, NEW YORK              74  0.9 W");
 }
 
-// The sample of The Battery without its K1 and O1 lines, in a file of its own.
-class PartialStation : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        path_ = std::filesystem::temp_directory_path() /
-                ("estuvane-partial-" + std::to_string(getpid()) + ".txt");
-        std::ifstream in(sample("thebattery.txt"), std::ios::binary);
-        std::ofstream out(path_, std::ios::binary);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.starts_with("K1 ") && !line.starts_with("O1 ")) out << line << "\n";
-        }
+std::string sampleBytes(const std::string& name) {
+    std::ifstream in(sample(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(RunProgram, ASecondStationPrintsAsIfItWereTheFirst) {
+    // In memory: Anchorage, and The Battery without its K1 and O1 lines. The first
+    // station lists K1 and O1, the second does not: neither they nor any of the first
+    // station's results may reach the second report, and its pages carry its own name.
+    MemoryFiles files;
+    files.add("anchorage.txt", sampleBytes("anchorage.txt"));
+    std::istringstream battery(sampleBytes("thebattery.txt"));
+    std::string partial;
+    for (std::string line; std::getline(battery, line);) {
+        if (!line.starts_with("K1 ") && !line.starts_with("O1 ")) partial += line + "\n";
     }
-    void TearDown() override { std::filesystem::remove(path_); }
-    std::string path() const { return path_.string(); }
+    files.add("partial.txt", partial);
 
-  private:
-    std::filesystem::path path_;
-};
-
-TEST_F(PartialStation, ASecondStationPrintsAsIfItWereTheFirst) {
-    // The first station lists K1 and O1, the second does not: neither they nor any of
-    // the first station's results may reach the second report.
-    const ProgramRun alone({path(), "Y", "", ""});
-    const ProgramRun after({sample("anchorage.txt"), "Y", "", "", path(), "Y", "", ""});
+    const ProgramRun alone({"partial.txt", "Y", "", ""}, std::nullopt, files);
+    const ProgramRun after({"anchorage.txt", "Y", "", "", "partial.txt", "Y", "", ""}, std::nullopt,
+                           files);
     ASSERT_EQ(alone.devices.log.jobs.size(), 1u);
     ASSERT_EQ(after.devices.log.jobs.size(), 2u);
     EXPECT_NE(after.devices.log.jobs[0].bytes, after.devices.log.jobs[1].bytes);
     EXPECT_EQ(after.devices.log.jobs[1].bytes, alone.devices.log.jobs[0].bytes);
-    EXPECT_EQ(after.shown(7), alone.shown(3));  // page two on the screen as well
+    // Both pages on the screen as well; row 3 of page one is the station's first line.
+    EXPECT_EQ(after.shown(6), alone.shown(2));
+    EXPECT_EQ(after.shown(7), alone.shown(3));
+    EXPECT_EQ(after.shown(6)[2], "THE BATTERY, NEW YORK HARBOR, NEW YORK              74  0.9 W");
 }
 
 // A printer that cannot be opened leaves both pages as they are without printing; the
