@@ -80,8 +80,8 @@ std::string printFailureHeadline(const PrintJobRecord& job) {
  * A print that failed is told once per station, after the job has ended and before the
  * last pause, so that it stays until a key is pressed: below page two, after an empty
  * row, the headline with the first failure's number, its meaning on the next row, and
- * on the row after that what lp said, if anything. Without a terminal the same goes to standard
- * error as one line. The pages themselves never show the printer's failures.
+ * on the row after that what lp said, if anything. Without a terminal the same goes to
+ * standard error as one line. The pages themselves never show the printer's failures.
  */
 void reportPrintFailure(ScreenModel& screen, const ScreenErrorTrap& trap,
                         const PrintJobRecord& job) {

@@ -230,6 +230,10 @@ TEST(RunProgram, TheExitStatusTellsWhetherAnythingFailed) {
          1,
          "estuvane: no-such-station.txt: error 53: the station file does not exist"},
         {"a directory", {"/", ""}, 1, "estuvane: /: error 75: "},
+        {"a name holding a control byte",
+         {"no\x1b[2Jsuch", ""},
+         1,
+         "estuvane: no\\x1B[2Jsuch: error 53: the station file does not exist"},
         {"the program ended at once", {""}, 0, ""},
     };
     for (const Case& c : cases) {

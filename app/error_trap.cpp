@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "command_line.h"
+#include "message_text.h"
 
 namespace estuvane {
 
@@ -19,9 +19,9 @@ void ScreenErrorTrap::onRunError(ErrorNumber number) {
 
 void ScreenErrorTrap::writeErrorLine(std::string_view what) const {
     if (errorLines_ == nullptr) return;
-    // The name as typed, with any byte that is not printable ASCII shown as '?', so that
-    // the line stays one line and sends nothing to a terminal.
-    *errorLines_ << "estuvane: " << printableArgument(fileName_) << ": " << what << '\n';
+    // The name as typed and the words of lp, with any byte that is not printable ASCII
+    // written as \xHH, so that the line stays one line and sends nothing to a terminal.
+    *errorLines_ << "estuvane: " << printableText(fileName_) << ": " << printableText(what) << '\n';
     errorLines_->flush();
 }
 
