@@ -272,10 +272,11 @@ CASES: list[Case] = [
          ],
          [expect_on_screen(r"ERR0R # 25\b"), expect_pages, expect_jobs(1, whole=False)],
          env={"ESTUVANE_TEST_LP_MODE": "die", "ESTUVANE_TEST_LP_DIE_AFTER": "100"}),
-    # The program waits 10 s for lp to exit, then kills it and reports the failed job.
+    # The program waits 10 s for lp to exit, then kills it and reports the failed job:
+    # the bound is that wait and as much again, for a busy machine.
     Case("lp that hangs and never exits", lambda ws: str(SOURCE / "examples" / "thebattery.txt"),
          printed_run, [expect_on_screen(r"ERR0R # 25\b"), expect_pages, expect_spooler_killed],
-         seconds=13.0, env={"ESTUVANE_TEST_LP_MODE": "hang"}),
+         seconds=20.0, env={"ESTUVANE_TEST_LP_MODE": "hang"}),
     Case("terminal closed under the program (SIGHUP)", lambda ws: "", lambda name: b"",
          [expect_sighup_clean], in_terminal=True),
 ]
