@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "atomic_file.h"
 #include "files.h"
@@ -28,10 +29,12 @@ constexpr std::array<Constituent, 4> principalConstituents = {Constituent::M2, C
 
 struct ImportOptions {
     std::string input;
+    std::string phaseName = "greenwich";  // a key of phaseNames
     PhaseConvention phase = PhaseConvention::greenwich;
     std::optional<std::string> name;
     std::optional<double> longitudeEastDegrees;
     std::optional<double> utcOffsetHours;
+    std::optional<std::string> unitWord;  // a key of unitNames
     std::optional<HeightUnit> unit;
     std::optional<std::string> output;
 };
@@ -46,6 +49,20 @@ const std::map<std::string, HeightUnit> unitNames = {
     {"metres", HeightUnit::metres},
     {"meters", HeightUnit::metres},
 };
+
+template <class Value>
+std::vector<std::string> keysOf(const std::map<std::string, Value>& names) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : names) keys.push_back(key);
+    return keys;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
 
 std::string_view unitName(HeightUnit unit) {
     return unit == HeightUnit::feet ? "feet" : "metres";
@@ -242,10 +259,10 @@ class Import {
 CommandAction defineImportCommand(CLI::App& command) {
     auto options = std::make_shared<ImportOptions>();
     command
-        .add_option("--phase", options->phase,
+        .add_option("--phase", options->phaseName,
                     "What the input's phases are: greenwich (G referred to UTC, the default), "
                     "local (kappa) or zone (kappa' of the zone, what the file holds)")
-        ->transform(CLI::CheckedTransformer(phaseNames, CLI::ignore_case))
+        ->check(CLI::IsMember(keysOf(phaseNames), CLI::ignore_case).description(""))
         ->type_name("greenwich|local|zone");
     command.add_option("--name", options->name,
                        "Station name for header item 1 (at most 50 characters; default the "
@@ -260,9 +277,9 @@ CommandAction defineImportCommand(CLI::App& command) {
                     "(required)")
         ->type_name("HOURS");
     command
-        .add_option("--units", options->unit,
+        .add_option("--units", options->unitWord,
                     "Unit of the amplitudes, when the input does not say it")
-        ->transform(CLI::CheckedTransformer(unitNames, CLI::ignore_case))
+        ->check(CLI::IsMember(keysOf(unitNames), CLI::ignore_case).description(""))
         ->type_name("feet|metres");
     command
         .add_option("--output", options->output,
@@ -276,7 +293,11 @@ CommandAction defineImportCommand(CLI::App& command) {
     command.footer(
         "Exit status: 0 written; 1 written, with constituents left out or warnings of\n"
         "estuvane check; 2 refused, nothing written.");
-    return [options](CommandStreams& streams) { return Import(*options, streams).run(); };
+    return [options](CommandStreams& streams) {
+        options->phase = phaseNames.at(lowerCase(options->phaseName));
+        if (options->unitWord) options->unit = unitNames.at(lowerCase(*options->unitWord));
+        return Import(*options, streams).run();
+    };
 }
 
 }  // namespace estuvane

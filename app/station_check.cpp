@@ -39,10 +39,6 @@ std::string upperCase(std::string_view text) {
     return result;
 }
 
-std::string shortest(double value) {
-    return shortestText(value);
-}
-
 // A units word that a writer meant as metres: METRES, METERS, METER, M, metric ...
 bool looksMetric(std::string_view word) {
     const std::string upperWord = upperCase(word);
@@ -211,12 +207,12 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         checkField({line, epochColumns, "epoch", true}, lineNumber);
         if (amplitude < 0.0) {
             warn(lineNumber, amplitudeColumns.first,
-                 formatText("{} has a negative amplitude, {}", name, shortest(amplitude)));
+                 formatText("{} has a negative amplitude, {}", name, shortestText(amplitude)));
         }
         if (epochDegrees < 0.0 || epochDegrees > epochLimitDegrees) {
             warn(lineNumber, epochColumns.first,
                  formatText("the epoch of {}, {}, is outside 0 to 360 degrees", name,
-                            shortest(epochDegrees)));
+                            shortestText(epochDegrees)));
         }
     }
 
@@ -326,7 +322,7 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         const std::string_view text = field.text;
         const std::string_view characters = fieldCharacters(text, columns.first, columns.last);
         const auto value = readFieldNumber(characters);
-        const std::string valueText = value ? shortest(*value) : std::string("0");
+        const std::string valueText = value ? shortestText(*value) : std::string("0");
         const std::size_t extent = fieldNumberExtent(characters);
 
         // A number continues over an edge when the characters on both sides of it touch
@@ -469,8 +465,9 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
                 formatText("the time zone {} h is {} h from the longitude's "
                            "{} h (longitude {} degrees west / 15); both are west "
                            "positive",
-                           shortest(check_.timeZoneHours), fixedText(std::fabs(difference), 2),
-                           fixedText(zoneOfLongitude, 2), shortest(*check_.longitude.westDegrees)));
+                           shortestText(check_.timeZoneHours), fixedText(std::fabs(difference), 2),
+                           fixedText(zoneOfLongitude, 2),
+                           shortestText(*check_.longitude.westDegrees)));
         }
     }
 
