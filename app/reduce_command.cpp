@@ -1,5 +1,6 @@
 #include "reduce_command.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "atomic_file.h"
 #include "command_line.h"
 #include "driver.h"
+#include "files.h"
 #include "ordered_batch.h"
 #include "printed_pages.h"
 #include "station_check.h"
@@ -72,31 +74,43 @@ std::optional<Station> readStation(const std::string& fileName, std::string_view
     return std::move(read->station);
 }
 
-// The warnings of `estuvane check` on the same file, one text each: "LINE:COLUMN: TEXT"
-// (without the line or column when the warning has none).
-std::vector<std::string> stationWarnings(const std::string& fileName,
-                                         std::string_view standardInput) {
-    std::expected<StationCheck, ErrorNumber> check =
-        fileName == standardInputName
-            ? [&] {
-                  StationFileReader file = StationFileReader::fromBytes(std::string(standardInput));
-                  return std::expected<StationCheck, ErrorNumber>(checkStation(file));
-              }()
-            : checkStationFile(fileName);
+// The warnings of a check, one text each: "LINE:COLUMN: TEXT" (without the line or
+// column when the warning has none).
+std::vector<std::string> warningTexts(const StationCheck& check) {
     std::vector<std::string> warnings;
-    if (!check) return warnings;
-    warnings.reserve(check->warnings.size() + 1);
-    for (const StationWarning& warning : check->warnings) {
+    warnings.reserve(check.warnings.size() + 1);
+    for (const StationWarning& warning : check.warnings) {
         std::string text;
         if (warning.line > 0) text += std::to_string(warning.line) + ":";
         if (warning.column > 0) text += std::to_string(warning.column) + ":";
         if (!text.empty()) text += ' ';
         warnings.push_back(text + warning.text);
     }
-    if (check->warningsNotListed > 0) {
-        warnings.push_back("and " + std::to_string(check->warningsNotListed) + " more");
+    if (check.warningsNotListed > 0) {
+        warnings.push_back("and " + std::to_string(check.warningsNotListed) + " more");
     }
     return warnings;
+}
+
+// A station file up to this size is read once into memory, and the reader and the check
+// both take it from there; a larger one is read by each in chunks, so that memory stays
+// bounded whatever the file.
+constexpr std::size_t wholeFileBytes = std::size_t{256} * 1024;
+
+// The bytes of the file when it holds at most wholeFileBytes, nothing when it holds
+// more, or the open's error.
+std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std::string& path) {
+    auto opened = systemFiles().openForReading(path);
+    if (!opened) return std::unexpected(opened.error());
+    std::string bytes;
+    std::array<char, std::size_t{16} * 1024> chunk{};
+    // Each pass reads at least one byte or ends: at most wholeFileBytes / chunk + 2 passes.
+    for (;;) {
+        const std::size_t count = (*opened)->read(chunk);
+        if (count == 0) return bytes;
+        if (bytes.size() + count > wholeFileBytes) return std::optional<std::string>();
+        bytes.append(chunk.data(), count);
+    }
 }
 
 StationOutput printedStation(const std::string& fileName, std::string_view standardInput,
@@ -212,12 +226,43 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {
     StationReduction reduction;
     reduction.fileName = fileName;
-    std::optional<Station> station =
-        readStation(fileName, standardInput, reduction.openError, reduction.failures);
-    if (!station) return reduction;
-    reduction.station = std::move(*station);
+    std::optional<std::string> bytes;
+    if (fileName == standardInputName) {
+        bytes.emplace(standardInput);
+    } else {
+        auto small = smallFileBytes(fileName);
+        if (!small) {
+            reduction.openError = small.error();
+            reduction.failures.push_back({openStep, small.error()});
+            return reduction;
+        }
+        bytes = std::move(*small);
+    }
+
+    StationFileRead read;
+    StationCheck check;
+    if (bytes) {
+        read = readStationBytes(*bytes);
+        StationFileReader file = StationFileReader::fromBytes(std::move(*bytes));
+        check = checkStation(file);
+    } else {
+        auto readLarge = readStationFileAt(fileName);
+        auto checkLarge = checkStationFile(fileName);
+        // Opened a moment ago: only a file removed in between fails here.
+        if (!readLarge || !checkLarge) {
+            reduction.openError = !readLarge ? readLarge.error() : checkLarge.error();
+            reduction.failures.push_back({openStep, *reduction.openError});
+            return reduction;
+        }
+        read = std::move(*readLarge);
+        check = std::move(*checkLarge);
+    }
+    for (const StationReadFailure& failure : read.failures) {
+        reduction.failures.push_back({readStep, failure.number});
+    }
+    reduction.station = std::move(read.station);
     reduceStation(reduction);
-    reduction.warnings = stationWarnings(fileName, standardInput);
+    reduction.warnings = warningTexts(check);
     return reduction;
 }
 

@@ -134,6 +134,19 @@ TEST_F(ReduceOutputFile, WrittenWholeInPlaceOfStandardOutput) {
     EXPECT_EQ(entries(), std::vector<std::string>{"stations.csv"});
 }
 
+TEST_F(ReduceOutputFile, ALargeFileGivesWhatTheSameBytesInMemoryGive) {
+    // Past the size read whole, the reader and the check each read the file in chunks.
+    std::string bytes = fileBytes(examples + "anchorage.txt");
+    bytes += std::string(400'000, ' ') + "\r\nM2\t2.0  100.0\r\n";
+    const std::string large = directory.write("large.txt", bytes);
+    StationReduction fromFile = reduceStationFile(large, "");
+    const StationReduction fromMemory = reduceStationFile("-", bytes);
+    fromFile.fileName = fromMemory.fileName;
+    EXPECT_GE(fromFile.warnings.size(), 2U);  // the long line and the tab
+    EXPECT_EQ(fromFile.warnings, fromMemory.warnings);
+    EXPECT_EQ(csvRowOf(fromFile), csvRowOf(fromMemory));
+}
+
 TEST_F(ReduceOutputFile, NothingWrittenWhereTheFileCannotBe) {
     const fs::path output = directory.path() / "missing-directory" / "stations.csv";
     const Outcome outcome =
