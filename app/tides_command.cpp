@@ -39,10 +39,9 @@ CommandAction defineTidesCommand(CLI::App& command) {
     std::vector<std::string> formatNames;
     formatNames.reserve(tableFormats.size());
     for (const TableFormat& format : tableFormats) formatNames.emplace_back(format.name);
-    command.add_option("--format", options->format, "Output format")
-        ->check(CLI::IsMember(formatNames))
-        ->type_name("text|csv|json")
-        ->default_val("text");
+    command
+        .add_option("--format", options->format, "Output format: text (the default), csv or json")
+        ->check(CLI::IsMember(formatNames));
     command.footer(
         "Lists the predicted high and low waters: the time in the station's zone time (and\n"
         "UTC in csv and json), the height above the predicted MLLW in the station's unit,\n"
