@@ -268,7 +268,7 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
 
 CommandAction defineReduceCommand(CLI::App& command) {
     auto options = std::make_shared<ReduceOptions>();
-    command.description(
+    command.footer(
         "Reduces every station file named (- for standard input), each on its own, with the\n"
         "reader and reductions of the interactive program, and writes the results in the\n"
         "order of the files: csv (a header row, then one row per station), json (one JSON\n"

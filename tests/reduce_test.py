@@ -382,6 +382,12 @@ def case_usage_errors() -> None:
         check(run.stdout == b"" and run.stderr.count(b"\n") == 1, f"{args}: {run.stderr!r}")
     helped = reduce("--help")
     check(helped.returncode == 0 and b"--format" in helped.stdout, "reduce --help")
+    listed = subprocess.run([BINARY, "--help"], capture_output=True, env=base_environment(),
+                            timeout=60).stdout.decode().splitlines()
+    rows = [i for i, line in enumerate(listed) if line.startswith("  reduce ")]
+    # A line that runs on continues indented under the summaries' column.
+    check(len(rows) == 1 and not listed[rows[0] + 1].startswith(" " * 24),
+          f"estuvane --help does not list reduce on one line: {listed}")
 
 
 def main() -> int:
