@@ -3,6 +3,7 @@
 #include <array>
 
 #include "check_command.h"
+#include "datums_command.h"
 #include "import_command.h"
 #include "plot_command.h"
 #include "reduce_command.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr std::array commands{
     CommandDefinition{"check", "Show what the reader takes from station files, with warnings",
                       defineCheckCommand},
+    CommandDefinition{"datums", "Tidal datums by a 19-year prediction, beside the reductions'",
+                      defineDatumsCommand},
     CommandDefinition{"import", "Write a station file from published harmonic constants",
                       defineImportCommand},
     CommandDefinition{"reduce",

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "command_table.h"
+#include "command_runner.h"
 #include "station_csv.h"
 #include "temporary_directory.h"
 
@@ -21,23 +21,12 @@ namespace fs = std::filesystem;
 
 const std::string examples = std::string(ESTUVANE_SOURCE_DIR) + "/examples/";
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using Outcome = CommandOutcome;
 
 Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
-    std::vector<const char*> pointers;
-    pointers.reserve(arguments.size());
-    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandStreams streams{in, out, err};
-    const CommandLineRequest request = runCommandLine(pointers, commandTable(), streams);
-    EXPECT_FALSE(request.interactive);
-    return {request.exitStatus, out.str(), err.str()};
+    Outcome outcome = runCommand(arguments, input);
+    EXPECT_NE(outcome.status, -1);  // a command, not the interactive program
+    return outcome;
 }
 
 std::string fileBytes(const fs::path& path) {

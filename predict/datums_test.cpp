@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "prediction_stations.h"
 
@@ -114,6 +120,86 @@ TEST(DatumsTest, FormFactorClasses) {
     const PredictionStation station =
         stationOf({{"M2", 1.0}, {"S2", 0.5}, {"K1", 0.9}, {"O1", 0.6}});
     EXPECT_DOUBLE_EQ(formFactorOf(station).value_or(-1.0), 1.0);
+}
+
+// The published datums of the sample stations (1983-2001, metres above MLLW, intervals in
+// hours) are means of observed water, with river flow, weather and the shallow-water mean
+// that no set of constants carries: the prediction differs from them by centimetres, by
+// decimetres at Anchorage. These are the differences measured when the prediction was
+// written; the test fails if any grows by more than 2 mm (0.002 hour for an interval).
+TEST(DatumsTest, DifferencesFromThePublishedDatumsDoNotGrow) {
+    constexpr double none = -1.0;  // not published
+    constexpr std::size_t quantities = 14;
+    const std::array<std::string, quantities> columns{"MHHW_m", "MHW_m", "DTL_m", "MTL_m", "MSL_m",
+                                                      "MLW_m",  "GT_m",  "MN_m",  "DHQ_m", "DLQ_m",
+                                                      "HWI_h",  "LWI_h", "LAT_m", "HAT_m"};
+    const std::map<std::string, std::array<double, quantities>> measured{
+        // clang-format off
+        {"thebattery.txt", {0.029, 0.022, 0.015, 0.023, 0.027, 0.024, 0.030, 0.001, 0.008, 0.024, 0.140, 0.095, 0.006, 0.061}},
+        {"eastport.txt", {0.014, 0.012, 0.007, 0.012, 0.014, 0.011, 0.014, 0.000, 0.003, 0.011, 0.002, 0.029, 0.110, 0.094}},
+        {"anchorage.txt", {0.403, 0.386, 0.202, 0.216, 0.350, 0.047, 0.403, 0.339, 0.017, 0.047, 0.113, 0.155, 0.297, 0.009}},
+        {"sanfrancisco.txt", {0.017, 0.008, 0.009, 0.009, 0.011, 0.011, 0.017, 0.004, 0.010, 0.011, 0.056, 0.021, 0.058, 0.004}},
+        {"seattle.txt", {0.038, 0.040, 0.020, 0.045, 0.050, 0.049, 0.037, 0.008, 0.002, 0.048, 0.012, 0.019, 0.060, 0.030}},
+        {"honolulu.txt", {0.029, 0.019, 0.014, 0.009, 0.011, 0.001, 0.029, 0.017, 0.010, 0.001, 0.056, 0.054, 0.012, 0.033}},
+        {"pensacola.txt", {0.045, 0.045, 0.022, 0.023, 0.022, 0.001, 0.045, 0.044, 0.000, 0.002, none, none, 0.025, 0.026}},
+        // clang-format on
+    };
+    std::ifstream file(std::filesystem::path(ESTUVANE_SOURCE_DIR) /
+                       "examples/published-datums.csv");
+    ASSERT_TRUE(file.good());
+    std::string line;
+    auto nextLine = [&file, &line] {
+        if (!std::getline(file, line)) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
+    ASSERT_TRUE(nextLine());
+    std::vector<std::string> header;
+    for (std::stringstream cells(line); std::getline(cells, line, ',');) header.push_back(line);
+    std::size_t stations = 0;
+    while (nextLine()) {
+        std::vector<std::string> cells;
+        for (std::stringstream row(line); std::getline(row, line, ',');) cells.push_back(line);
+        cells.resize(header.size());
+        const std::string& name = cells[0];
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(measured.contains(name));
+        const PredictionStation station = exampleStation(name);
+        const auto datums = predictDatums(station);
+        ASSERT_TRUE(datums.has_value());
+        const double metres = station.unit == HeightUnit::feet ? 0.3048 : 1.0;
+        const std::array<double, quantities> predicted{datums->mhhw * metres,
+                                                       datums->mhw * metres,
+                                                       datums->dtl * metres,
+                                                       datums->mtl * metres,
+                                                       datums->msl * metres,
+                                                       datums->mlw * metres,
+                                                       datums->gt * metres,
+                                                       datums->mn * metres,
+                                                       datums->dhq * metres,
+                                                       datums->dlq * metres,
+                                                       datums->highWaterIntervalHours,
+                                                       datums->lowWaterIntervalHours,
+                                                       datums->lat * metres,
+                                                       datums->hat * metres};
+        for (std::size_t q = 0; q < quantities; ++q) {
+            SCOPED_TRACE(columns[q]);
+            const auto column =
+                static_cast<std::size_t>(std::ranges::find(header, columns[q]) - header.begin());
+            ASSERT_LT(column, header.size());
+            const std::string& published = cells[column];
+            if (measured.at(name)[q] == none) {
+                EXPECT_TRUE(published.empty());
+                continue;
+            }
+            double difference = predicted[q] - std::stod(published);
+            if (columns[q].ends_with("_h"))
+                difference = std::remainder(difference, tidalDayHours / 2.0);
+            EXPECT_LE(std::fabs(difference), measured.at(name)[q] + 0.002);
+        }
+        ++stations;
+    }
+    EXPECT_EQ(stations, measured.size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datums.h"
 #include "error_number.h"
 #include "result_fields.h"
 #include "station.h"
@@ -35,6 +36,11 @@ struct StationReduction {
     // step's number (the earliest such step).
     std::array<std::optional<ErrorNumber>, resultFieldCount> resultErrors{};
     std::vector<std::string> warnings;  // what the station file check found, one line each
+    // The datums by prediction, when asked for (station_datums.h): the epoch's first
+    // year, and the datums or the error that stopped the prediction.
+    std::optional<int> predictionFirstYear;
+    std::optional<PredictedDatums> prediction;
+    std::optional<ErrorNumber> predictionError;
 
     bool failed() const { return !failures.empty(); }
     std::optional<ErrorNumber> resultError(double ReductionResults::*member) const;

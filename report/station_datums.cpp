@@ -1,0 +1,370 @@
+#include "station_datums.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "hours_minutes.h"
+#include "prediction_station.h"
+#include "result_fields.h"
+
+namespace estuvane {
+namespace {
+
+constexpr std::string_view hours = "hours";
+constexpr std::string_view height = "station unit";
+constexpr std::string_view ratio = "ratio";
+constexpr std::string_view flag = "1 flagged, 0 not";
+
+using R = ReductionResults;
+using P = PredictedDatums;
+
+// How the empirical value of a compared quantity is read.
+enum class Measure {
+    level,       // a height from mean water level: shifted to the predicted MLLW
+    difference,  // a difference of heights: as it is
+    // The page's modified interval, referred to the zone's meridian, back at Greenwich:
+    // G = kappa' + a TZ, so the interval grows by the time zone; hours in [0, 12.42),
+    // compared on the circle of the half tidal day.
+    interval,
+    tideType,  // the class of the type ratio against that of the form factor
+};
+
+struct ComparedQuantity {
+    std::string_view key;
+    std::string_view label;
+    Measure measure;
+    double R::*empirical;
+    double P::*predicted;  // none for the tide type
+};
+
+// clang-format off
+constexpr std::array compared = {
+    ComparedQuantity{"mhw", "MEAN HIGH WATER", Measure::level, &R::meanHighWater, &P::mhw},
+    ComparedQuantity{"mlw", "MEAN LOW WATER", Measure::level, &R::meanLowWater, &P::mlw},
+    ComparedQuantity{"dhq", "MHHW - MHW", Measure::difference, &R::mhhwMinusMhw, &P::dhq},
+    ComparedQuantity{"dlq", "MLW - MLLW", Measure::difference, &R::mlwMinusMllw, &P::dlq},
+    ComparedQuantity{"z0", "MEAN WATER LEVEL - MLLW = Z0", Measure::difference, &R::mwlMinusMllw, &P::msl},
+    ComparedQuantity{"mn", "MEAN RANGE", Measure::difference, &R::meanRange, &P::mn},
+    ComparedQuantity{"hwi_h", "GREENWICH HIGH WATER INTERVAL", Measure::interval, &R::greenwichHighInterval, &P::highWaterIntervalHours},
+    ComparedQuantity{"lwi_h", "GREENWICH LOW WATER INTERVAL",  Measure::interval, &R::greenwichLowInterval, &P::lowWaterIntervalHours},
+    ComparedQuantity{"tide_type", "TIDE TYPE", Measure::tideType, &R::typeRatio, nullptr},
+};
+// clang-format on
+
+ColumnValue missing(std::optional<ErrorNumber> error) {
+    ColumnValue value;
+    value.error = error;
+    return value;
+}
+ColumnValue number(double n) {
+    ColumnValue value;
+    value.kind = ColumnValue::Kind::number;
+    value.number = n;
+    return value;
+}
+ColumnValue text(std::string_view t) {
+    ColumnValue value;
+    value.kind = ColumnValue::Kind::text;
+    value.text = t;
+    return value;
+}
+bool present(const ColumnValue& value) {
+    return value.kind != ColumnValue::Kind::missing;
+}
+
+HeightUnit unitOf(const StationReduction& reduction) {
+    return predictionStationOf(reduction.station).unit;
+}
+
+// The prediction's datums, or why there are none.
+const PredictedDatums* prediction(const StationReduction& reduction,
+                                  std::optional<ErrorNumber>& error) {
+    if (reduction.openError) {
+        error = reduction.openError;
+        return nullptr;
+    }
+    if (!reduction.prediction) {
+        error = reduction.predictionError;
+        return nullptr;
+    }
+    return &*reduction.prediction;
+}
+
+// The class of the type ratio in the words of the form factor's classes.
+bool sameTideType(std::string_view typeRatioClass, TideClass formFactorClass) {
+    if (typeRatioClass == "semidiurnal") return formFactorClass == TideClass::semidiurnal;
+    if (typeRatioClass == "diurnal") return formFactorClass == TideClass::diurnal;
+    return formFactorClass == TideClass::mixedSemidiurnal ||
+           formFactorClass == TideClass::mixedDiurnal;
+}
+
+DatumComparison comparison(const StationReduction& reduction, const ComparedQuantity& quantity) {
+    DatumComparison row;
+    row.key = quantity.key;
+    row.label = quantity.label;
+    row.interval = quantity.measure == Measure::interval;
+    std::optional<ErrorNumber> predictionError;
+    const PredictedDatums* datums = prediction(reduction, predictionError);
+
+    std::optional<ErrorNumber> empiricalError = reduction.openError;
+    if (!empiricalError) empiricalError = reduction.resultError(quantity.empirical);
+    const double empirical = reduction.station.results.*quantity.empirical;
+
+    if (quantity.measure == Measure::tideType) {
+        row.empirical = empiricalError ? missing(empiricalError) : text(tideTypeName(empirical));
+        row.predicted = datums ? text(tideClassName(datums->tideClass)) : missing(predictionError);
+        row.difference = missing(std::nullopt);  // classes have no difference
+        if (present(row.empirical) && datums) {
+            row.flagged = number(sameTideType(row.empirical.text, datums->tideClass) ? 0.0 : 1.0);
+        } else {
+            row.flagged = missing(empiricalError ? empiricalError : predictionError);
+        }
+        return row;
+    }
+
+    row.predicted = datums ? number(datums->*quantity.predicted) : missing(predictionError);
+    if (empiricalError) {
+        row.empirical = missing(empiricalError);
+    } else if (quantity.measure == Measure::interval) {
+        const double half = tidalDayHours / 2.0;
+        double greenwich = std::fmod(empirical + reduction.station.header.timeZone, half);
+        if (greenwich < 0.0) greenwich += half;
+        row.empirical = number(greenwich >= half ? 0.0 : greenwich);
+    } else if (quantity.measure == Measure::level) {
+        // From mean water level to the predicted MLLW: both methods share the mean level.
+        row.empirical =
+            datums ? number(empirical - datums->mllwFromMeanLevel) : missing(predictionError);
+    } else {
+        row.empirical = number(empirical);
+    }
+    if (!present(row.empirical) || !datums) {
+        const std::optional<ErrorNumber> error =
+            present(row.empirical) ? predictionError : row.empirical.error;
+        row.difference = missing(error);
+        row.flagged = missing(error);
+        return row;
+    }
+    double difference = row.empirical.number - row.predicted.number;
+    double bound = flaggedHeight(unitOf(reduction));
+    if (row.interval) {
+        const double half = tidalDayHours / 2.0;
+        difference = std::remainder(difference, half);
+        bound = flaggedIntervalHours;
+    }
+    row.difference = number(difference);
+    row.flagged = number(std::fabs(difference) > bound ? 1.0 : 0.0);
+    return row;
+}
+
+template <std::size_t index>
+const ComparedQuantity& quantityAt() {
+    static_assert(index < compared.size());
+    return compared[index];
+}
+
+template <std::size_t index>
+ColumnValue empiricalColumn(const StationReduction& reduction) {
+    return comparison(reduction, quantityAt<index>()).empirical;
+}
+template <std::size_t index>
+ColumnValue differenceColumn(const StationReduction& reduction) {
+    return comparison(reduction, quantityAt<index>()).difference;
+}
+template <std::size_t index>
+ColumnValue flagColumn(const StationReduction& reduction) {
+    return comparison(reduction, quantityAt<index>()).flagged;
+}
+
+template <double P::*member>
+ColumnValue predictedColumn(const StationReduction& reduction) {
+    std::optional<ErrorNumber> error;
+    const PredictedDatums* datums = prediction(reduction, error);
+    return datums ? number(datums->*member) : missing(error);
+}
+
+ColumnValue formFactorColumn(const StationReduction& reduction) {
+    if (reduction.openError) return missing(reduction.openError);
+    const std::optional<double> formFactor = formFactorOf(predictionStationOf(reduction.station));
+    return formFactor ? number(*formFactor) : missing(std::nullopt);
+}
+ColumnValue tideClassColumn(const StationReduction& reduction) {
+    if (reduction.openError) return missing(reduction.openError);
+    return text(tideClassName(tideClassOf(formFactorOf(predictionStationOf(reduction.station)))));
+}
+
+ColumnValue fileColumn(const StationReduction& reduction) {
+    return text(reduction.fileName);
+}
+ColumnValue stationColumn(const StationReduction& reduction) {
+    if (reduction.openError) return missing(reduction.openError);
+    return text(reduction.station.header.headerLine1);
+}
+ColumnValue unitColumn(const StationReduction& reduction) {
+    if (reduction.openError) return missing(reduction.openError);
+    return text(reduction.station.header.unitLabel);
+}
+
+// clang-format off
+#define ESTUVANE_PREDICTED_COLUMNS                                                             \
+    StationColumn{"pred_mhhw", height, ColumnKind::value, predictedColumn<&P::mhhw>},          \
+    StationColumn{"pred_mhw", height, ColumnKind::value, predictedColumn<&P::mhw>},            \
+    StationColumn{"pred_dtl", height, ColumnKind::value, predictedColumn<&P::dtl>},            \
+    StationColumn{"pred_mtl", height, ColumnKind::value, predictedColumn<&P::mtl>},            \
+    StationColumn{"pred_msl", height, ColumnKind::value, predictedColumn<&P::msl>},            \
+    StationColumn{"pred_mlw", height, ColumnKind::value, predictedColumn<&P::mlw>},            \
+    StationColumn{"pred_gt", height, ColumnKind::value, predictedColumn<&P::gt>},              \
+    StationColumn{"pred_mn", height, ColumnKind::value, predictedColumn<&P::mn>},              \
+    StationColumn{"pred_dhq", height, ColumnKind::value, predictedColumn<&P::dhq>},            \
+    StationColumn{"pred_dlq", height, ColumnKind::value, predictedColumn<&P::dlq>},            \
+    StationColumn{"pred_lat", height, ColumnKind::value, predictedColumn<&P::lat>},            \
+    StationColumn{"pred_hat", height, ColumnKind::value, predictedColumn<&P::hat>},            \
+    StationColumn{"pred_hwi_h", hours, ColumnKind::value, predictedColumn<&P::highWaterIntervalHours>}, \
+    StationColumn{"pred_lwi_h", hours, ColumnKind::value, predictedColumn<&P::lowWaterIntervalHours>},  \
+    StationColumn{"form_factor", ratio, ColumnKind::value, formFactorColumn},                  \
+    StationColumn{"tide_class", "", ColumnKind::value, tideClassColumn}
+
+#define ESTUVANE_COMPARED_COLUMNS(index, key, unit)                                            \
+    StationColumn{"emp_" key, unit, ColumnKind::value, empiricalColumn<index>},                \
+    StationColumn{"diff_" key, unit, ColumnKind::value, differenceColumn<index>},              \
+    StationColumn{"flag_" key, flag, ColumnKind::value, flagColumn<index>}
+
+constexpr std::array predictedOnly = {ESTUVANE_PREDICTED_COLUMNS};
+
+constexpr std::array datumsColumns = {
+    StationColumn{"file", "", ColumnKind::value, fileColumn},
+    StationColumn{"station", "", ColumnKind::value, stationColumn},
+    StationColumn{"unit", "", ColumnKind::value, unitColumn},
+    ESTUVANE_PREDICTED_COLUMNS,
+    ESTUVANE_COMPARED_COLUMNS(0, "mhw", height),
+    ESTUVANE_COMPARED_COLUMNS(1, "mlw", height),
+    ESTUVANE_COMPARED_COLUMNS(2, "dhq", height),
+    ESTUVANE_COMPARED_COLUMNS(3, "dlq", height),
+    ESTUVANE_COMPARED_COLUMNS(4, "z0", height),
+    ESTUVANE_COMPARED_COLUMNS(5, "mn", height),
+    ESTUVANE_COMPARED_COLUMNS(6, "hwi_h", hours),
+    ESTUVANE_COMPARED_COLUMNS(7, "lwi_h", hours),
+    ESTUVANE_COMPARED_COLUMNS(8, "tide_type", ""),
+    StationColumn{"failed_steps", "", ColumnKind::failedSteps, nullptr},
+};
+// clang-format on
+#undef ESTUVANE_PREDICTED_COLUMNS
+#undef ESTUVANE_COMPARED_COLUMNS
+
+std::string formatted(const char* format, double value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text.data();
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+// A value in a report column of 12: a height to 0.001, an interval as hours and
+// minutes, a text as it is; "-" when there is none.
+std::string shownValue(const ColumnValue& value, bool interval) {
+    if (value.kind == ColumnValue::Kind::text) return std::string(value.text);
+    if (value.kind == ColumnValue::Kind::missing) return std::string(1, '-');
+    return interval ? formatHoursMinutes(value.number) : formatted("%+.3f", value.number);
+}
+std::string reportValue(const ColumnValue& value, bool interval) {
+    std::string shown = shownValue(value, interval);
+    if (shown.size() < 12) shown.insert(0, 12 - shown.size(), ' ');
+    return shown;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+}  // namespace
+
+double flaggedHeight(HeightUnit unit) {
+    return unit == HeightUnit::feet ? 0.1 : 0.03;
+}
+
+void predictStationDatums(StationReduction& reduction, int firstYear) {
+    reduction.predictionFirstYear = firstYear;
+    if (reduction.openError) return;
+    auto datums = predictDatums(predictionStationOf(reduction.station), firstYear);
+    if (datums) {
+        reduction.prediction = *datums;
+    } else {
+        reduction.predictionError = datums.error();
+        reduction.failures.push_back({predictionStep, datums.error()});
+    }
+}
+
+std::vector<DatumComparison> compareDatums(const StationReduction& reduction) {
+    std::vector<DatumComparison> rows;
+    rows.reserve(compared.size());
+    for (const ComparedQuantity& quantity : compared)
+        rows.push_back(comparison(reduction, quantity));
+    return rows;
+}
+
+std::span<const StationColumn> datumColumns() {
+    return datumsColumns;
+}
+
+std::span<const StationColumn> predictedColumns() {
+    return predictedOnly;
+}
+
+std::vector<std::string> datumReportLines(const StationReduction& reduction) {
+    std::vector<std::string> lines;
+    const int firstYear = reduction.predictionFirstYear.value_or(defaultEpochFirstYear);
+    const std::string unit = reduction.station.header.unitLabel;
+    lines.push_back("DATUMS BY PREDICTION OVER " + std::to_string(firstYear) + "-" +
+                    std::to_string(firstYear + epochYears - 1) + ", " + unit +
+                    " ABOVE PREDICTED MLLW");
+    if (!reduction.prediction) {
+        const ErrorNumber error = reduction.predictionError.value_or(ErrorNumber::overflow);
+        lines.push_back("");
+        lines.push_back("NO PREDICTION: " + upperCase(errorMeaning(error)) + " (ERROR " +
+                        std::to_string(errorCode(error)) + ")");
+        return lines;
+    }
+    const PredictedDatums& datums = *reduction.prediction;
+    lines.push_back("");
+    lines.push_back(padded("", 30) + "   EMPIRICAL   PREDICTED  DIFFERENCE");
+    for (const DatumComparison& row : compareDatums(reduction)) {
+        std::string line = padded(std::string(row.label), 30);
+        if (row.key == "tide_type") {
+            // Class names: the type ratio's, then the form factor's.
+            line += reportValue(text(upperCase(shownValue(row.empirical, false))), false) + "   " +
+                    upperCase(shownValue(row.predicted, false));
+        } else {
+            line += reportValue(row.empirical, row.interval) +
+                    reportValue(row.predicted, row.interval) +
+                    reportValue(row.difference, row.interval);
+        }
+        if (row.flagged.kind == ColumnValue::Kind::number && row.flagged.number != 0.0) {
+            line += " *";
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("");
+    lines.push_back("PREDICTED ONLY:");
+    lines.push_back("MHHW " + formatted("%+.3f", datums.mhhw) + "   DTL " +
+                    formatted("%+.3f", datums.dtl) + "   MTL " + formatted("%+.3f", datums.mtl) +
+                    "   MSL " + formatted("%+.3f", datums.msl));
+    lines.push_back("GREAT DIURNAL RANGE " + formatted("%+.3f", datums.gt) + "   LAT " +
+                    formatted("%+.3f", datums.lat) + "   HAT " + formatted("%+.3f", datums.hat));
+    std::string form = "FORM FACTOR (K1+O1)/(M2+S2) = ";
+    form += datums.formFactor ? formatted("%.2f", *datums.formFactor) : std::string("-");
+    form += "   " + upperCase(tideClassName(datums.tideClass));
+    lines.push_back(form);
+    lines.push_back("");
+    lines.push_back(unit == "METERS" ? "* DIFFER BY MORE THAN 0.03 METRE OR A QUARTER OF AN HOUR"
+                                     : "* DIFFER BY MORE THAN 0.1 FOOT OR A QUARTER OF AN HOUR");
+    return lines;
+}
+
+}  // namespace estuvane
