@@ -9,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "height_unit.h"
 #include "phase_conventions.h"
 
 namespace estuvane {
-
-enum class HeightUnit { feet, metres };
 
 // One published constituent, its name mapped to the station file's (RHO -> RHO1, LAM2 ->
 // LDA2, any case).

@@ -9,11 +9,10 @@
 
 #include "astronomy.h"
 #include "error_number.h"
+#include "height_unit.h"
 #include "tide_time.h"
 
 namespace estuvane {
-
-enum class HeightUnit { feet, metres };
 
 // What a prediction needs of a station, indexed as constituentTable (station-file
 // order). Heights come out in the station's unit from its mean water level (Z0 = 0).
