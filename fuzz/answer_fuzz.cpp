@@ -1,11 +1,6 @@
 // Arbitrary typed lines through the answer rules and the whole dialogue of the program.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,33 +8,24 @@
 #include "dialogue.h"
 #include "driver.h"
 #include "fuzz_support.h"
+#include "memory_files.h"
 #include "scripted_console.h"
 
 namespace {
 
-std::filesystem::path sandboxDirectory;
-
-void removeSandbox() {
-    std::error_code ignored;
-    std::filesystem::remove_all(sandboxDirectory, ignored);
-}
-
-// The dialogue opens the files the lines name: keep it inside a directory of its own
-// that holds one real station file, and turn every '/' of the input into '_', so that
-// no input reaches the rest of the system.
-void enterSandbox() {
-    static bool entered = false;
-    if (entered) return;
-    entered = true;
-    char pattern[] = "/tmp/estuvane-answer-fuzz-XXXXXX";
-    const char* directory = mkdtemp(pattern);
-    estuvane::fuzz::require(directory != nullptr, "a sandbox directory");
-    sandboxDirectory = directory;
-    std::atexit(removeSandbox);
-    estuvane::fuzz::require(chdir(directory) == 0, "entering the sandbox");
-    std::ofstream("S") << "\"SANDBOX STATION                                    74  0.9 W\"\r\n"
-                          "X\r\nY\r\nFEET                 5.00\r\nNAME\r\n"
-                          "M2         2.189  234.1\r\nS2         0.420  253.3\r\n";
+// The dialogue opens the files the lines name: in memory, where one station file "S"
+// stands and every other name is not found, so that no input reaches the system.
+estuvane::MemoryFiles& sandboxFiles() {
+    static estuvane::MemoryFiles files = [] {
+        estuvane::MemoryFiles sandbox;
+        sandbox.add("S",
+                    "\"SANDBOX STATION                                    74  0.9 W\"\r\n"
+                    "X\r\nY\r\nFEET                 5.00\r\nNAME\r\n"
+                    "M2         2.189  234.1\r\nS2         0.420  253.3\r\n");
+        return sandbox;
+    }();
+    files.openedNames.clear();  // nothing of an earlier input is kept
+    return files;
 }
 
 std::vector<std::string> splitLines(std::string_view bytes) {
@@ -48,11 +34,7 @@ std::vector<std::string> splitLines(std::string_view bytes) {
     while (start <= bytes.size() && lines.size() < 64) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string_view::npos) end = bytes.size();
-        std::string line(bytes.substr(start, end - start));
-        for (char& c : line) {
-            if (c == '/') c = '_';
-        }
-        lines.push_back(std::move(line));
+        lines.emplace_back(bytes.substr(start, end - start));
         start = end + 1;
     }
     return lines;
@@ -62,7 +44,6 @@ std::vector<std::string> splitLines(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace estuvane;
-    enterSandbox();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> lines = splitLines(bytes);
 
@@ -85,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedConsole console(lines);
     CapturingDevices devices;
     // 0 when everything went well, 1 when a name could not be read or a step failed.
-    const int status = runProgram(console, devices, "2026/12/30");
+    const int status = runProgram(console, devices, "2026/12/30", sandboxFiles());
     fuzz::require(status == 0 || status == 1, "the program ends with 0 or 1");
     return 0;
 }
