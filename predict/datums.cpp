@@ -13,8 +13,6 @@ namespace {
 constexpr double degree = std::numbers::pi / 180.0;
 constexpr std::size_t m2 = 0, s2 = 1, k1 = 3, o1 = 5;  // places in constituentTable
 
-// The rate of the mean moon's hour angle T + h - s, degrees per hour.
-constexpr double meanMoonDegreesPerHour = 360.0 / tidalDayHours;
 constexpr double halfTidalDayHours = tidalDayHours / 2.0;
 
 /*
