@@ -135,7 +135,8 @@ TEST(DatumsCommand, FailuresAreRowsAndTheRunGoesOn) {
 
     const CommandOutcome text = runCommand({"datums", longPeriod});
     EXPECT_EQ(text.status, exitSomeFailed);
-    EXPECT_NE(text.out.find("NO PREDICTION: NOTHING TO PREDICT"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("NO PREDICTION, ERROR 90:\n  NOTHING TO PREDICT"), std::string::npos)
+        << text.out;
 }
 
 TEST(DatumsCommand, AnEpochOutside1900To2100IsAUsageError) {

@@ -8,6 +8,7 @@
 #include "dialogue.h"
 #include "error_trap.h"
 #include "pages.h"
+#include "prediction_page.h"
 #include "printer_channel.h"
 #include "screen.h"
 #include "station.h"
@@ -122,7 +123,7 @@ std::string todayAsReportDate() {
 }
 
 int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,
-               FileSystem& files, std::ostream* errorLines) {
+               FileSystem& files, std::ostream* errorLines, const InteractiveOptions& options) {
     ScreenModel screen;
     ScreenErrorTrap trap(screen, errorLines);
     bool anyPrintFailed = false;
@@ -158,6 +159,11 @@ int runProgram(Console& console, DeviceTable& devices, std::string_view reportDa
         writeReportPageOne(output, heading, station);
         pauseForKey(dialogue);
         writeReportPageTwo(output, heading, station);
+        if (options.predict) {
+            endPrinterSheet(output);
+            pauseForKey(dialogue);
+            writeReportPageThree(output, heading, station);
+        }
         ejectPrinterPage(output);
         reportPrintFailure(screen, trap, printer.job());
         anyPrintFailed = anyPrintFailed || printer.job().firstFailure.has_value();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
 #include "console.h"
 #include "devices.h"
 #include "files.h"
@@ -24,8 +25,11 @@ void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading);
 // printing through devices. errorLines, when given (standard error without a terminal),
 // receives one line for every failure the trap reports, for every failed print and for
 // screens that could not be written. Returns the exit status: 1 when a station named
-// could not be read, a step or a print failed or screens were lost, else 0.
+// could not be read, a step or a print failed or screens were lost, else 0. With
+// options.predict, page three (the datums by prediction) follows page two with its own
+// pause, on the printer after the form feed that ends page two's sheet.
 int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,
-               FileSystem& files = systemFiles(), std::ostream* errorLines = nullptr);
+               FileSystem& files = systemFiles(), std::ostream* errorLines = nullptr,
+               const InteractiveOptions& options = {});
 
 }  // namespace estuvane

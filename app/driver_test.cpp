@@ -31,10 +31,10 @@ struct ProgramRun {
 
     explicit ProgramRun(std::vector<std::string> script,
                         std::optional<ErrorNumber> openError = std::nullopt,
-                        FileSystem& files = systemFiles())
+                        FileSystem& files = systemFiles(), const InteractiveOptions& options = {})
         : console(std::move(script)) {
         devices.log.openError = openError;
-        status = runProgram(console, devices, "1999/12/31", files, &errorLines);
+        status = runProgram(console, devices, "1999/12/31", files, &errorLines, options);
     }
     const std::vector<std::string>& shown(std::size_t index) const {
         return console.shownScreens().at(index);
@@ -149,6 +149,41 @@ TEST(RunProgram, OneStationIsOnePrintJobOfBothPagesAndTheFormFeed) {
     EXPECT_EQ(run.shown(3)[24], pauseRow);
     EXPECT_EQ(run.shown(2)[0], titleLine);
     EXPECT_EQ(run.shown(2)[2], "THE BATTERY, NEW YORK HARBOR, NEW YORK              74  0.9 W");
+}
+
+// With --predict, page three follows page two with its own pause; pages one and two,
+// on the screen and on paper, are those of a run without it, and the sheet of page two
+// ends with its form feed before page three begins.
+TEST(RunProgram, PageThreeFollowsPageTwoAndLeavesBothAsTheyAre) {
+    for (const char* name : {"seattle.txt", "pensacola.txt"}) {
+        SCOPED_TRACE(name);
+        ProgramRun plain({sample(name), "Y", "", ""});
+        ProgramRun predicted({sample(name), "Y", "", "", ""}, std::nullopt, systemFiles(),
+                             InteractiveOptions{true});
+        EXPECT_EQ(predicted.status, plain.status);
+        ASSERT_EQ(plain.devices.log.jobs.size(), 1u);
+        ASSERT_EQ(predicted.devices.log.jobs.size(), 1u);
+        const std::string& before = plain.devices.log.jobs[0].bytes;
+        const std::string& after = predicted.devices.log.jobs[0].bytes;
+        ASSERT_TRUE(after.starts_with(before)) << after;
+        const std::string pageThree = after.substr(before.size());
+        EXPECT_TRUE(pageThree.starts_with(titleLine + "\r\n"));
+        EXPECT_NE(pageThree.find("DATUMS BY PREDICTION OVER 1983-2001, FEET ABOVE PREDICTED MLLW"),
+                  std::string::npos);
+        EXPECT_TRUE(pageThree.ends_with("\f\r\n"));
+        EXPECT_LE(countLines(pageThree), 25u);
+
+        // Start-up, the print question, page one, page two, page three, the next name.
+        ASSERT_EQ(predicted.console.shownScreens().size(), plain.console.shownScreens().size() + 1);
+        for (std::size_t screen = 0; screen < 4; ++screen) {
+            EXPECT_EQ(predicted.shown(screen), plain.shown(screen)) << screen;
+        }
+        const std::vector<std::string>& three = predicted.shown(4);
+        EXPECT_EQ(three[0], titleLine);
+        EXPECT_EQ(three[4].substr(0, 20), "DATUMS BY PREDICTION");
+        EXPECT_EQ(three[24], std::string(19, ' ') + "PRESS ANY KEY TO CONTINUE");
+        for (const std::string& row : three) EXPECT_LE(row.size(), 80u);
+    }
 }
 
 std::string sampleBytes(const std::string& name) {

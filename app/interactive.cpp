@@ -16,8 +16,6 @@
 namespace estuvane {
 
 int runInteractiveProgram(const InteractiveOptions& options) {
-    static_cast<void>(options);  // --predict: the third page comes with the datum prediction
-
     // The date of the run is taken once, before anything else, so that a run going on
     // past midnight keeps the date of its start on every page.
     const std::string reportDate = todayAsReportDate();
@@ -38,7 +36,7 @@ int runInteractiveProgram(const InteractiveOptions& options) {
         errorLines = &std::cerr;
     }
     std::unique_ptr<DeviceTable> devices = makeSystemDevices();
-    return runProgram(*console, *devices, reportDate, systemFiles(), errorLines);
+    return runProgram(*console, *devices, reportDate, systemFiles(), errorLines, options);
 }
 
 }  // namespace estuvane

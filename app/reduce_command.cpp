@@ -1,5 +1,6 @@
 #include "reduce_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "printed_pages.h"
 #include "station_check.h"
 #include "station_csv.h"
+#include "station_datums.h"
 #include "station_file.h"
 #include "station_json.h"
 
@@ -27,8 +29,22 @@ constexpr std::string_view standardInputName = "-";
 struct ReduceOptions {
     std::string format = "csv";
     std::string outputPath;
+    bool predict = false;  // the datums by prediction too
     std::vector<std::string> files;
 };
+
+// The columns of the output: with --predict, those only the prediction gives come
+// after the values of the pages, before failed_steps and warnings.
+std::vector<StationColumn> outputColumns(bool predict) {
+    const std::span<const StationColumn> pages = stationColumns();
+    std::vector<StationColumn> columns(pages.begin(), pages.end());
+    if (!predict) return columns;
+    const auto tail = std::ranges::find_if(
+        columns, [](const StationColumn& column) { return column.kind != ColumnKind::value; });
+    const std::span<const StationColumn> predicted = predictedColumns();
+    columns.insert(tail, predicted.begin(), predicted.end());
+    return columns;
+}
 
 // What one station gives the output: its bytes and whether anything failed.
 struct StationOutput {
@@ -114,7 +130,7 @@ std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std:
 }
 
 StationOutput printedStation(const std::string& fileName, std::string_view standardInput,
-                             std::string_view reportDate) {
+                             std::string_view reportDate, bool pageThree) {
     StationOutput output;
     std::optional<ErrorNumber> openError;
     std::optional<Station> station =
@@ -122,7 +138,15 @@ StationOutput printedStation(const std::string& fileName, std::string_view stand
     if (!station) return output;
     PageFailures trap(output.failures);
     trap.results = &station->results;
-    output.bytes = printedPages(*station, reportDate, trap);
+    output.bytes = printedPages(*station, reportDate, trap, pageThree);
+    if (pageThree) {
+        StationReduction reduction;
+        reduction.station = *station;
+        predictStationDatums(reduction, defaultEpochFirstYear);
+        if (reduction.predictionError) {
+            output.failures.push_back({predictionStep, *reduction.predictionError});
+        }
+    }
     return output;
 }
 
@@ -166,7 +190,8 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
     std::ostream& out = outputFile ? outputFile->stream() : streams.out;
 
     const std::string reportDate = todayAsReportDate();
-    const std::span<const StationColumn> columns = stationColumns();
+    const std::vector<StationColumn> columnList = outputColumns(options.predict);
+    const std::span<const StationColumn> columns = columnList;
     const bool text = options.format == "text";
     const bool json = options.format == "json";
     if (!text && !json) {
@@ -177,8 +202,9 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
 
     const auto produce = [&](std::size_t index) -> StationOutput {
         const std::string& fileName = options.files[index];
-        if (text) return printedStation(fileName, inputs[index], reportDate);
+        if (text) return printedStation(fileName, inputs[index], reportDate, options.predict);
         StationReduction reduction = reduceStationFile(fileName, inputs[index]);
+        if (options.predict) predictStationDatums(reduction, defaultEpochFirstYear);
         StationOutput output;
         if (json) {
             appendJsonLine(output.bytes, reduction, columns);
@@ -284,6 +310,9 @@ CommandAction defineReduceCommand(CLI::App& command) {
         .add_option("--output", options->outputPath,
                     "Write to FILE (whole or not at all) instead of standard output")
         ->option_text("FILE");
+    command.add_flag("--predict", options->predict,
+                     "Add the datums of a 19-year prediction (1983-2001): the pred_ columns, "
+                     "form_factor and tide_class; with text, page three");
     command.add_option("files", options->files, "Station files; - for standard input")
         ->required()
         ->option_text("FILE...");

@@ -163,5 +163,45 @@ TEST(ReduceCommand, UsageErrors) {
     }
 }
 
+// --predict: the prediction's columns after the pages' values, before failed_steps, with
+// the values `estuvane datums` gives; text adds page three after page two's form feed.
+TEST(ReduceCommand, PredictAddsThePredictedColumns) {
+    const std::string seattle = examples + "seattle.txt";
+    const Outcome plain = run({"reduce", seattle});
+    const Outcome predicted = run({"reduce", "--predict", seattle});
+    const Outcome datums = run({"datums", "--format", "csv", seattle});
+    ASSERT_EQ(predicted.status, exitSuccess);
+    auto rowsOf = [](const std::string& text) {
+        std::vector<std::string> rows;
+        std::istringstream in(text);
+        for (std::string row; std::getline(in, row);) rows.push_back(row.substr(0, row.find('\r')));
+        return rows;
+    };
+    const std::vector<std::string> plainRows = rowsOf(plain.out);
+    const std::vector<std::string> predictedRows = rowsOf(predicted.out);
+    const std::vector<std::string> datumsRows = rowsOf(datums.out);
+    ASSERT_EQ(predictedRows.size(), 2u);
+    const std::string tail = ",failed_steps,warnings";
+    ASSERT_TRUE(plainRows[0].ends_with(tail));
+    const std::string predictedNames =
+        ",pred_mhhw,pred_mhw,pred_dtl,pred_mtl,pred_msl,pred_mlw,pred_gt,pred_mn,pred_dhq,"
+        "pred_dlq,pred_lat,pred_hat,pred_hwi_h,pred_lwi_h,form_factor,tide_class";
+    EXPECT_EQ(predictedRows[0],
+              plainRows[0].substr(0, plainRows[0].size() - tail.size()) + predictedNames + tail);
+    // The datums command's row holds the same predicted fields, in the same order.
+    const std::size_t inReduce = predictedRows[1].find(",11.");
+    const std::size_t inDatums = datumsRows[1].find(",11.");
+    ASSERT_NE(inReduce, std::string::npos);
+    ASSERT_NE(inDatums, std::string::npos);
+    const std::size_t length = datumsRows[1].find(",mixed semidiurnal") - inDatums;
+    EXPECT_EQ(predictedRows[1].substr(inReduce, length), datumsRows[1].substr(inDatums, length));
+
+    const Outcome text = run({"reduce", "--format", "text", seattle});
+    const Outcome textWithPage = run({"reduce", "--format", "text", "--predict", seattle});
+    EXPECT_TRUE(textWithPage.out.starts_with(text.out));
+    EXPECT_NE(textWithPage.out.find("DATUMS BY PREDICTION", text.out.size()), std::string::npos);
+    EXPECT_TRUE(textWithPage.out.ends_with("\f\r\n"));
+}
+
 }  // namespace
 }  // namespace estuvane

@@ -1,5 +1,7 @@
 #include "printed_pages.h"
 
+#include "prediction_page.h"
+
 #include <memory>
 
 #include "pages.h"
@@ -39,7 +41,8 @@ constexpr std::string_view printerDevice = "LPT1";
 
 }  // namespace
 
-std::string printedPages(Station& station, std::string_view reportDate, ErrorTrap& trap) {
+std::string printedPages(Station& station, std::string_view reportDate, ErrorTrap& trap,
+                         bool pageThree) {
     std::string bytes;
     // Two pages of at most 24 lines of 80 characters and their line ends.
     bytes.reserve(4096);
@@ -55,6 +58,10 @@ std::string printedPages(Station& station, std::string_view reportDate, ErrorTra
     ReportOutput output{screen, printer, trap};
     writeReportPageOne(output, heading, station);
     writeReportPageTwo(output, heading, station);
+    if (pageThree) {
+        endPrinterSheet(output);
+        writeReportPageThree(output, heading, station);
+    }
     ejectPrinterPage(output);
     return bytes;
 }

@@ -327,8 +327,8 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     if (!reduction.prediction) {
         const ErrorNumber error = reduction.predictionError.value_or(ErrorNumber::overflow);
         lines.push_back("");
-        lines.push_back("NO PREDICTION: " + upperCase(errorMeaning(error)) + " (ERROR " +
-                        std::to_string(errorCode(error)) + ")");
+        lines.push_back("NO PREDICTION, ERROR " + std::to_string(errorCode(error)) + ":");
+        lines.push_back(upperCase(errorMeaning(error)));
         return lines;
     }
     const PredictedDatums& datums = *reduction.prediction;

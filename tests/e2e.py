@@ -137,6 +137,7 @@ def run_program(
     env: dict[str, str] | None = None,
     extra_env: dict[str, str] | None = None,
     timeout: float = 10.0,
+    arguments: tuple[str, ...] = (),
 ) -> Run:
     """Runs the program once with stdin_bytes as its whole input.
 
@@ -158,11 +159,11 @@ def run_program(
     # program is started by GNU time (a small parent) rather than by this interpreter;
     # without GNU time, VmHWM of the program is sampled while it runs.
     measure_file = None
-    command = [binary]
+    command = [binary, *arguments]
     if os.access(GNU_TIME, os.X_OK):
         handle, measure_file = tempfile.mkstemp(prefix="estuvane-peak-")
         os.close(handle)
-        command = [GNU_TIME, "-f", "%M", "-o", measure_file, binary]
+        command = [GNU_TIME, "-f", "%M", "-o", measure_file, binary, *arguments]
 
     started = time.monotonic()
     process = subprocess.Popen(

@@ -522,6 +522,31 @@ def case_ending_signal_cancels_the_print_job() -> None:
                   f"{label}: half a report was submitted to the spooler")
 
 
+def case_predict_adds_page_three() -> None:
+    """--predict: page three after page two, with its pause, printed after the form feed
+    that ends page two's sheet; the job of a run without it is the start of the job."""
+    with Workspace() as ws:
+        plain = run(ws, example("sanfrancisco.txt"), "Y", "", "", "")
+        expect_clean_end(plain, "without --predict")
+        before = plain.jobs()[0]  # read now: the next run's printer uses the same place
+        ws.fresh_printer_dir()
+        predicted = run_program(BINARY, answers(example("sanfrancisco.txt"), "Y", "", "", "", ""),
+                                printer_dir=ws.printer_dir, cwd=str(ws.root),
+                                arguments=("--predict",))
+        expect_clean_end(predicted, "with --predict")
+        after = predicted.jobs()[0]
+        check(after.startswith(before), "pages one and two print as without --predict")
+        page_three = after[len(before):].decode("ascii")
+        check("DATUMS BY PREDICTION OVER 1983-2001, FEET ABOVE PREDICTED MLLW" in page_three,
+              page_three)
+        check(page_three.endswith("\x0c\r\n"), "page three ends with the form feed")
+        shown = [rows for rows in predicted.screens if rows[4].startswith("DATUMS BY PREDICTION")]
+        check(len(shown) == 1 and shown[0][24] == PAUSE_ROW, "page three with its pause")
+        first = page_one_screen(plain)
+        check(predicted.screens[first:first + 2] == plain.screens[first:first + 2],
+              "pages one and two on the screen as without --predict")
+
+
 def main() -> int:
     global BINARY, SOURCE
     if len(sys.argv) != 3:

@@ -1,0 +1,22 @@
+// Report page three, shown with --predict: the datums of a 19-year prediction beside
+// those of the reductions, on the screen and on the printer channel.
+#pragma once
+
+#include "datums.h"
+#include "pages.h"
+#include "station.h"
+
+namespace estuvane {
+
+// Ends the printer's sheet after page two with a line holding only the form feed,
+// leaving the channel open for page three.
+void endPrinterSheet(ReportOutput& output);
+
+// Clears the screen, writes the four heading lines, predicts the station's tide over
+// the epoch from firstYear and writes the comparison (at most 20 rows below the
+// heading, none wider than 72 characters), each line to the screen and then to the
+// printer channel. The values of pages one and two are the station's as they stand.
+void writeReportPageThree(ReportOutput& output, const PageHeading& heading, const Station& station,
+                          int firstYear = defaultEpochFirstYear);
+
+}  // namespace estuvane
