@@ -44,6 +44,14 @@ std::string isoDate(std::chrono::sys_days day) {
     return isoMinuteText(midnightOf(day)).substr(0, 10);
 }
 
+std::string spanDaysText(const TideSpan& span) {
+    std::string text = isoDate(span.firstDay);
+    if (span.days > 1) {
+        text.append(" to ").append(isoDate(span.firstDay + std::chrono::days{span.days - 1}));
+    }
+    return text;
+}
+
 std::string zoneOffsetName(double timeZoneHours) {
     // West positive in the station file; ISO offsets are east positive.
     const long offsetMinutes = std::lround(-timeZoneHours * 60.0);

@@ -27,6 +27,8 @@ std::string isoZoneTime(UtcHours instant, double timeZoneHours);
 std::string isoUtcTime(UtcHours instant);
 // "2026-12-01" (years 0 to 9999).
 std::string isoDate(std::chrono::sys_days day);
+// The span's days for a heading: "2026-12-01 to 2026-12-30", or "2026-12-01" for one day.
+std::string spanDaysText(const TideSpan& span);
 
 // The zone as an offset from UTC, "UTC-08:00" for 8 hours west, "UTC+05:30" for 5.5 hours
 // east, "UTC" for 0; rounded to the minute.

@@ -40,6 +40,13 @@ TEST(TideDays, AnInstantInZoneTimeAndInUtc) {
     }
 }
 
+TEST(TideDays, SpanDaysForAHeading) {
+    EXPECT_EQ(spanDaysText({december2026, 30, 8.0}), "2026-12-01 to 2026-12-30");
+    EXPECT_EQ(spanDaysText({december2026, 31, 8.0}), "2026-12-01 to 2026-12-31");
+    EXPECT_EQ(spanDaysText({december2026, 1, 8.0}), "2026-12-01");
+    EXPECT_EQ(spanDaysText({december2026, 32, 8.0}), "2026-12-01 to 2027-01-01");
+}
+
 TEST(TideDays, SpanStartsAndEndsAtZoneMidnight) {
     const TideSpan seattle{december2026, 30, 8.0};
     EXPECT_EQ(isoUtcTime(spanStart(seattle)), "2026-12-01T08:00Z");

@@ -540,9 +540,7 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
             svgNumber(pageWidth) + "\" height=\"" + svgNumber(pageHeight) + "\" viewBox=\"0 0 " +
             svgNumber(pageWidth) + " " + svgNumber(pageHeight) +
             "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#222222\">\n");
-    const std::string lastDay = isoDate(plot.span.firstDay + std::chrono::days{plot.span.days - 1});
-    const std::string subtitle = "Predicted tide " + isoDate(plot.span.firstDay) + " to " +
-                                 lastDay + ", zone time " +
+    const std::string subtitle = "Predicted tide " + spanDaysText(plot.span) + ", zone time " +
                                  zoneOffsetName(plot.span.timeZoneHours) + ", heights in " +
                                  std::string(heightUnitWord(plot.heading.unitLabel)) +
                                  " above MLLW, datums of the " + plot.epochName + " epoch";

@@ -97,10 +97,8 @@ std::string tideName(TideKind kind, TideRank rank) {
 void writeTideTableText(std::ostream& out, const TideHeading& heading, const TideSpan& span,
                         std::span<const TideExtreme> tides) {
     out << "High and low waters at " << heading.stationName << "\n"
-        << isoDate(span.firstDay) << " to "
-        << isoDate(span.firstDay + std::chrono::days{span.days - 1}) << ", zone time "
-        << zoneOffsetName(span.timeZoneHours) << ", heights in "
-        << heightUnitWord(heading.unitLabel) << " above MLLW\n"
+        << spanDaysText(span) << ", zone time " << zoneOffsetName(span.timeZoneHours)
+        << ", heights in " << heightUnitWord(heading.unitLabel) << " above MLLW\n"
         << "\n"
         << "date        time     height  tide\n";
     for (const TideExtreme& tide : tides) {
