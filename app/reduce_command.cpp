@@ -56,9 +56,11 @@ struct StationOutput {
 class PageFailures final : public ErrorTrap {
   public:
     explicit PageFailures(std::vector<StepFailure>& failures) : failures_(failures) {}
-    void onRunError(ErrorNumber number) override { failures_.push_back({otherStep, number}); }
+    void onRunError(ErrorNumber number) override {
+        failures_.push_back({std::string(otherStep), number});
+    }
     void onStepFailed(const double& target, ErrorNumber number) override {
-        failures_.push_back({failedStepName(target), number});
+        failures_.push_back({std::string(failedStepName(target)), number});
     }
     const ReductionResults* results = nullptr;
 
@@ -71,6 +73,26 @@ class PageFailures final : public ErrorTrap {
     std::vector<StepFailure>& failures_;
 };
 
+// Each failed step of the reader as a step named by what it was to read ("units line"
+// gives "units_line"); a header value it leaves unknown is noted in headerErrors.
+void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
+                      std::vector<StepFailure>& failures,
+                      StationReduction::HeaderReadErrors* headerErrors) {
+    for (const StationReadFailure& failure : readFailures) {
+        std::string step(failure.item);
+        std::replace(step.begin(), step.end(), ' ', '_');
+        if (headerErrors != nullptr) {
+            // The time zone is cut from the units line: without the line it is unknown.
+            std::optional<ErrorNumber>* unknown = nullptr;
+            if (step == "header_item_1") unknown = &headerErrors->headerLine1;
+            if (step == "header_item_3") unknown = &headerErrors->headerLine3;
+            if (step == "units_line" || step == "time_zone") unknown = &headerErrors->timeZone;
+            if (unknown != nullptr && !*unknown) *unknown = failure.number;
+        }
+        failures.push_back({std::move(step), failure.number});
+    }
+}
+
 // The station as read (fresh, so that nothing of another station reaches it), or the
 // open's error; each failed step of the reader is a "read" step in failures.
 std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
@@ -81,12 +103,10 @@ std::optional<Station> readStation(const std::string& fileName, std::string_view
                                               : readStationFileAt(fileName);
     if (!read) {
         openError = read.error();
-        failures.push_back({openStep, *openError});
+        failures.push_back({std::string(openStep), *openError});
         return std::nullopt;
     }
-    for (const StationReadFailure& failure : read->failures) {
-        failures.push_back({readStep, failure.number});
-    }
+    noteReadFailures(read->failures, failures, nullptr);
     return std::move(read->station);
 }
 
@@ -259,7 +279,7 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
         auto small = smallFileBytes(fileName);
         if (!small) {
             reduction.openError = small.error();
-            reduction.failures.push_back({openStep, small.error()});
+            reduction.failures.push_back({std::string(openStep), small.error()});
             return reduction;
         }
         bytes = std::move(*small);
@@ -277,15 +297,13 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
         // Opened a moment ago: only a file removed in between fails here.
         if (!readLarge || !checkLarge) {
             reduction.openError = !readLarge ? readLarge.error() : checkLarge.error();
-            reduction.failures.push_back({openStep, *reduction.openError});
+            reduction.failures.push_back({std::string(openStep), *reduction.openError});
             return reduction;
         }
         read = std::move(*readLarge);
         check = std::move(*checkLarge);
     }
-    for (const StationReadFailure& failure : read.failures) {
-        reduction.failures.push_back({readStep, failure.number});
-    }
+    noteReadFailures(read.failures, reduction.failures, &reduction.headerErrors);
     reduction.station = std::move(read.station);
     reduceStation(reduction);
     reduction.warnings = warningTexts(check);

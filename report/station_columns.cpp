@@ -33,16 +33,21 @@ ColumnValue fileName(const StationReduction& reduction) {
     return text(reduction.fileName);
 }
 
-// A value read from the station file: there when the file opened.
-template <std::string StationHeader::*member>
+// A value read from the station file: there when the file opened and its read did not
+// fail (the unit always is: a units word that is not METRIC, or none, gives FEET).
+template <std::string StationHeader::*member,
+          std::optional<ErrorNumber> StationReduction::HeaderReadErrors::*error = nullptr>
 ColumnValue headerText(const StationReduction& reduction) {
     if (reduction.openError) return missing(reduction.openError);
+    if constexpr (error != nullptr) {
+        if (reduction.headerErrors.*error) return missing(reduction.headerErrors.*error);
+    }
     return text(reduction.station.header.*member);
 }
-template <double StationHeader::*member>
-ColumnValue headerNumber(const StationReduction& reduction) {
+ColumnValue timeZone(const StationReduction& reduction) {
     if (reduction.openError) return missing(reduction.openError);
-    return number(reduction.station.header.*member);
+    if (reduction.headerErrors.timeZone) return missing(reduction.headerErrors.timeZone);
+    return number(reduction.station.header.timeZone);
 }
 
 // A value of the reductions: there when its step and every step it depends on succeeded.
@@ -61,13 +66,14 @@ ColumnValue tideType(const StationReduction& reduction) {
 
 using R = ReductionResults;
 using H = StationHeader;
+using E = StationReduction::HeaderReadErrors;
 
 // clang-format off
 constexpr std::array columns = {
     StationColumn{"file", "", ColumnKind::value, fileName},
-    StationColumn{"station", "", ColumnKind::value, headerText<&H::headerLine1>},
+    StationColumn{"station", "", ColumnKind::value, headerText<&H::headerLine1, &E::headerLine1>},
     StationColumn{"longitude", "degrees west", ColumnKind::value, result<&R::stationLongitude>},
-    StationColumn{"time_zone", "hours west", ColumnKind::value, headerNumber<&H::timeZone>},
+    StationColumn{"time_zone", "hours west", ColumnKind::value, timeZone},
     StationColumn{"unit", "", ColumnKind::value, headerText<&H::unitLabel>},
     // Page one.
     StationColumn{"phase_age_h", hours, ColumnKind::value, result<&R::phaseAge>},
@@ -89,7 +95,7 @@ constexpr std::array columns = {
     StationColumn{"mlw_minus_mllw", height, ColumnKind::value, result<&R::mlwMinusMllw>},
     StationColumn{"z0", height, ColumnKind::value, result<&R::mwlMinusMllw>},
     // Page two.
-    StationColumn{"header_item_3", "", ColumnKind::value, headerText<&H::headerLine3>},
+    StationColumn{"header_item_3", "", ColumnKind::value, headerText<&H::headerLine3, &E::headerLine3>},
     StationColumn{"lti_modification_h", hours, ColumnKind::value, result<&R::ltiModification>},
     StationColumn{"demodified_hwi_h", hours, ColumnKind::value, result<&R::demodifiedHighInterval>},
     StationColumn{"demodified_lwi_h", hours, ColumnKind::value, result<&R::demodifiedLowInterval>},

@@ -70,13 +70,21 @@ void reduceStation(StationReduction& reduction) {
 
     for (const FailureEvent& event : recorder.events) {
         if (!event.field) {
-            reduction.failures.push_back({otherStep, event.number});
+            reduction.failures.push_back({std::string(otherStep), event.number});
             continue;
         }
-        reduction.failures.push_back({resultFields[*event.field].name, event.number});
+        reduction.failures.push_back({std::string(resultFields[*event.field].name), event.number});
         std::optional<ErrorNumber>& error = reduction.resultErrors[*event.field];
         if (!error) error = event.number;
     }
+
+    // The values a shadow run left NaN take the number, unless they have one already.
+    const auto takeUnknown = [&](const Station& shadow, ErrorNumber number) {
+        for (std::size_t field = 0; field < resultFields.size(); ++field) {
+            std::optional<ErrorNumber>& error = reduction.resultErrors[field];
+            if (!error && std::isnan(shadow.results.*resultFields[field].member)) error = number;
+        }
+    };
 
     // One more run per failure (failures are rare, and each run is a few microseconds),
     // in the order they happened, so that a value reached by several gets the earliest.
@@ -85,12 +93,17 @@ void reduceStation(StationReduction& reduction) {
         Station shadow = asRead;
         PoisoningTrap poisoning(shadow.results, index);
         runReductionStages(shadow, poisoning);
-        for (std::size_t field = 0; field < resultFields.size(); ++field) {
-            std::optional<ErrorNumber>& error = reduction.resultErrors[field];
-            if (!error && std::isnan(shadow.results.*resultFields[field].member)) {
-                error = recorder.events[index].number;
-            }
-        }
+        takeUnknown(shadow, recorder.events[index].number);
+    }
+
+    // A time zone the reader could not read stands as 0: what is computed from it is
+    // found in the same way, with the time zone NaN from the start.
+    if (const auto timeZoneError = reduction.headerErrors.timeZone) {
+        Station shadow = asRead;
+        shadow.header.timeZone = std::numeric_limits<double>::quiet_NaN();
+        PoisoningTrap poisoning(shadow.results, 0);
+        runReductionStages(shadow, poisoning);
+        takeUnknown(shadow, *timeZoneError);
     }
 }
 

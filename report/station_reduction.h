@@ -15,16 +15,16 @@
 
 namespace estuvane {
 
-// A step that failed: a result field's name, "read" for the station file's reader,
-// "open" when the file could not be opened, "reduction" for a step that stores no field.
+// A step that failed: a result field's name, the part of the station file the reader
+// was to read ("units_line", "time_zone", "amplitude" ...), "open" when the file could
+// not be opened, "reduction" for a step that stores no field.
 struct StepFailure {
-    std::string_view step;
+    std::string step;
     ErrorNumber number = ErrorNumber::overflow;
 };
 
-inline constexpr std::string_view openStep = "open";
-inline constexpr std::string_view readStep = "read";
-inline constexpr std::string_view otherStep = "reduction";
+inline constexpr char openStep[] = "open";
+inline constexpr char otherStep[] = "reduction";
 
 struct StationReduction {
     std::string fileName;                  // as given
@@ -41,6 +41,13 @@ struct StationReduction {
     std::optional<int> predictionFirstYear;
     std::optional<PredictedDatums> prediction;
     std::optional<ErrorNumber> predictionError;
+    // Header values the reader could not read (set by whoever read the file): their
+    // columns are empty, and so is every value computed from the time zone.
+    struct HeaderReadErrors {
+        std::optional<ErrorNumber> headerLine1;
+        std::optional<ErrorNumber> headerLine3;
+        std::optional<ErrorNumber> timeZone;
+    } headerErrors;
 
     bool failed() const { return !failures.empty(); }
     std::optional<ErrorNumber> resultError(double ReductionResults::*member) const;

@@ -131,6 +131,39 @@ TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
     EXPECT_EQ(reduction.resultError(&ReductionResults::phaseAge), std::nullopt);
 }
 
+TEST(StationReduction, ATimeZoneNotReadLeavesOutWhatDependsOnIt) {
+    StationReduction reduction;
+    reduction.station = baseStation();
+    reduction.station.header.timeZone = 0.0;  // what the reader leaves
+    reduction.headerErrors.timeZone = ErrorNumber::readPastEnd;
+    reduceStation(reduction);
+    EXPECT_TRUE(reduction.failures.empty());  // the reader's own failures are the caller's
+    const struct {
+        std::string_view column;
+        std::optional<ErrorNumber> error;
+    } expected[] = {
+        {"time_zone", ErrorNumber::readPastEnd},
+        {"lti_modification_h", ErrorNumber::readPastEnd},
+        {"demodified_hwi_h", ErrorNumber::readPastEnd},
+        {"mean_local_interval_h", ErrorNumber::readPastEnd},
+        {"hw_full_and_change_h", ErrorNumber::readPastEnd},
+        {"longitude", std::nullopt},
+        {"greenwich_hwi_h", std::nullopt},
+        {"mean_range", std::nullopt},
+        {"z0", std::nullopt},
+    };
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.column);
+        const auto column =
+            std::find_if(stationColumns().begin(), stationColumns().end(),
+                         [&](const StationColumn& c) { return c.name == row.column; });
+        ASSERT_NE(column, stationColumns().end());
+        const ColumnValue value = column->value(reduction);
+        EXPECT_EQ(value.error, row.error);
+        EXPECT_EQ(value.kind == ColumnValue::Kind::missing, row.error.has_value());
+    }
+}
+
 TEST(StationReduction, AFileThatDidNotOpenHasOnlyItsName) {
     StationReduction reduction;
     reduction.fileName = "missing.txt";

@@ -265,8 +265,14 @@ def case_failures_in_one_run() -> None:
             check(obj["station"] is None and obj["errors"]["mean_range"] == int(expected[5:]),
                   "JSON of a file that did not open")
 
-        check(rows[4]["failed_steps"].startswith("read:"), f"hostile: {rows[4]['failed_steps']}")
-        check(objects[4]["type_ratio"] is None, "hostile: a type ratio without M2")
+        # Header item 1 runs past 32,767 bytes; the file then ends before its units line.
+        failed = rows[4]["failed_steps"].split(";")
+        for step in ("header_item_1:15", "units_line:62", "type_ratio:6"):
+            check(step in failed, f"hostile: {step} not in {failed}")
+        for column in ("station", "time_zone", "lti_modification_h", "type_ratio"):
+            check(rows[4][column] == "", f"hostile: {column} is {rows[4][column]!r}")
+        check(objects[4]["errors"]["time_zone"] == 62 and objects[4]["errors"]["station"] == 15,
+              f"hostile: {objects[4]['errors']}")
 
         # The CSV and JSON say the same of every station.
         for row, obj in zip(rows, objects):
