@@ -15,7 +15,7 @@
 namespace estuvane {
 
 // The step a failed prediction is recorded under.
-inline constexpr std::string_view predictionStep = "prediction";
+inline constexpr char predictionStep[] = "prediction";
 
 // Predicts the datums of the 19 years from firstYear for the read station (nothing when
 // the file did not open); a station that cannot be predicted records its error number
