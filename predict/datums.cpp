@@ -197,6 +197,11 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     datums.lowWaterIntervalHours = circularMeanHours(lowCos, lowSin);
     datums.formFactor = formFactorOf(station);
     datums.tideClass = tideClassOf(datums.formFactor);
+    for (const double value :
+         {datums.mhhw, datums.mhw, datums.msl, datums.mlw, datums.lat, datums.hat,
+          datums.mllwFromMeanLevel, datums.highWaterIntervalHours, datums.lowWaterIntervalHours}) {
+        if (!std::isfinite(value)) return std::unexpected(ErrorNumber::overflow);
+    }
     return datums;
 }
 

@@ -12,6 +12,8 @@ constexpr double degree = std::numbers::pi / 180.0;
 // Steps of the rotating phasors between two direct evaluations: the product of that
 // many rotations drifts by no more than a few units of the last place.
 constexpr std::size_t stepsPerAnchor = 256;
+// Far beyond any tide in any unit, far below the range of a double.
+constexpr double largestAmplitudeSum = 1e100;
 
 // The Greenwich phase lag of constituent j: G = kappa' + a * TZ.
 double greenwichEpochDegrees(const PredictionStation& station, std::size_t j) {
@@ -29,12 +31,16 @@ bool predictable(UtcHours instant) {
 std::expected<void, ErrorNumber> checkPredictionStation(const PredictionStation& station) {
     if (!std::isfinite(station.timeZoneHours)) return std::unexpected(ErrorNumber::overflow);
     bool anyAmplitude = false;
+    double amplitudeSum = 0.0;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         if (!std::isfinite(station.amplitude[j]) || !std::isfinite(station.zoneEpochDegrees[j])) {
             return std::unexpected(ErrorNumber::overflow);
         }
         anyAmplitude = anyAmplitude || station.amplitude[j] != 0.0;
+        amplitudeSum += std::fabs(station.amplitude[j]);
     }
+    // The tide's derivatives, squares and sums over 27,000 extremes stay finite.
+    if (amplitudeSum > largestAmplitudeSum) return std::unexpected(ErrorNumber::overflow);
     if (!anyAmplitude) return std::unexpected(ErrorNumber::noTideToTell);
     constexpr std::size_t m2 = 0, k1 = 3;  // places in constituentTable
     if (station.amplitude[m2] == 0.0 && station.amplitude[k1] == 0.0) {

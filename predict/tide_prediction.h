@@ -24,7 +24,8 @@ struct PredictionStation {
 };
 
 // A station can be predicted: some amplitude is not zero (else 91), M2 or K1 is not
-// zero (else 90); every amplitude, epoch and the zone are finite (else 6).
+// zero (else 90); every amplitude, epoch and the zone are finite and the amplitudes sum
+// to at most 1e100 (else 6).
 std::expected<void, ErrorNumber> checkPredictionStation(const PredictionStation& station);
 
 // The first and last instants a prediction covers: 1900-01-01 00:00 UTC and 2101-01-01
