@@ -124,17 +124,18 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     double highCos = 0.0, highSin = 0.0, lowCos = 0.0, lowSin = 0.0;
     double lowest = 0.0, highest = 0.0;
     for (const TideExtreme& e : epochExtremes) {
-        const double angle = transitAngle(e.time);
+        double sine = 0.0, cosine = 0.0;
+        ::sincos(transitAngle(e.time), &sine, &cosine);
         if (e.kind == TideKind::high) {
             highSum += e.height;
-            highCos += std::cos(angle);
-            highSin += std::sin(angle);
+            highCos += cosine;
+            highSin += sine;
             if (datums.highCount == 0 || e.height > highest) highest = e.height;
             ++datums.highCount;
         } else {
             lowSum += e.height;
-            lowCos += std::cos(angle);
-            lowSin += std::sin(angle);
+            lowCos += cosine;
+            lowSin += sine;
             if (datums.lowCount == 0 || e.height < lowest) lowest = e.height;
             ++datums.lowCount;
         }

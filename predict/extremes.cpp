@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -36,6 +38,7 @@ namespace {
 
 constexpr double degree = std::numbers::pi / 180.0;
 constexpr std::size_t blockHours = 64;
+static_assert(blockHours <= 64, "the changes of sign of a block are the bits of one word");
 constexpr int minutesPerHour = 60;
 constexpr double minuteHours = 1.0 / minutesPerHour;
 constexpr int newtonSteps = 6;                 // from a fair first guess two suffice
@@ -120,7 +123,7 @@ double zeroOfSlopes(double before, double at, std::optional<double> after) {
 // the constituents of a station are padded to a whole number of them.
 using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
 constexpr std::size_t lanes = 4;
-constexpr std::size_t slopeRun = 8;  // hours whose slopes are summed in registers
+constexpr std::size_t slopeRun = 16;  // hours whose slopes are summed in registers
 
 inline Lanes loadLanes(const double* p) {
     Lanes v;
@@ -139,17 +142,17 @@ ESTUVANE_VECTOR_CLONES
 void sumSlopes(const double* x, const double* y, const double* sines, const double* cosines,
                std::size_t count, double* slope) {
     for (std::size_t first = 0; first < blockHours; first += slopeRun) {
-        Lanes early{}, late{};
+        std::array<Lanes, slopeRun / lanes> sum{};
         for (std::size_t i = 0; i < count; ++i) {
             const double* s = sines + i * blockHours + first;
             const double* c = cosines + i * blockHours + first;
             const Lanes xi = broadcast(x[i]);
             const Lanes yi = broadcast(y[i]);
-            early += xi * loadLanes(s) + yi * loadLanes(c);
-            late += xi * loadLanes(s + lanes) + yi * loadLanes(c + lanes);
+            for (std::size_t l = 0; l < sum.size(); ++l) {
+                sum[l] += xi * loadLanes(s + l * lanes) + yi * loadLanes(c + l * lanes);
+            }
         }
-        std::memcpy(slope + first, &early, sizeof early);
-        std::memcpy(slope + first + lanes, &late, sizeof late);
+        std::memcpy(slope + first, sum.data(), sizeof sum);
     }
 }
 
@@ -249,25 +252,35 @@ class ExtremeScanner {
                 const std::size_t length = std::min(blockHours, hours - done);
                 slopesOfBlock();
                 const double blockStart = segmentFirst + static_cast<double>(done);
+                // The hours whose slope has another sign than the hour before: one bit
+                // each, so that the hours between extrema cost one test a block.
+                std::uint64_t rising = 0;
                 for (std::size_t k = 0; k < length; ++k) {
-                    const double slope = slope_[k];
-                    if (havePrevious && (previousSlope > 0.0) != (slope > 0.0)) {
-                        const TideKind kind = previousSlope > 0.0 ? TideKind::high : TideKind::low;
-                        const double hour = blockStart + static_cast<double>(k);
-                        if (newYear && done == 0 && k == 0) {
-                            out.push_back(refineAtNewYear(hour, kind, previousSlope, previousYear));
-                        } else {
-                            phasorsAtHourOfBlock(k);
-                            const std::optional<double> after =
-                                k + 1 < length ? std::optional<double>(slope_[k + 1])
-                                               : std::nullopt;
-                            out.push_back(
-                                refine(hour, kind, zeroOfSlopes(previousSlope, slope, after)));
-                        }
-                    }
-                    previousSlope = slope;
-                    havePrevious = true;
+                    rising |= static_cast<std::uint64_t>(slope_[k] > 0.0) << k;
                 }
+                const std::uint64_t before =
+                    (rising << 1) | static_cast<std::uint64_t>(previousSlope > 0.0);
+                std::uint64_t changes = rising ^ before;
+                if (!havePrevious) changes &= ~std::uint64_t{1};
+                if (length < blockHours) changes &= (std::uint64_t{1} << length) - 1;
+                while (changes != 0) {
+                    const auto k = static_cast<std::size_t>(std::countr_zero(changes));
+                    changes &= changes - 1;
+                    const double slopeBefore = k == 0 ? previousSlope : slope_[k - 1];
+                    const double slope = slope_[k];
+                    const TideKind kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
+                    const double hour = blockStart + static_cast<double>(k);
+                    if (newYear && done == 0 && k == 0) {
+                        out.push_back(refineAtNewYear(hour, kind, slopeBefore, previousYear));
+                    } else {
+                        phasorsAtHourOfBlock(k);
+                        const std::optional<double> after =
+                            k + 1 < length ? std::optional<double>(slope_[k + 1]) : std::nullopt;
+                        out.push_back(refine(hour, kind, zeroOfSlopes(slopeBefore, slope, after)));
+                    }
+                }
+                previousSlope = slope_[length - 1];
+                havePrevious = true;
                 advanceBlock();
             }
             previousYear = arguments;
