@@ -11,6 +11,7 @@
 #   4. the peak memory (maximum resident set size) of one station and of 1,000;
 #   5. 10,000 station files through `estuvane reduce --format csv` in one run, and its
 #      peak memory against one file;
+#   5a. `estuvane datums` of the eight sample stations;
 #   6. start-up to the first prompt ("DATA FILE NAME = ") on a terminal, through a
 #      pseudo-terminal of 80 x 25, from the start of the process to the prompt on the
 #      screen.
@@ -205,6 +206,11 @@ hyperfine --style basic --warmup 5 --runs 50 --export-json "$work/tides.json" \
 read -r tides_ms tides_sd < <(mean_ms "$work/tides.json" 0)
 read -r plot_ms plot_sd < <(mean_ms "$work/tides.json" 1)
 
+echo "== estuvane datums of the eight sample stations (a 19-year prediction each)"
+hyperfine --style basic --warmup 3 --runs 30 --export-json "$work/datums.json" \
+  "'$program' datums $root/examples/*.txt > /dev/null"
+read -r datums_ms datums_sd < <(mean_ms "$work/datums.json" 0)
+
 echo
 echo "== summary ($(nproc) cores, $(uname -m))"
 failed=0
@@ -233,5 +239,6 @@ verdict "peak memory, reduce of 10,000 station files" "$reduce_many_kib" 16384 "
 verdict "start-up to the first prompt on a terminal (median)" "$startup_median" 20 "ms"
 verdict "start-up to the first prompt on a terminal (slowest)" "$startup_max" 20 "ms"
 echo "  tides, a month as csv: $tides_ms ms (± $tides_sd); plot, a month as SVG: $plot_ms ms (± $plot_sd)"
+echo "  datums of the eight sample stations: $datums_ms ms (± $datums_sd)"
 echo "  per station in a long run: $thousand_ms µs (the 1,000-station time in ms); memory of cat: $cat_kib KiB"
 exit $failed
