@@ -94,7 +94,8 @@ void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
 }
 
 // The station as read (fresh, so that nothing of another station reaches it), or the
-// open's error; each failed step of the reader is a "read" step in failures.
+// open's error; each failed step of the reader goes to failures, named by what it
+// was to read.
 std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
                                    std::optional<ErrorNumber>& openError,
                                    std::vector<StepFailure>& failures) {

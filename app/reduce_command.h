@@ -13,10 +13,11 @@ namespace estuvane {
 
 CommandAction defineReduceCommand(CLI::App& command);
 
-// Reads the station file as the interactive program does (a fresh station, every
-// failure of the reader recorded as a "read" step; "-" reads standardInput), runs the
-// reductions of both pages on it and takes the warnings of `estuvane check` on it. A
-// file that cannot be opened gives its open error and nothing else.
+// Reads the station file as the interactive program does (a fresh station; every
+// failure of the reader recorded as a step named by what it was to read, "units_line"
+// say; "-" reads standardInput), runs the reductions of both pages on it and takes the
+// warnings of `estuvane check` on it. A file that cannot be opened gives its open error
+// and nothing else.
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput);
 
 }  // namespace estuvane
