@@ -117,7 +117,7 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
 
 CommandAction defineDatumsCommand(CLI::App& command) {
     auto options = std::make_shared<DatumsOptions>();
-    command.description(
+    command.footer(
         "Predicts the tide of every station file named (- for standard input) over a 19-year\n"
         "epoch, every high and low water, and derives the tidal datums from them; shows each\n"
         "quantity that the reductions also give (MHW, MLW, MHHW-MHW, MLW-MLLW, Z0, the mean\n"
