@@ -53,6 +53,7 @@ const std::map<std::string, HeightUnit> unitNames = {
 template <class Value>
 std::vector<std::string> keysOf(const std::map<std::string, Value>& names) {
     std::vector<std::string> keys;
+    keys.reserve(names.size());
     for (const auto& [key, value] : names) keys.push_back(key);
     return keys;
 }

@@ -52,12 +52,12 @@ TEST(ConvertPhase, EveryConventionRoundTripsForEveryConstituent) {
 TEST(ConstituentSpeed, FollowsTheStationFilesOrder) {
     const struct {
         Constituent constituent;
-        double speed;
         int species;
+        double speed;
     } cases[] = {
-        {Constituent::M2, 28.9841042341, 2},  {Constituent::K1, 15.0410686390, 1},
-        {Constituent::SA, 0.0410686390, 0},   {Constituent::M8, 115.9364169366, 8},
-        {Constituent::MS4, 58.9841042341, 4}, {Constituent::M2MK3, 42.9271398293, 3},
+        {Constituent::M2, 2, 28.9841042341},  {Constituent::K1, 1, 15.0410686390},
+        {Constituent::SA, 0, 0.0410686390},   {Constituent::M8, 8, 115.9364169366},
+        {Constituent::MS4, 4, 58.9841042341}, {Constituent::M2MK3, 3, 42.9271398293},
     };
     for (const auto& row : cases) {
         const int number = static_cast<int>(row.constituent);

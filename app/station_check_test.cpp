@@ -71,13 +71,13 @@ TEST(CheckStation, TheCleanStationHasNoWarnings) {
     EXPECT_EQ(check.constituents.size(), 4U);
     EXPECT_EQ(check.unitsLine, 4U);
     ASSERT_TRUE(check.longitude.westDegrees.has_value());
-    EXPECT_EQ(*check.longitude.westDegrees, 122.0 + 20.4 / 60.0);
+    EXPECT_EQ(check.longitude.westDegrees.value_or(0.0), 122.0 + 20.4 / 60.0);
     EXPECT_EQ(check.timeZoneText, "  8.00");
     EXPECT_EQ(check.unitLabel, "FEET");
 }
 
 TEST(CheckStation, OneWarningPerFault) {
-    auto line = [](std::size_t number, std::string text) {
+    auto line = [](std::size_t number, const std::string& text) {
         return [number, text](std::vector<std::string>& lines) { lines[number - 1] = text; };
     };
     const std::vector<WarningCase> cases = {

@@ -53,7 +53,7 @@ TEST(WriteStationFile, WritesTheHeaderInTheReadersColumns) {
     const StationCheck check = checkStation(file);
     EXPECT_TRUE(check.clean());
     ASSERT_TRUE(check.longitude.westDegrees.has_value());
-    EXPECT_NEAR(*check.longitude.westDegrees, 74.015, 1e-12);
+    EXPECT_NEAR(check.longitude.westDegrees.value_or(0.0), 74.015, 1e-12);
     EXPECT_EQ(check.timeZoneHours, 5.0);
 }
 

@@ -30,9 +30,9 @@ std::string sampleTable() {
     const StationCheck check = checkStation(file);
     std::string table = "Name,Amplitude (ft),Phase\n";
     for (const StoredConstituent& stored : check.constituents) {
-        const double greenwich =
-            convertPhase(stored.epochDegrees, PhaseConvention::zone, PhaseConvention::greenwich,
-                         stored.number, *check.longitude.westDegrees, check.timeZoneHours);
+        const double greenwich = convertPhase(
+            stored.epochDegrees, PhaseConvention::zone, PhaseConvention::greenwich, stored.number,
+            check.longitude.westDegrees.value_or(0.0), check.timeZoneHours);
         table += std::string(ConstituentNames[static_cast<std::size_t>(stored.number)]) + "," +
                  std::to_string(stored.amplitude) + "," + std::to_string(greenwich) + "\n";
     }
@@ -41,7 +41,7 @@ std::string sampleTable() {
 
 void checkOneStation(benchmark::State& state) {
     const std::string bytes = sampleStation();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto file = StationFileReader::fromBytes(bytes);
         StationCheck check = checkStation(file);
         benchmark::DoNotOptimize(check);
@@ -51,7 +51,7 @@ BENCHMARK(checkOneStation);
 
 void importOneTable(benchmark::State& state) {
     const std::string table = sampleTable();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto constants = readConstantsTable(table, PhaseConvention::greenwich);
         StationToWrite station;
         station.name = "THE BATTERY, NEW YORK HARBOR, NEW YORK";

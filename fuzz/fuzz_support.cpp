@@ -72,6 +72,7 @@ void requirePublishedConstantsSound(
     for (const StoredConstituent& stored : check.constituents) {
         const auto& written = station.constituents[static_cast<std::size_t>(stored.number)];
         require(written.has_value(), "only the constituents written are read");
+        if (!written) continue;
         require(
             std::fabs(stored.amplitude - written->amplitude) <= 0.005 + 1e-9 * written->amplitude,
             "the amplitude read back within the file's rounding");
