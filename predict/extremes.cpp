@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace estuvane {
 
@@ -485,6 +486,34 @@ UtcHours meanMoonTransitAnchor() {
     return anchor;
 }
 
+// A high seen from the tidal days: x hours after the start of day `day` of phase zero.
+struct PhaseEvent {
+    double x;
+    long day;
+};
+
+// Sorts the events by x, stably, a digit of x's bits at a time from the lowest: an x in
+// [0, P] orders as its bits do (it is never -0: a difference of equal doubles is +0).
+// A comparison sort branches on unpredictable x and costs ten times as much here.
+void sortByPhase(std::vector<PhaseEvent>& events) {
+    constexpr int digitBits = 11;
+    constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
+    std::vector<PhaseEvent> sorted(events.size());
+    std::array<std::size_t, digitMask + 1> place{};
+    for (int shift = 0; shift < 64; shift += digitBits) {
+        auto digit = [shift, digitMask](const PhaseEvent& e) {
+            return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(e.x) >> shift) &
+                                            digitMask);
+        };
+        place.fill(0);
+        for (const PhaseEvent& e : events) ++place[digit(e)];
+        std::size_t start = 0;
+        for (std::size_t& p : place) start += std::exchange(p, start);
+        for (const PhaseEvent& e : events) sorted[place[digit(e)]++] = e;
+        events.swap(sorted);
+    }
+}
+
 }  // namespace
 
 double smallestTideRange(HeightUnit unit) {
@@ -532,11 +561,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, UtcHour
     const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
     if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
 
-    struct Event {
-        double x;
-        long day;
-    };
-    std::vector<Event> events;
+    std::vector<PhaseEvent> events;
     std::vector<int> count(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
     for (const TideExtreme& e : extremes) {
         if (e.kind != TideKind::high) continue;
@@ -544,10 +569,10 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, UtcHour
         const auto day = static_cast<long>(std::floor(u / tidalDayHours));
         const double x =
             std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
-        events.push_back(Event{x, day});
+        events.push_back(PhaseEvent{x, day});
         if (day >= firstDay && day <= lastDay) ++count[static_cast<std::size_t>(day - firstDay)];
     }
-    std::ranges::sort(events, {}, &Event::x);
+    sortByPhase(events);
     auto isBad = [](int n) { return n == 0 || n >= 3; };
     long bad = std::ranges::count_if(count, isBad);
 
@@ -571,7 +596,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, UtcHour
             bestPhase = 0.5 * (runStart + runEnd);
         }
     };
-    for (const Event& e : events) {
+    for (const PhaseEvent& e : events) {
         move(e.day, -1);
         move(e.day - 1, +1);
         if (bad != runBad) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "prediction_stations.h"
@@ -150,6 +152,38 @@ TEST(ExtremesTest, TidesOfASpanAreRankedAsInALongerOne) {
     }
     EXPECT_GT(higher, 0);
     EXPECT_GT(single, 0);  // near the moon's greatest declination one high a day
+}
+
+// The phase of the tidal days leaves as few days without a high or with three highs as
+// any other phase: every phase on a grid of a minute is counted by hand.
+TEST(ExtremesTest, TidalDayPhaseHasTheFewestBadDays) {
+    const PredictionStation station = stationOf({{"M2", 0.6}, {"K1", 1.6}, {"O1", 1.2}});
+    const UtcHours from = utcHoursOf(1990, 5, 1);
+    const UtcHours to = from + 24.0 * 120;
+    const auto extremes = findExtremes(station, from, to);
+    ASSERT_TRUE(extremes.has_value());
+    const UtcHours anchor = tidalDayStart(0, TidalDayPhase{0.0});
+    const auto firstDay = static_cast<long>(std::ceil((from - anchor) / tidalDayHours));
+    const auto lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
+    auto badDays = [&](TidalDayPhase phase) {
+        std::map<long, int> highs;
+        for (long day = firstDay; day <= lastDay; ++day) highs[day] = 0;
+        for (const TideExtreme& e : *extremes) {
+            const auto day = highs.find(tidalDayIndex(e.time, phase));
+            if (e.kind == TideKind::high && day != highs.end()) ++day->second;
+        }
+        return std::ranges::count_if(highs,
+                                     [](const auto& d) { return d.second != 1 && d.second != 2; });
+    };
+    const long chosen = badDays(chooseTidalDayPhase(*extremes, from, to));
+    long fewest = chosen, most = chosen;
+    for (double hours = 0.0; hours < tidalDayHours; hours += 1.0 / 60.0) {
+        const long bad = badDays(TidalDayPhase{hours});
+        fewest = std::min(fewest, bad);
+        most = std::max(most, bad);
+    }
+    EXPECT_EQ(chosen, fewest);
+    EXPECT_GT(most, fewest);  // the phase matters for this tide
 }
 
 }  // namespace
