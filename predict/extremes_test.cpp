@@ -177,8 +177,9 @@ TEST(ExtremesTest, TidalDayPhaseHasTheFewestBadDays) {
     };
     const long chosen = badDays(chooseTidalDayPhase(*extremes, from, to));
     long fewest = chosen, most = chosen;
-    for (double hours = 0.0; hours < tidalDayHours; hours += 1.0 / 60.0) {
-        const long bad = badDays(TidalDayPhase{hours});
+    const auto minutesPerDay = static_cast<int>(tidalDayHours * 60.0);
+    for (int minute = 0; minute < minutesPerDay; ++minute) {
+        const long bad = badDays(TidalDayPhase{minute / 60.0});
         fewest = std::min(fewest, bad);
         most = std::max(most, bad);
     }
