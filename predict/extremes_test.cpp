@@ -178,8 +178,8 @@ TEST(ExtremesTest, TidalDayPhaseHasTheFewestBadDays) {
     const long chosen = badDays(chooseTidalDayPhase(*extremes, from, to));
     long fewest = chosen, most = chosen;
     const auto minutesPerDay = static_cast<int>(tidalDayHours * 60.0);
-    for (int minute = 0; minute < minutesPerDay; ++minute) {
-        const long bad = badDays(TidalDayPhase{minute / 60.0});
+    for (int phaseMinute = 0; phaseMinute < minutesPerDay; ++phaseMinute) {
+        const long bad = badDays(TidalDayPhase{phaseMinute / 60.0});
         fewest = std::min(fewest, bad);
         most = std::max(most, bad);
     }
