@@ -501,7 +501,7 @@ void sortByPhase(std::vector<PhaseEvent>& events) {
     std::vector<PhaseEvent> sorted(events.size());
     std::array<std::size_t, digitMask + 1> place{};
     for (int shift = 0; shift < 64; shift += digitBits) {
-        auto digit = [shift, digitMask](const PhaseEvent& e) {
+        auto digit = [shift](const PhaseEvent& e) {
             return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(e.x) >> shift) &
                                             digitMask);
         };
