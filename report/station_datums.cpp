@@ -257,6 +257,13 @@ std::string formatted(const char* format, double value) {
     return text.data();
 }
 
+// A height of the predicted-only lines: three decimals while it has at most 7 digits
+// before the point, else in E notation, so that four of them fit one 80-column line
+// whatever the constants.
+std::string shortHeight(double value) {
+    return formatted(std::fabs(value) < 1e7 ? "%+.3f" : "%+.3E", value);
+}
+
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -352,11 +359,10 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     }
     lines.push_back("");
     lines.push_back("PREDICTED ONLY:");
-    lines.push_back("MHHW " + formatted("%+.3f", datums.mhhw) + "   DTL " +
-                    formatted("%+.3f", datums.dtl) + "   MTL " + formatted("%+.3f", datums.mtl) +
-                    "   MSL " + formatted("%+.3f", datums.msl));
-    lines.push_back("GREAT DIURNAL RANGE " + formatted("%+.3f", datums.gt) + "   LAT " +
-                    formatted("%+.3f", datums.lat) + "   HAT " + formatted("%+.3f", datums.hat));
+    lines.push_back("MHHW " + shortHeight(datums.mhhw) + "   DTL " + shortHeight(datums.dtl) +
+                    "   MTL " + shortHeight(datums.mtl) + "   MSL " + shortHeight(datums.msl));
+    lines.push_back("GREAT DIURNAL RANGE " + shortHeight(datums.gt) + "   LAT " +
+                    shortHeight(datums.lat) + "   HAT " + shortHeight(datums.hat));
     std::string form = "FORM FACTOR (K1+O1)/(M2+S2) = ";
     form += datums.formFactor ? formatted("%.2f", *datums.formFactor) : std::string("-");
     form += "   " + upperCase(tideClassName(datums.tideClass));
