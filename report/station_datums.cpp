@@ -257,11 +257,11 @@ std::string formatted(const char* format, double value) {
     return text.data();
 }
 
-// A height of the predicted-only lines: three decimals while it has at most 7 digits
-// before the point, else in E notation, so that four of them fit one 80-column line
-// whatever the constants.
+// A height of the report: three decimals while it has at most 6 digits before the
+// point, else in E notation, so that it never takes more than 11 columns and every line
+// fits 80 whatever the constants.
 std::string shortHeight(double value) {
-    return formatted(std::fabs(value) < 1e7 ? "%+.3f" : "%+.3E", value);
+    return formatted(std::fabs(value) < 1e6 ? "%+.3f" : "%+.3E", value);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -274,7 +274,7 @@ std::string padded(std::string text, std::size_t width) {
 std::string shownValue(const ColumnValue& value, bool interval) {
     if (value.kind == ColumnValue::Kind::text) return std::string(value.text);
     if (value.kind == ColumnValue::Kind::missing) return std::string(1, '-');
-    return interval ? formatHoursMinutes(value.number) : formatted("%+.3f", value.number);
+    return interval ? formatHoursMinutes(value.number) : shortHeight(value.number);
 }
 std::string reportValue(const ColumnValue& value, bool interval) {
     std::string shown = shownValue(value, interval);
@@ -364,7 +364,9 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     lines.push_back("GREAT DIURNAL RANGE " + shortHeight(datums.gt) + "   LAT " +
                     shortHeight(datums.lat) + "   HAT " + shortHeight(datums.hat));
     std::string form = "FORM FACTOR (K1+O1)/(M2+S2) = ";
-    form += datums.formFactor ? formatted("%.2f", *datums.formFactor) : std::string("-");
+    form += datums.formFactor
+                ? formatted(*datums.formFactor < 1e6 ? "%.2f" : "%.3E", *datums.formFactor)
+                : std::string("-");
     form += "   " + upperCase(tideClassName(datums.tideClass));
     lines.push_back(form);
     lines.push_back("");
