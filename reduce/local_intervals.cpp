@@ -42,13 +42,13 @@ std::expected<HighWaterRefinement, ErrorNumber> refineHighWaterCountingPasses(
     const HarmonicConstants& constants, double timeHours, int includeSolarTerms,
     double toleranceHeightPerHour) {
     Checked time = timeHours;
-    if (time.error) return std::unexpected(*time.error);
+    if (!time.ok()) return std::unexpected(time.error);
     for (int pass = 1; pass <= highWaterRefinementPassLimit; ++pass) {
         const auto derivatives = evaluateTideCurve(constants, time.value, includeSolarTerms);
         if (!derivatives) return std::unexpected(derivatives.error());
         const double slope = derivatives->firstDerivative;
         time = time - Checked(slope) / derivatives->secondDerivative;
-        if (time.error) return std::unexpected(*time.error);
+        if (!time.ok()) return std::unexpected(time.error);
         if (std::fabs(slope) <= toleranceHeightPerHour) {
             return HighWaterRefinement{time.value, pass};
         }

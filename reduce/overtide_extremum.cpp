@@ -82,10 +82,10 @@ std::expected<double, ErrorNumber> compoundExtremumPhase(int sense, int order, d
 
     // The first pair of samples; the rate is first evaluated inside the scan.
     Checked previousSlope = curve.slope(x);
-    if (previousSlope.error) return std::unexpected(*previousSlope.error);
+    if (!previousSlope.ok()) return std::unexpected(previousSlope.error);
     x = x + step;
     Checked slope = curve.slope(x);
-    if (slope.error) return std::unexpected(*slope.error);
+    if (!slope.ok()) return std::unexpected(slope.error);
 
     // Scan upwards until the slope changes sign, in either direction; an exact zero
     // has a sign of its own and so ends the scan. At most 34 more samples (to 260).
@@ -95,8 +95,8 @@ std::expected<double, ErrorNumber> compoundExtremumPhase(int sense, int order, d
         x = x + step;
         slope = curve.slope(x);
         rate = curve.rate(x);
-        if (slope.error) return std::unexpected(*slope.error);
-        if (rate.error) return std::unexpected(*rate.error);
+        if (!slope.ok()) return std::unexpected(slope.error);
+        if (!rate.ok()) return std::unexpected(rate.error);
     }
 
     // A sample exactly on the stationary point needs no refinement.
@@ -113,22 +113,22 @@ std::expected<double, ErrorNumber> compoundExtremumPhase(int sense, int order, d
         const Checked previousStep = step;
         if (rate.value == 0.0) {
             const Checked slopeRatio = previousSlope / slope;
-            if (slopeRatio.error) return std::unexpected(*slopeRatio.error);
+            if (!slopeRatio.ok()) return std::unexpected(slopeRatio.error);
             step = signOf(slopeRatio.value) * checkedAbs(previousStep) * stepDamping;
         } else {
             step = -slope / rate;
         }
         const Checked stepLimit = checkedAbs(previousStep) * stepDamping;
-        if (step.error) return std::unexpected(*step.error);
-        if (stepLimit.error) return std::unexpected(*stepLimit.error);
+        if (!step.ok()) return std::unexpected(step.error);
+        if (!stepLimit.ok()) return std::unexpected(stepLimit.error);
         if (checkedAbs(step).value > stepLimit.value) step = signOf(step.value) * stepLimit;
 
         x = x + step;
         slope = curve.slope(x);
         rate = curve.rate(x);
-        if (x.error) return std::unexpected(*x.error);
-        if (slope.error) return std::unexpected(*slope.error);
-        if (rate.error) return std::unexpected(*rate.error);
+        if (!x.ok()) return std::unexpected(x.error);
+        if (!slope.ok()) return std::unexpected(slope.error);
+        if (!rate.ok()) return std::unexpected(rate.error);
     }
     return x.value;
 }
@@ -149,7 +149,7 @@ void computeGreenwichIntervals(const HarmonicConstants& constants, ReductionResu
     const auto correctionM6 = [&](double phaseM4Stage) -> std::expected<double, ErrorNumber> {
         const Checked argument =
             normalizeDegrees(Checked(results.phaseM6) - 3.0 * Checked(phaseM4Stage));
-        if (argument.error) return std::unexpected(*argument.error);
+        if (!argument.ok()) return std::unexpected(argument.error);
         return compoundExtremumPhase(+1, 3, results.ratioM6, argument.value);
     };
 

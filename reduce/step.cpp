@@ -3,8 +3,8 @@
 namespace estuvane {
 
 bool storeStep(double& target, const Checked& result, ErrorTrap& trap) {
-    if (result.error) {
-        trap.onStepFailed(target, *result.error);
+    if (!result.ok()) {
+        trap.onStepFailed(target, result.error);
         return false;
     }
     target = result.value;

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <expected>
-#include <optional>
 
 #include "error_number.h"
 
@@ -27,14 +26,22 @@ class ErrorTrap {
     ~ErrorTrap() = default;
 };
 
+// Checked's error while no operation has failed: the number 0, which no row of
+// errorNumberTable has, so it never reaches a trap or the user.
+inline constexpr ErrorNumber noError{};
+static_assert(errorMeaning(noError).empty(), "noError must not be an error number");
+
 // A 64-bit value that carries the error number of the first operation that failed on
-// the way to it (none while none has). Operators evaluate exactly as plain doubles do, in
+// the way to it (noError while none has). Operators evaluate exactly as plain doubles do, in
 // the order the expression is written; an error on the left operand wins over one on
 // the right, which wins over the operation's own, so the error reported is that of the
 // first failing operation in left-to-right evaluation order.
 struct Checked {
     double value = 0.0;
-    std::optional<ErrorNumber> error;
+    // A plain number, not an optional: the optional's flag byte, stored apart from its
+    // number, stalled every reload of a result passed through memory, and the
+    // reductions ran at less than half speed.
+    ErrorNumber error = noError;
 
     constexpr Checked() = default;
     // Implicit, so constants and stored values mix freely with checked ones; a
@@ -42,18 +49,19 @@ struct Checked {
     constexpr Checked(double v) : value(v) {
         if (!std::isfinite(v)) error = ErrorNumber::overflow;
     }
+    // `number` is an error number of errorNumberTable, never noError.
     static constexpr Checked failed(ErrorNumber number) {
         Checked c;
         c.error = number;
         return c;
     }
-    constexpr bool ok() const { return !error.has_value(); }
+    constexpr bool ok() const { return error == noError; }
 };
 
 // The result of one operation on two operands that may already have failed.
 constexpr Checked checkedResult(const Checked& a, const Checked& b, double result) {
-    if (a.error) return Checked::failed(*a.error);
-    if (b.error) return Checked::failed(*b.error);
+    if (!a.ok()) return Checked::failed(a.error);
+    if (!b.ok()) return Checked::failed(b.error);
     return Checked(result);
 }
 
@@ -68,8 +76,8 @@ constexpr Checked operator*(const Checked& a, const Checked& b) {
 }
 // Division by zero fails with 11, zero by zero with 6.
 constexpr Checked operator/(const Checked& a, const Checked& b) {
-    if (a.error) return Checked::failed(*a.error);
-    if (b.error) return Checked::failed(*b.error);
+    if (!a.ok()) return Checked::failed(a.error);
+    if (!b.ok()) return Checked::failed(b.error);
     if (b.value == 0.0) {
         return Checked::failed(a.value == 0.0 ? ErrorNumber::overflow
                                               : ErrorNumber::divisionByZero);
@@ -106,7 +114,7 @@ constexpr double signOf(double v) {
 }
 
 constexpr std::expected<double, ErrorNumber> toExpected(const Checked& c) {
-    if (c.error) return std::unexpected(*c.error);
+    if (!c.ok()) return std::unexpected(c.error);
     return c.value;
 }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <string>
 
 #include "recording_trap.h"
@@ -21,30 +20,29 @@ constexpr double largest = std::numeric_limits<double>::max();
 struct OperationCase {
     std::string name;
     std::function<Checked()> evaluate;
-    double expectedValue;  // compared only when expectedError is none: a failed value is
-                           // never stored, whatever it holds
-    std::optional<ErrorNumber> expectedError;
+    double expectedValue;  // compared only when expectedError is noError: a failed value
+                           // is never stored, whatever it holds
+    ErrorNumber expectedError;
 };
 
 TEST(CheckedTest, EachOperationReportsItsOwnFailure) {
     const OperationCase cases[] = {
-        {"6 / 3", [] { return Checked(6.0) / 3.0; }, 2.0, std::nullopt},
+        {"6 / 3", [] { return Checked(6.0) / 3.0; }, 2.0, noError},
         {"1 / 0", [] { return Checked(1.0) / 0.0; }, 0.0, ErrorNumber::divisionByZero},
         {"-1 / -0", [] { return Checked(-1.0) / -0.0; }, 0.0, ErrorNumber::divisionByZero},
         {"0 / 0", [] { return Checked(0.0) / 0.0; }, 0.0, ErrorNumber::overflow},
-        {"0 / 5", [] { return Checked(0.0) / 5.0; }, 0.0, std::nullopt},
+        {"0 / 5", [] { return Checked(0.0) / 5.0; }, 0.0, noError},
         {"max * 2", [] { return Checked(largest) * 2.0; }, 0.0, ErrorNumber::overflow},
         {"max + max", [] { return Checked(largest) + largest; }, 0.0, ErrorNumber::overflow},
         {"-max - max", [] { return Checked(-largest) - largest; }, 0.0, ErrorNumber::overflow},
         {"1E300 / 1E-300", [] { return Checked(1e300) / 1e-300; }, 0.0, ErrorNumber::overflow},
-        {"1E-300 * 1E-300 underflows to 0", [] { return Checked(1e-300) * 1e-300; }, 0.0,
-         std::nullopt},
-        {"-(2.5)", [] { return -Checked(2.5); }, -2.5, std::nullopt},
+        {"1E-300 * 1E-300 underflows to 0", [] { return Checked(1e-300) * 1e-300; }, 0.0, noError},
+        {"-(2.5)", [] { return -Checked(2.5); }, -2.5, noError},
         {"exp(1000)", [] { return checkedExp(1000.0); }, 0.0, ErrorNumber::overflow},
-        {"exp(-1000) underflows to 0", [] { return checkedExp(-1000.0); }, 0.0, std::nullopt},
-        {"floor(-0.1)", [] { return checkedFloor(-0.1); }, -1.0, std::nullopt},
-        {"atan(1E300)", [] { return checkedAtan(1e300); }, std::atan(1e300), std::nullopt},
-        {"abs(-3)", [] { return checkedAbs(-3.0); }, 3.0, std::nullopt},
+        {"exp(-1000) underflows to 0", [] { return checkedExp(-1000.0); }, 0.0, noError},
+        {"floor(-0.1)", [] { return checkedFloor(-0.1); }, -1.0, noError},
+        {"atan(1E300)", [] { return checkedAtan(1e300); }, std::atan(1e300), noError},
+        {"abs(-3)", [] { return checkedAbs(-3.0); }, 3.0, noError},
         {"infinity as operand", [] { return Checked(infinity); }, 0.0, ErrorNumber::overflow},
         {"NaN as operand", [] { return Checked(notANumber); }, 0.0, ErrorNumber::overflow},
     };
@@ -52,7 +50,7 @@ TEST(CheckedTest, EachOperationReportsItsOwnFailure) {
         SCOPED_TRACE(c.name);
         const Checked result = c.evaluate();
         EXPECT_EQ(result.error, c.expectedError);
-        if (!c.expectedError) {
+        if (c.expectedError == noError) {
             EXPECT_EQ(result.value, c.expectedValue);
         }
     }

@@ -79,8 +79,8 @@ std::expected<TideCurveDerivatives, ErrorNumber> evaluateTideCurve(
     const HarmonicConstants& constants, double timeHours, int includeSolarTerms) {
     const Checked a = Checked(timeHours) * halfM2SpeedDegreesPerHour;
     const Checked b = Checked(timeHours) * halfS2SpeedDegreesPerHour;
-    if (a.error) return std::unexpected(*a.error);
-    if (b.error) return std::unexpected(*b.error);
+    if (!a.ok()) return std::unexpected(a.error);
+    if (!b.ok()) return std::unexpected(b.error);
 
     Checked slopeSum;      // sum of -H omega sin(argument), degrees per hour
     Checked curvatureSum;  // sum of -H omega^2 cos(argument), degrees squared per hour^2
@@ -100,8 +100,8 @@ std::expected<TideCurveDerivatives, ErrorNumber> evaluateTideCurve(
 
     const Checked firstDerivative = slopeSum * radiansPerDegree;
     const Checked secondDerivative = curvatureSum * (radiansPerDegree * radiansPerDegree);
-    if (firstDerivative.error) return std::unexpected(*firstDerivative.error);
-    if (secondDerivative.error) return std::unexpected(*secondDerivative.error);
+    if (!firstDerivative.ok()) return std::unexpected(firstDerivative.error);
+    if (!secondDerivative.ok()) return std::unexpected(secondDerivative.error);
     return TideCurveDerivatives{firstDerivative.value, secondDerivative.value};
 }
 
