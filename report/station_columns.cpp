@@ -11,26 +11,8 @@ constexpr std::string_view hours = "hours";
 constexpr std::string_view height = "station unit";  // feet or metres, as the unit column says
 constexpr std::string_view ratio = "ratio";
 
-ColumnValue missing(std::optional<ErrorNumber> error) {
-    ColumnValue value;
-    value.error = error;
-    return value;
-}
-ColumnValue number(double number) {
-    ColumnValue value;
-    value.kind = ColumnValue::Kind::number;
-    value.number = number;
-    return value;
-}
-ColumnValue text(std::string_view text) {
-    ColumnValue value;
-    value.kind = ColumnValue::Kind::text;
-    value.text = text;
-    return value;
-}
-
 ColumnValue fileName(const StationReduction& reduction) {
-    return text(reduction.fileName);
+    return textValue(reduction.fileName);
 }
 
 // A value read from the station file: there when the file opened and its read did not
@@ -38,30 +20,30 @@ ColumnValue fileName(const StationReduction& reduction) {
 template <std::string StationHeader::*member,
           std::optional<ErrorNumber> StationReduction::HeaderReadErrors::*error = nullptr>
 ColumnValue headerText(const StationReduction& reduction) {
-    if (reduction.openError) return missing(reduction.openError);
+    if (reduction.openError) return missingValue(reduction.openError);
     if constexpr (error != nullptr) {
-        if (reduction.headerErrors.*error) return missing(reduction.headerErrors.*error);
+        if (reduction.headerErrors.*error) return missingValue(reduction.headerErrors.*error);
     }
-    return text(reduction.station.header.*member);
+    return textValue(reduction.station.header.*member);
 }
 ColumnValue timeZone(const StationReduction& reduction) {
-    if (reduction.openError) return missing(reduction.openError);
-    if (reduction.headerErrors.timeZone) return missing(reduction.headerErrors.timeZone);
-    return number(reduction.station.header.timeZone);
+    if (reduction.openError) return missingValue(reduction.openError);
+    if (reduction.headerErrors.timeZone) return missingValue(reduction.headerErrors.timeZone);
+    return numberValue(reduction.station.header.timeZone);
 }
 
 // A value of the reductions: there when its step and every step it depends on succeeded.
 template <double ReductionResults::*member>
 ColumnValue result(const StationReduction& reduction) {
-    if (reduction.openError) return missing(reduction.openError);
-    if (const auto error = reduction.resultError(member)) return missing(error);
-    return number(reduction.station.results.*member);
+    if (reduction.openError) return missingValue(reduction.openError);
+    if (const auto error = reduction.resultError(member)) return missingValue(error);
+    return numberValue(reduction.station.results.*member);
 }
 
 ColumnValue tideType(const StationReduction& reduction) {
     const ColumnValue typeRatio = result<&ReductionResults::typeRatio>(reduction);
     if (typeRatio.kind == ColumnValue::Kind::missing) return typeRatio;
-    return text(tideTypeName(typeRatio.number));
+    return textValue(tideTypeName(typeRatio.number));
 }
 
 using R = ReductionResults;
@@ -107,6 +89,26 @@ constexpr std::array columns = {
 // clang-format on
 
 }  // namespace
+
+ColumnValue missingValue(std::optional<ErrorNumber> error) {
+    ColumnValue value;
+    value.error = error;
+    return value;
+}
+
+ColumnValue numberValue(double number) {
+    ColumnValue value;
+    value.kind = ColumnValue::Kind::number;
+    value.number = number;
+    return value;
+}
+
+ColumnValue textValue(std::string_view text) {
+    ColumnValue value;
+    value.kind = ColumnValue::Kind::text;
+    value.text = text;
+    return value;
+}
 
 std::span<const StationColumn> stationColumns() {
     return columns;

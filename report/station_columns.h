@@ -21,6 +21,13 @@ struct ColumnValue {
     std::optional<ErrorNumber> error;  // missing: the number of the step that failed, if one did
 };
 
+// The three kinds of value, for the functions of a column table: nothing (with the
+// number of the step that failed, if one did), a number in the column's unit, a text
+// that must outlive the value.
+ColumnValue missingValue(std::optional<ErrorNumber> error);
+ColumnValue numberValue(double number);
+ColumnValue textValue(std::string_view text);
+
 enum class ColumnKind {
     value,        // one number or text, or nothing
     failedSteps,  // the failed steps with their error numbers

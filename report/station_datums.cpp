@@ -52,23 +52,6 @@ constexpr std::array compared = {
 };
 // clang-format on
 
-ColumnValue missing(std::optional<ErrorNumber> error) {
-    ColumnValue value;
-    value.error = error;
-    return value;
-}
-ColumnValue number(double n) {
-    ColumnValue value;
-    value.kind = ColumnValue::Kind::number;
-    value.number = n;
-    return value;
-}
-ColumnValue text(std::string_view t) {
-    ColumnValue value;
-    value.kind = ColumnValue::Kind::text;
-    value.text = t;
-    return value;
-}
 bool present(const ColumnValue& value) {
     return value.kind != ColumnValue::Kind::missing;
 }
@@ -112,37 +95,41 @@ DatumComparison comparison(const StationReduction& reduction, const ComparedQuan
     const double empirical = reduction.station.results.*quantity.empirical;
 
     if (quantity.measure == Measure::tideType) {
-        row.empirical = empiricalError ? missing(empiricalError) : text(tideTypeName(empirical));
-        row.predicted = datums ? text(tideClassName(datums->tideClass)) : missing(predictionError);
-        row.difference = missing(std::nullopt);  // classes have no difference
+        row.empirical =
+            empiricalError ? missingValue(empiricalError) : textValue(tideTypeName(empirical));
+        row.predicted =
+            datums ? textValue(tideClassName(datums->tideClass)) : missingValue(predictionError);
+        row.difference = missingValue(std::nullopt);  // classes have no difference
         if (present(row.empirical) && datums) {
-            row.flagged = number(sameTideType(row.empirical.text, datums->tideClass) ? 0.0 : 1.0);
+            row.flagged =
+                numberValue(sameTideType(row.empirical.text, datums->tideClass) ? 0.0 : 1.0);
         } else {
-            row.flagged = missing(empiricalError ? empiricalError : predictionError);
+            row.flagged = missingValue(empiricalError ? empiricalError : predictionError);
         }
         return row;
     }
 
-    row.predicted = datums ? number(datums->*quantity.predicted) : missing(predictionError);
+    row.predicted =
+        datums ? numberValue(datums->*quantity.predicted) : missingValue(predictionError);
     if (empiricalError) {
-        row.empirical = missing(empiricalError);
+        row.empirical = missingValue(empiricalError);
     } else if (quantity.measure == Measure::interval) {
         const double half = tidalDayHours / 2.0;
         double greenwich = std::fmod(empirical + reduction.station.header.timeZone, half);
         if (greenwich < 0.0) greenwich += half;
-        row.empirical = number(greenwich >= half ? 0.0 : greenwich);
+        row.empirical = numberValue(greenwich >= half ? 0.0 : greenwich);
     } else if (quantity.measure == Measure::level) {
         // From mean water level to the predicted MLLW: both methods share the mean level.
-        row.empirical =
-            datums ? number(empirical - datums->mllwFromMeanLevel) : missing(predictionError);
+        row.empirical = datums ? numberValue(empirical - datums->mllwFromMeanLevel)
+                               : missingValue(predictionError);
     } else {
-        row.empirical = number(empirical);
+        row.empirical = numberValue(empirical);
     }
     if (!present(row.empirical) || !datums) {
         const std::optional<ErrorNumber> error =
             present(row.empirical) ? predictionError : row.empirical.error;
-        row.difference = missing(error);
-        row.flagged = missing(error);
+        row.difference = missingValue(error);
+        row.flagged = missingValue(error);
         return row;
     }
     double difference = row.empirical.number - row.predicted.number;
@@ -152,8 +139,8 @@ DatumComparison comparison(const StationReduction& reduction, const ComparedQuan
         difference = std::remainder(difference, half);
         bound = flaggedIntervalHours;
     }
-    row.difference = number(difference);
-    row.flagged = number(std::fabs(difference) > bound ? 1.0 : 0.0);
+    row.difference = numberValue(difference);
+    row.flagged = numberValue(std::fabs(difference) > bound ? 1.0 : 0.0);
     return row;
 }
 
@@ -180,29 +167,30 @@ template <double P::*member>
 ColumnValue predictedColumn(const StationReduction& reduction) {
     std::optional<ErrorNumber> error;
     const PredictedDatums* datums = prediction(reduction, error);
-    return datums ? number(datums->*member) : missing(error);
+    return datums ? numberValue(datums->*member) : missingValue(error);
 }
 
 ColumnValue formFactorColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missing(reduction.openError);
+    if (reduction.openError) return missingValue(reduction.openError);
     const std::optional<double> formFactor = formFactorOf(predictionStationOf(reduction.station));
-    return formFactor ? number(*formFactor) : missing(std::nullopt);
+    return formFactor ? numberValue(*formFactor) : missingValue(std::nullopt);
 }
 ColumnValue tideClassColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missing(reduction.openError);
-    return text(tideClassName(tideClassOf(formFactorOf(predictionStationOf(reduction.station)))));
+    if (reduction.openError) return missingValue(reduction.openError);
+    return textValue(
+        tideClassName(tideClassOf(formFactorOf(predictionStationOf(reduction.station)))));
 }
 
 ColumnValue fileColumn(const StationReduction& reduction) {
-    return text(reduction.fileName);
+    return textValue(reduction.fileName);
 }
 ColumnValue stationColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missing(reduction.openError);
-    return text(reduction.station.header.headerLine1);
+    if (reduction.openError) return missingValue(reduction.openError);
+    return textValue(reduction.station.header.headerLine1);
 }
 ColumnValue unitColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missing(reduction.openError);
-    return text(reduction.station.header.unitLabel);
+    if (reduction.openError) return missingValue(reduction.openError);
+    return textValue(reduction.station.header.unitLabel);
 }
 
 // clang-format off
@@ -345,8 +333,8 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
         std::string line = padded(std::string(row.label), 30);
         if (row.key == "tide_type") {
             // Class names: the type ratio's, then the form factor's.
-            line += reportValue(text(upperCase(shownValue(row.empirical, false))), false) + "   " +
-                    upperCase(shownValue(row.predicted, false));
+            line += reportValue(textValue(upperCase(shownValue(row.empirical, false))), false) +
+                    "   " + upperCase(shownValue(row.predicted, false));
         } else {
             line += reportValue(row.empirical, row.interval) +
                     reportValue(row.predicted, row.interval) +
