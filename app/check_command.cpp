@@ -8,13 +8,14 @@
 
 #include "constituents.h"
 #include "message_text.h"
+#include "printable_text.h"
 
 namespace estuvane {
 
 namespace {
 
 std::string placeText(std::string_view fileName, std::size_t line, std::size_t column) {
-    std::string place = printableText(fileName);
+    std::string place = printableText(fileName, Unprintable::hexEscape);
     if (line > 0) place += joinText(":", line);
     if (column > 0) place += joinText(":", column);
     return place;
@@ -30,7 +31,7 @@ StationCheck checkStandardInput(std::istream& in) {
 }  // namespace
 
 void writeCheckReport(std::ostream& out, std::string_view fileName, const StationCheck& check) {
-    out << printableText(fileName) << '\n';
+    out << printableText(fileName, Unprintable::hexEscape) << '\n';
     out << "  header item 1 (line " << check.headerLine1Start.line
         << "): " << quotedText(check.headerLine1) << '\n';
     out << "  header item 3 (line " << check.headerLine3Start.line
@@ -93,8 +94,8 @@ CommandAction defineCheckCommand(CLI::App& command) {
             std::expected<StationCheck, ErrorNumber> check =
                 name == "-" ? checkStandardInput(streams.in) : checkStationFile(name);
             if (!check) {
-                streams.err << "estuvane check: " << printableText(name) << ": cannot be read ("
-                            << errorDescription(check.error()) << ")\n";
+                streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
+                            << ": cannot be read (" << errorDescription(check.error()) << ")\n";
                 status = exitUsage;
                 continue;
             }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "printable_text.h"
+
 namespace estuvane {
 
 namespace {
@@ -24,16 +26,6 @@ constexpr std::string_view programDescription =
     "manual page: man estuvane (or man -l man/estuvane.1 in the source tree).";
 
 }  // namespace
-
-std::string printableArgument(std::string_view argument) {
-    std::string shown;
-    shown.reserve(argument.size());
-    for (char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
-    }
-    return shown;
-}
 
 CommandLineRequest runCommandLine(std::span<const char* const> arguments,
                                   std::span<const CommandDefinition> commands,
@@ -83,7 +75,7 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
             streams.out << app.help();
             return request;
         }
-        streams.err << "estuvane: " << printableArgument(error.what())
+        streams.err << "estuvane: " << printableText(error.what(), Unprintable::questionMark)
                     << " (see estuvane --help)\n";
         request.exitStatus = exitUsage;
         return request;

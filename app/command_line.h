@@ -28,8 +28,4 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
                                   std::span<const CommandDefinition> commands,
                                   CommandStreams& streams);
 
-// The argument as it can be shown on one line of a terminal: control bytes and bytes
-// beyond ASCII become '?'.
-std::string printableArgument(std::string_view argument);
-
 }  // namespace estuvane

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "ordered_batch.h"
+#include "printable_text.h"
 #include "reduce_command.h"
 #include "station_csv.h"
 #include "station_datums.h"
@@ -30,12 +31,13 @@ struct StationOutput {
 
 // The report of one station: the file and the station's name, then the comparison.
 void appendReport(std::string& out, const StationReduction& reduction) {
-    out += printableArgument(reduction.fileName);
+    out += printableText(reduction.fileName, Unprintable::questionMark);
     if (reduction.openError) {
         out += ": cannot be read (" + errorDescription(*reduction.openError) + ")\n";
         return;
     }
-    out += ": " + printableArgument(reduction.station.header.headerLine1) + '\n';
+    out += ": " + printableText(reduction.station.header.headerLine1, Unprintable::questionMark) +
+           '\n';
     for (const std::string& line : datumReportLines(reduction)) {
         out += line.empty() ? std::string() : "  " + line;
         out += '\n';

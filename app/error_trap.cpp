@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "message_text.h"
+#include "printable_text.h"
 
 namespace estuvane {
 
@@ -21,7 +21,8 @@ void ScreenErrorTrap::writeErrorLine(std::string_view what) const {
     if (errorLines_ == nullptr) return;
     // The name as typed and the words of lp, with any byte that is not printable ASCII
     // written as \xHH, so that the line stays one line and sends nothing to a terminal.
-    *errorLines_ << "estuvane: " << printableText(fileName_) << ": " << printableText(what) << '\n';
+    *errorLines_ << "estuvane: " << printableText(fileName_, Unprintable::hexEscape) << ": "
+                 << printableText(what, Unprintable::hexEscape) << '\n';
     errorLines_->flush();
 }
 

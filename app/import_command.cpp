@@ -16,6 +16,7 @@
 #include "files.h"
 #include "message_text.h"
 #include "phase_conventions.h"
+#include "printable_text.h"
 #include "published_constants.h"
 #include "station_check.h"
 #include "station_writer.h"
@@ -112,10 +113,9 @@ std::string defaultName(const std::string& input) {
     if (input == "-") return "IMPORTED STATION";
     std::string name = std::filesystem::path(input).stem().string();
     for (char& c : name) {
-        const auto byte = static_cast<unsigned char>(c);
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c == '_') c = ' ';
-        if (byte < 0x20 || byte >= 0x7f || c == '"') c = '?';
+        if (!isPrintableAscii(c) || c == '"') c = '?';
     }
     if (name.size() > stationNameWidth) name.resize(stationNameWidth);
     return name;
@@ -204,7 +204,8 @@ class Import {
         // amplitude, a zone far from the longitude) show here.
         auto reader = StationFileReader::fromBytes(*file);
         const StationCheck check = checkStation(reader);
-        const std::string shownOutput = options_.output ? printableText(*options_.output) : "-";
+        const std::string shownOutput =
+            options_.output ? printableText(*options_.output, Unprintable::hexEscape) : "-";
         for (const StationWarning& warning : check.warnings) {
             streams_.err << "estuvane import: warning: " << shownOutput;
             if (warning.line > 0) streams_.err << ':' << warning.line;
@@ -235,7 +236,7 @@ class Import {
 
   private:
     std::string where(std::size_t place) const {
-        std::string text = printableText(options_.input);
+        std::string text = printableText(options_.input, Unprintable::hexEscape);
         if (place > 0) text += formatText(" {}{}", placeWord_, place);
         return text;
     }

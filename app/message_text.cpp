@@ -4,28 +4,13 @@
 #include <charconv>
 #include <cmath>
 
-namespace estuvane {
+#include "printable_text.h"
 
-std::string printableText(std::string_view text) {
-    constexpr std::string_view hexDigits = "0123456789ABCDEF";
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            shown += "\\\\";
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            shown.push_back(c);
-        } else {
-            shown += {'\\', 'x', hexDigits[byte >> 4U], hexDigits[byte & 0xFU]};
-        }
-    }
-    return shown;
-}
+namespace estuvane {
 
 std::string quotedText(std::string_view text) {
     std::string quoted = "\"";
-    quoted += printableText(text);
+    quoted += printableText(text, Unprintable::hexEscape);
     quoted.push_back('"');
     return quoted;
 }

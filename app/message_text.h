@@ -11,11 +11,8 @@
 
 namespace estuvane {
 
-// The text with every byte that is not printable ASCII shown as \xHH, and a backslash
-// as \\: safe on one line of a terminal.
-std::string printableText(std::string_view text);
-
-// printableText between double quotes.
+// The text between double quotes, every byte that is not printable ASCII shown as \xHH
+// and a backslash as \\ (printableText's hexEscape): safe on one line of a terminal.
 std::string quotedText(std::string_view text);
 
 // The text with blanks added before it (rightAligned) or after it (leftAligned) up to

@@ -50,9 +50,7 @@ TEST(FixedText, RoundsToTheDecimalsAsked) {
     }
 }
 
-TEST(PrintableText, ShowsEveryByteOutsidePrintableAsciiAsItsCode) {
-    EXPECT_EQ(printableText(std::string("A\tB\x00\xC3\x89\\\x7F", 8)),
-              "A\\x09B\\x00\\xC3\\x89\\\\\\x7F");
+TEST(QuotedText, QuotesThePrintableTextAndAlignsColumns) {
     EXPECT_EQ(quotedText("M2\r"), "\"M2\\x0D\"");
     EXPECT_EQ(rightAligned("1.5", 6), "   1.5");
     EXPECT_EQ(leftAligned("M2", 5), "M2   ");

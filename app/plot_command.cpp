@@ -7,6 +7,7 @@
 
 #include "atomic_file.h"
 #include "message_text.h"
+#include "printable_text.h"
 #include "station_check.h"
 #include "tide_options.h"
 #include "tide_plot.h"
@@ -40,7 +41,8 @@ CommandAction definePlotCommand(CLI::App& command) {
         if (!run) return run.error();
         auto plot = tidePlotOf(run->station, run->forecast);
         if (!plot) {
-            streams.err << "estuvane plot: " << printableText(options->tide.file)
+            streams.err << "estuvane plot: "
+                        << printableText(options->tide.file, Unprintable::hexEscape)
                         << ": cannot be predicted (" << errorDescription(plot.error()) << ")\n";
             return exitSomeFailed;
         }
@@ -57,14 +59,14 @@ CommandAction definePlotCommand(CLI::App& command) {
         const std::string& path = *options->outputPath;
         auto file = AtomicFile::create(path);
         if (!file) {
-            streams.err << "estuvane plot: " << printableText(path) << ": cannot be written ("
-                        << std::strerror(file.error()) << ")\n";
+            streams.err << "estuvane plot: " << printableText(path, Unprintable::hexEscape)
+                        << ": cannot be written (" << std::strerror(file.error()) << ")\n";
             return exitSomeFailed;
         }
         file->stream() << svg;
         if (auto committed = file->commit(); !committed) {
-            streams.err << "estuvane plot: " << printableText(path) << ": cannot be written ("
-                        << std::strerror(committed.error()) << ")\n";
+            streams.err << "estuvane plot: " << printableText(path, Unprintable::hexEscape)
+                        << ": cannot be written (" << std::strerror(committed.error()) << ")\n";
             return exitSomeFailed;
         }
         return exitSuccess;

@@ -10,6 +10,7 @@
 
 #include "constituents.h"
 #include "message_text.h"
+#include "printable_text.h"
 #include "station_check.h"
 
 namespace estuvane {
@@ -92,7 +93,7 @@ std::string upperTrimmed(std::string_view text) {
 // A value quoted in a message: its first 40 bytes at most.
 std::string shortQuotedText(std::string_view text) {
     constexpr std::size_t longestShown = 40;
-    std::string shown = printableText(text.substr(0, longestShown));
+    std::string shown = printableText(text.substr(0, longestShown), Unprintable::hexEscape);
     if (text.size() > longestShown) shown += "...";
     return "\"" + shown + "\"";
 }

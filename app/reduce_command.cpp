@@ -14,6 +14,7 @@
 #include "driver.h"
 #include "files.h"
 #include "ordered_batch.h"
+#include "printable_text.h"
 #include "printed_pages.h"
 #include "station_check.h"
 #include "station_csv.h"
@@ -172,7 +173,7 @@ StationOutput printedStation(const std::string& fileName, std::string_view stand
 }
 
 std::string failureLine(const std::string& fileName, const std::vector<StepFailure>& failures) {
-    std::string line = "estuvane: " + printableArgument(fileName) + ":";
+    std::string line = "estuvane: " + printableText(fileName, Unprintable::questionMark) + ":";
     for (const StepFailure& failure : failures) {
         line += ' ';
         line += failure.step;
@@ -202,7 +203,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
         auto created = AtomicFile::create(options.outputPath);
         if (!created) {
             streams.err << "estuvane: reduce: cannot write "
-                        << printableArgument(options.outputPath) << ": "
+                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
                         << std::strerror(created.error()) << '\n';
             return exitUsage;
         }
@@ -254,7 +255,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
     if (outputFile) {
         if (auto committed = outputFile->commit(); !committed) {
             streams.err << "estuvane: reduce: cannot write "
-                        << printableArgument(options.outputPath) << ": "
+                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
                         << std::strerror(committed.error()) << '\n';
             written = false;
         }

@@ -10,6 +10,7 @@
 #include "field_number.h"
 #include "local_intervals.h"
 #include "message_text.h"
+#include "printable_text.h"
 
 namespace estuvane {
 
@@ -395,8 +396,7 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         std::size_t unprintable = 0;
         std::size_t firstUnprintable = 0;
         for (std::size_t at = 0; at < printableLimit; ++at) {
-            const auto byte = static_cast<unsigned char>(item[at]);
-            if (byte >= 0x20 && byte < 0x7f) continue;
+            if (isPrintableAscii(item[at])) continue;
             if (unprintable++ == 0) firstUnprintable = at + 1;
         }
         if (unprintable > 0) {

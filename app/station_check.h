@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "message_text.h"  // printableText, for the texts of the check
+#include "message_text.h"  // quotedText, for the texts of the check
 #include "station_file.h"
 
 namespace estuvane {

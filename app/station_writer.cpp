@@ -1,9 +1,11 @@
 #include "station_writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "local_intervals.h"
 #include "message_text.h"
+#include "printable_text.h"
 #include "station_file.h"
 
 namespace estuvane {
@@ -85,11 +87,8 @@ std::expected<std::string, InputError> longitudeText(double longitudeEastDegrees
 
 // Header item 2 is skipped by the reader; it still must not hold a quote or a line end.
 std::string safeItemText(std::string_view text) {
-    std::string safe;
-    for (char c : text.substr(0, longestSource)) {
-        const auto byte = static_cast<unsigned char>(c);
-        safe.push_back(byte >= 0x20 && byte < 0x7f && c != '"' ? c : '?');
-    }
+    std::string safe = printableText(text.substr(0, longestSource), Unprintable::questionMark);
+    std::ranges::replace(safe, '"', '?');
     return safe;
 }
 
@@ -97,8 +96,7 @@ std::string safeItemText(std::string_view text) {
 
 std::expected<std::string, InputError> writeStationFile(const StationToWrite& station) {
     for (char c : station.name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f || c == '"') {
+        if (!isPrintableAscii(c) || c == '"') {
             return std::unexpected(InputError{
                 0,
                 "the station name may hold only printable ASCII characters and no double "

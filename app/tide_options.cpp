@@ -5,6 +5,7 @@
 
 #include "error_number.h"
 #include "message_text.h"
+#include "printable_text.h"
 #include "station_check.h"
 #include "station_file.h"
 #include "tide_span.h"
@@ -72,15 +73,17 @@ std::expected<StationForecast, int> forecastStation(std::string_view commandName
 
     auto station = readStationNamed(options.file, streams.in);
     if (!station) {
-        streams.err << "estuvane " << commandName << ": " << printableText(options.file)
-                    << ": cannot be read (" << station.error() << ")\n";
+        streams.err << "estuvane " << commandName << ": "
+                    << printableText(options.file, Unprintable::hexEscape) << ": cannot be read ("
+                    << station.error() << ")\n";
         return std::unexpected(exitSomeFailed);
     }
     const double timeZoneHours = station->header.timeZone;
     auto span = makeTideSpan(options.from, options.days, timeZoneHours, now);
     if (!span) {
         if (span.error() == SpanError::zoneOutOfRange) {
-            streams.err << "estuvane " << commandName << ": " << printableText(options.file)
+            streams.err << "estuvane " << commandName << ": "
+                        << printableText(options.file, Unprintable::hexEscape)
                         << ": cannot be predicted ("
                         << describeSpanError(span.error(), options.from, options.days,
                                              timeZoneHours)
@@ -91,7 +94,8 @@ std::expected<StationForecast, int> forecastStation(std::string_view commandName
     }
     auto forecast = forecastTides(*station, *span);
     if (!forecast) {
-        streams.err << "estuvane " << commandName << ": " << printableText(options.file)
+        streams.err << "estuvane " << commandName << ": "
+                    << printableText(options.file, Unprintable::hexEscape)
                     << ": cannot be predicted (" << errorDescription(forecast.error()) << ")\n";
         return std::unexpected(exitSomeFailed);
     }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "command_line.h"
 #include "message_text.h"
+#include "printable_text.h"
 #include "tide_prediction.h"
 
 namespace estuvane {
@@ -84,7 +84,7 @@ std::string describeSpanError(SpanError error, const std::optional<std::string>&
     std::string from = "this month";
     if (fromText) {
         from = "\"";
-        from.append(printableArgument(*fromText)).push_back('"');
+        from.append(printableText(*fromText, Unprintable::questionMark)).push_back('"');
     }
     switch (error) {
         case SpanError::notADate:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console.h"
+#include "printable_text.h"
 
 namespace estuvane {
 LineEditor::LineEditor(const ScreenModel& screen)
@@ -19,8 +20,7 @@ LineEditor::LineEditor(const ScreenModel& screen)
 }
 
 bool LineEditor::insert(char typed) {
-    const auto byte = static_cast<unsigned char>(typed);
-    if (byte < 0x20 || byte > 0x7e || line_.size() >= capacity_) return false;
+    if (!isPrintableAscii(typed) || line_.size() >= capacity_) return false;
     line_.insert(caret_, 1, typed);
     ++caret_;
     return true;

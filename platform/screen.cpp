@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "printable_text.h"
+
 namespace estuvane {
 
 ScreenModel::ScreenModel() {
@@ -41,8 +43,7 @@ std::size_t ScreenModel::putRun(std::string_view text) {
     const std::size_t count =
         std::min(text.size(), static_cast<std::size_t>(screenColumns) - firstColumn);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        cells[firstColumn + i] = (byte >= 0x20 && byte < 0x7f) ? text[i] : '?';
+        cells[firstColumn + i] = isPrintableAscii(text[i]) ? text[i] : '?';
     }
     if (firstColumn + count < static_cast<std::size_t>(screenColumns)) {
         cursorColumn_ += static_cast<int>(count);

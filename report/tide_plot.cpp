@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "printable_text.h"
+
 namespace estuvane {
 
 namespace {
@@ -473,10 +475,8 @@ std::string xmlText(std::string_view text) {
             case '\'':
                 escaped.append("&apos;");
                 break;
-            default: {
-                const auto byte = static_cast<unsigned char>(c);
-                escaped.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
-            }
+            default:
+                escaped.push_back(isPrintableAscii(c) ? c : '?');
         }
     }
     return escaped;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "printable_text.h"
+
 namespace estuvane {
 
 namespace {
@@ -46,13 +48,7 @@ std::string_view trimBlanks(std::string_view text) {
 std::string printableStationName(std::string_view headerLine1) {
     std::string_view name = trimBlanks(headerLine1.substr(0, longitudeColumn));
     if (name.empty()) name = trimBlanks(headerLine1);
-    std::string shown;
-    shown.reserve(name.size());
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
-    }
-    return shown;
+    return printableText(name, Unprintable::questionMark);
 }
 
 std::string_view heightUnitSymbol(std::string_view unitLabel) {
