@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capturing_devices.h"
+#include "harbour_station.h"
 #include "recording_trap.h"
 #include "results.h"
 #include "stages.h"
@@ -145,15 +146,11 @@ TEST(PageHeading, TitleLineCarriesTheDateOfTheRun) {
 // second has H(M2) = 0, so every ratio to M2 fails and keeps the first one's value.
 TEST(ReportPages, RunTheStagesOfTheTableInItsOrder) {
     Station mixed = workedStation();
-    const auto set = [&mixed](Constituent c, double amplitude, double epochDegrees) {
-        mixed.constants.amplitude[static_cast<std::size_t>(c)] = amplitude;
-        mixed.constants.epoch[static_cast<std::size_t>(c)] = epochDegrees;
-    };
-    set(Constituent::M4, 0.2, 35.0);
-    set(Constituent::M6, 0.06, 211.0);
-    set(Constituent::N2, 0.2, 190.0);
-    set(Constituent::K1, 0.5, 100.8);
-    set(Constituent::O1, 0.33, 97.3);
+    setConstituent(mixed.constants, Constituent::M4, 0.2, 35.0);
+    setConstituent(mixed.constants, Constituent::M6, 0.06, 211.0);
+    setConstituent(mixed.constants, Constituent::N2, 0.2, 190.0);
+    setConstituent(mixed.constants, Constituent::K1, 0.5, 100.8);
+    setConstituent(mixed.constants, Constituent::O1, 0.33, 97.3);
     Station zeroM2 = mixed;
     zeroM2.constants.amplitude[static_cast<std::size_t>(Constituent::M2)] = 0.0;
     Station paged;

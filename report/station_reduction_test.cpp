@@ -8,32 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "harbour_station.h"
 #include "printed_pages.h"
 #include "recording_trap.h"
 #include "station_columns.h"
 
 namespace estuvane {
 namespace {
-
-// H(M2) = 1, k(M2) = 100, H(S2) = 0.3, k(S2) = 130, K1 and O1 small; longitude 75 30 W.
-Station baseStation() {
-    Station station;
-    station.header.headerLine1 = "WORKED EXAMPLE HARBOUR                             075 30.0 W";
-    station.header.headerLine3 = "NOTE";
-    station.header.timeZone = 5.0;
-    station.header.unitLabel = "FEET";
-    const auto set = [&](Constituent c, double amplitude, double epochDegrees) {
-        station.constants.amplitude[static_cast<std::size_t>(c)] = amplitude;
-        station.constants.epoch[static_cast<std::size_t>(c)] = epochDegrees;
-    };
-    set(Constituent::M2, 1.0, 100.0);
-    set(Constituent::S2, 0.3, 130.0);
-    set(Constituent::N2, 0.2, 80.0);
-    set(Constituent::K1, 0.15, 200.0);
-    set(Constituent::O1, 0.1, 190.0);
-    set(Constituent::M4, 0.05, 30.0);
-    return station;
-}
 
 struct Row {
     std::string what;
@@ -70,7 +51,7 @@ TEST(StationReduction, FailedStepsAndTheValuesTheyReach) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StationReduction reduction;
-        reduction.station = baseStation();
+        reduction.station = harbourStation();
         row.change(reduction.station);
         const Station asRead = reduction.station;
         reduceStation(reduction);
@@ -120,7 +101,7 @@ TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
     // H(M2) = 0 and H(M4) = 0: ratio_m4 fails with 6 (0 / 0) before ratio_s2 fails
     // with 11, and the Greenwich intervals, which need both, take the 6.
     StationReduction reduction;
-    reduction.station = baseStation();
+    reduction.station = harbourStation();
     reduction.station.constants.amplitude[1] = 0.0;
     reduction.station.constants.amplitude[5] = 0.0;
     reduceStation(reduction);
@@ -133,7 +114,7 @@ TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
 
 TEST(StationReduction, ATimeZoneNotReadLeavesOutWhatDependsOnIt) {
     StationReduction reduction;
-    reduction.station = baseStation();
+    reduction.station = harbourStation();
     reduction.station.header.timeZone = 0.0;  // what the reader leaves
     reduction.headerErrors.timeZone = ErrorNumber::readPastEnd;
     reduceStation(reduction);

@@ -1,10 +1,14 @@
 #include "tide_forecast.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "prediction_station.h"
-#include "stages.h"
+#include "station_datums.h"
+#include "station_reduction.h"
 
 namespace estuvane {
 
@@ -14,12 +18,41 @@ namespace {
 constexpr double curveStepHoursPerMonth = 10.0 / 60.0;
 constexpr int monthDays = 30;
 
-// Counts the reduction steps that fail; their values are then not drawn.
-class FailureCount final : public ErrorTrap {
-  public:
-    void onRunError(ErrorNumber) override { ++failures; }
-    int failures = 0;
+// The empirical datums drawn, by the key of their row in the datums comparison. MHW
+// and MLW come shifted to the predicted MLLW; MLLW stands Z0 (a difference of heights)
+// below mean water level.
+struct EmpiricalLine {
+    std::string_view key;
+    std::string_view name;
+    bool belowMeanLevel = false;
 };
+constexpr std::array<EmpiricalLine, 3> empiricalLines{{
+    {"mhw", "MHW", false},
+    {"mlw", "MLW", false},
+    {"z0", "MLLW", true},
+}};
+
+// The empirical MHW, MLW and MLLW of the reductions, as the datums comparison gives
+// them beside the prediction's datums, above the predicted MLLW; one whose reduction
+// step (or a step it needs) fails is left out.
+void addEmpiricalDatums(const Station& station, const PredictedDatums& datums,
+                        std::vector<PlotDatum>& lines) {
+    StationReduction reduction;
+    reduction.station = station;
+    reduceStation(reduction);
+    reduction.prediction = datums;
+    const std::vector<DatumComparison> rows = compareDatums(reduction);
+    for (const EmpiricalLine& line : empiricalLines) {
+        const auto row = std::ranges::find(rows, line.key, &DatumComparison::key);
+        if (row == rows.end() || row->empirical.kind != ColumnValue::Kind::number) continue;
+        const double height = line.belowMeanLevel
+                                  ? -row->empirical.number - datums.mllwFromMeanLevel
+                                  : row->empirical.number;
+        if (std::isfinite(height)) {
+            lines.push_back({std::string(line.name), height, DatumSource::reductions});
+        }
+    }
+}
 
 }  // namespace
 
@@ -77,18 +110,7 @@ std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
         {"MLW", datums.mlw, DatumSource::prediction},
         {"MLLW", 0.0, DatumSource::prediction},
     };
-    Station reduced = station;
-    FailureCount trap;
-    // The stages up to Z0 give mean high and low water and MLLW below mean water level.
-    runReductionStages(reduced, trap, ReductionStage::ages, ReductionStage::lowWaterInequalities);
-    const ReductionResults& results = reduced.results;
-    const double mllw = datums.mllwFromMeanLevel;
-    if (trap.failures == 0 && std::isfinite(results.meanHighWater) &&
-        std::isfinite(results.meanLowWater) && std::isfinite(results.mwlMinusMllw)) {
-        plot.datums.push_back({"MHW", results.meanHighWater - mllw, DatumSource::reductions});
-        plot.datums.push_back({"MLW", results.meanLowWater - mllw, DatumSource::reductions});
-        plot.datums.push_back({"MLLW", -results.mwlMinusMllw - mllw, DatumSource::reductions});
-    }
+    addEmpiricalDatums(station, datums, plot.datums);
     plot.datums.push_back({"LAT", datums.lat, DatumSource::epochExtreme});
     plot.datums.push_back({"HAT", datums.hat, DatumSource::epochExtreme});
     return plot;

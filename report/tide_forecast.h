@@ -30,8 +30,8 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
 
 // The plot of a forecast: the curve every few minutes (10 for a month, coarser for
 // longer spans) through every high and low; the datums of the prediction; and the
-// empirical MHW, MLW and MLLW of the reductions of station (those whose steps succeed),
-// above the same predicted MLLW. Fails as forecastTides.
+// empirical MHW, MLW and MLLW of the reductions of station as compareDatums gives them
+// (those whose steps succeed), above the same predicted MLLW. Fails as forecastTides.
 std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
                                                 const TideForecast& forecast);
 
