@@ -12,6 +12,7 @@ Standard library only.
 
 from __future__ import annotations
 
+import contextlib
 import datetime
 import os
 import pathlib
@@ -20,14 +21,19 @@ import resource
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 from dataclasses import dataclass, field
+from typing import Iterator
 
 SCREEN_ROWS = 25
 SCREEN_COLUMNS = 80
 SEPARATOR = "-" * SCREEN_COLUMNS
+PAUSE_ROW = " " * 19 + "PRESS ANY KEY TO CONTINUE"  # row 25 of a screen held for a key
+PROMPT = "DATA FILE NAME ="  # the file prompt as a trimmed screen row shows it
+GOLDEN_DATE = "@DATE@"  # the report date in the golden printer copies of tests/data
 
 TESTS_DIR = pathlib.Path(__file__).resolve().parent
 FAKE_LP_DIR = TESTS_DIR / "fake-lp"
@@ -41,6 +47,45 @@ class CheckFailed(AssertionError):
 def check(condition: bool, message: str) -> None:
     if not condition:
         raise CheckFailed(message)
+
+
+def start_script(usage: str) -> tuple[str, pathlib.Path] | None:
+    """The start of every end-to-end script: core dumps kept out of the work tree, and
+    its two arguments BINARY SOURCE_DIR, the program as an absolute path and the source
+    tree resolved. None, with the usage on standard error, when they are not two."""
+    if len(sys.argv) != 3:
+        print(usage, file=sys.stderr)
+        return None
+    no_core_dumps()
+    return os.path.abspath(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
+
+
+def example_stations(source: pathlib.Path) -> list[pathlib.Path]:
+    """The sample station files of examples/, in the order of their names."""
+    return sorted((source / "examples").glob("*.txt"))
+
+
+@contextlib.contextmanager
+def scratch_directory(prefix: str = "estuvane-e2e-") -> Iterator[pathlib.Path]:
+    """An empty temporary directory, removed with all it holds at the end of the
+    with-block."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as directory:
+        yield pathlib.Path(directory)
+
+
+def run_command(
+    binary: str,
+    *arguments: str,
+    stdin: bytes = b"",
+    cwd: str | None = None,
+    env: dict[str, str] | None = None,
+    timeout: float = 60.0,
+) -> subprocess.CompletedProcess:
+    """The program run to its end with these arguments and the whole of stdin, its
+    standard output and error captured; with env None, in this script's environment.
+    Raises subprocess.TimeoutExpired when it runs past timeout seconds."""
+    return subprocess.run([binary, *arguments], input=stdin, capture_output=True, cwd=cwd,
+                          env=env, timeout=timeout)
 
 
 @dataclass
@@ -265,18 +310,26 @@ def measured_peak_kib(measure_file: str) -> int:
         return 0
 
 
-def sampled_peak_kib(pid: int, binary: str) -> int:
-    """VmHWM of the process once it runs the program (before its exec the figure is
-    this interpreter's)."""
+def peak_resident_kib(pid: int) -> int:
+    """VmHWM of the process, the peak of its resident memory in KiB; 0 when it is gone."""
     try:
-        if os.readlink(f"/proc/{pid}/exe") != os.path.realpath(binary):
-            return 0
         for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     except OSError:
         pass
     return 0
+
+
+def sampled_peak_kib(pid: int, binary: str) -> int:
+    """VmHWM of the process once it runs the program (before its exec the figure is
+    this interpreter's)."""
+    try:
+        if os.readlink(f"/proc/{pid}/exe") != os.path.realpath(binary):
+            return 0
+    except OSError:
+        return 0
+    return peak_resident_kib(pid)
 
 
 def answers(*items: str | bytes) -> bytes:
@@ -317,6 +370,20 @@ def today_dates() -> set[str]:
 
 
 TITLE_RE = re.compile(r"^ {19}ESTUVANE {15}(\d{4}/\d{2}/\d{2})$")
+
+
+def report_date(title: str) -> str:
+    """The date of a report's title line (row 1 of the screens, line 1 of the printed
+    copy); fails unless it is the line and the date is today's."""
+    match = TITLE_RE.match(title)
+    check(match is not None, f"title row is {title!r}")
+    check(match.group(1) in today_dates(), f"report date {match.group(1)} is not today")
+    return match.group(1)
+
+
+def golden_printer_copy(name: str, date: str) -> bytes:
+    """A golden printer copy of tests/data with the report date put in its place."""
+    return (DATA_DIR / name).read_bytes().replace(GOLDEN_DATE.encode(), date.encode())
 
 
 def split_printer_lines(job: bytes) -> list[bytes]:
@@ -364,6 +431,12 @@ class Suite:
         self.passed += 1
         note = f" ({result})" if isinstance(result, str) and result else ""
         print(f"ok   {case_name} [{time.monotonic() - started:.2f}s]{note}", flush=True)
+
+    def run_cases(self, namespace: dict, *args) -> None:
+        """Runs each function of namespace (a script's globals()) whose name begins with
+        case_, in the order of their names, under its name without the prefix."""
+        for name in sorted(n for n in namespace if n.startswith("case_")):
+            self.run(name[len("case_") :], namespace[name], *args)
 
     def finish(self) -> int:
         print(tail_report(self.passed, self.failed, self.skipped, self.name), flush=True)

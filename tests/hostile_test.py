@@ -31,21 +31,22 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e import (  # noqa: E402
+    PAUSE_ROW,
+    PROMPT,
     Run,
     Suite,
     Workspace,
     answers,
     check,
-    no_core_dumps,
+    peak_resident_kib,
     run_program,
     split_printer_lines,
+    start_script,
 )
 
 MEMORY_LIMIT_KIB = 16 * 1024
 SANITIZED = os.environ.get("ESTUVANE_E2E_SANITIZED", "0") == "1"
 TIME_FACTOR = 10.0 if SANITIZED else 1.0
-PAUSE_ROW = " " * 19 + "PRESS ANY KEY TO CONTINUE"
-PROMPT = "DATA FILE NAME ="
 BIG_FILE_BYTES = 200 * 1000 * 1000
 
 BINARY = ""
@@ -352,16 +353,6 @@ def process_gone(pid: int) -> bool:
     return state in ("Z", "X")
 
 
-def peak_of(pid: int) -> int:
-    try:
-        for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    except FileNotFoundError:
-        pass
-    return 0
-
-
 def run_in_terminal(case: Case):
     if shutil.which("tmux") is None:
         return "skip"
@@ -378,10 +369,10 @@ def run_in_terminal(case: Case):
             check(wait_until(lambda: pid_file.exists() and pid_file.read_text().strip() != "", bound),
                   "the program never started")
             pid = int(pid_file.read_text())
-            check(wait_until(lambda: "DATA FILE NAME =" in tmux(socket, "capture-pane", "-p", "-t", "hup",
-                                                                check_status=False), bound),
+            check(wait_until(lambda: PROMPT in tmux(socket, "capture-pane", "-p", "-t", "hup",
+                                                    check_status=False), bound),
                   "no file-name prompt in the terminal")
-            kib = peak_of(pid)
+            kib = peak_resident_kib(pid)
             tmux(socket, "kill-session", "-t", "hup", check_status=False)
             started = time.monotonic()
             gone = wait_until(lambda: process_gone(pid), 3.0 * TIME_FACTOR)
@@ -395,12 +386,10 @@ def run_in_terminal(case: Case):
 
 def main() -> int:
     global BINARY, SOURCE
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
+    arguments = start_script(__doc__)
+    if arguments is None:
         return 2
-    BINARY = os.path.abspath(sys.argv[1])
-    SOURCE = pathlib.Path(sys.argv[2]).resolve()
-    no_core_dumps()
+    BINARY, SOURCE = arguments
     suite = Suite("hostile")
     for case in CASES:
         suite.run(case.name, run_in_terminal if case.in_terminal else run_piped, case)

@@ -23,27 +23,27 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (  # noqa: E402
     DATA_DIR,
     FAKE_LP_DIR,
-    TITLE_RE,
+    PAUSE_ROW,
+    PROMPT,
     Suite,
     Workspace,
     answers,
     base_environment,
     check,
-    no_core_dumps,
+    example_stations,
+    golden_printer_copy,
+    report_date,
     run_program,
     split_printer_lines,
-    today_dates,
+    start_script,
 )
 
 BINARY = ""
 SOURCE = pathlib.Path()
-PAUSE_ROW = " " * 19 + "PRESS ANY KEY TO CONTINUE"
-PROMPT = "DATA FILE NAME ="  # the prompt as a trimmed screen row shows it
 PRINT_PROMPT = "PRINT RESULTS (Y/N) ?"
 FORM_FEED_LINE = b"\x0c"
 PAGE_ONE_LINES = 24
 PAGE_TWO_LINES = 17
-GOLDEN_DATE = "@DATE@"
 
 
 def example(name: str) -> str:
@@ -75,18 +75,6 @@ def page_one_screen(run_result, start: int = 0) -> int:
         if rows[4].startswith("PHASE    AGE = ") and rows[24] == PAUSE_ROW:
             return i
     return -1
-
-
-def report_date_of(run_result) -> str:
-    title = run_result.screens[0][0]
-    match = TITLE_RE.match(title)
-    check(match is not None, f"title row is {title!r}")
-    check(match.group(1) in today_dates(), f"report date {match.group(1)} is not today")
-    return match.group(1)
-
-
-def golden_bytes(name: str, date: str) -> bytes:
-    return (DATA_DIR / name).read_bytes().replace(GOLDEN_DATE.encode(), date.encode())
 
 
 def check_job_shape(job: bytes, what: str) -> list[bytes]:
@@ -157,8 +145,8 @@ def case_golden_station() -> None:
             jobs = r.jobs()
             check(len(jobs) == 1, f"{label}: {len(jobs)} print jobs, expected 1")
             check(r.job_args(1) == ["-s"], f"{label}: lp called with {r.job_args(1)}")
-            date = report_date_of(r)
-            expected = golden_bytes("thebattery.printer", date)
+            date = report_date(r.screens[0][0])
+            expected = golden_printer_copy("thebattery.printer", date)
             if jobs[0] != expected:
                 got = jobs[0].split(b"\r\n")
                 want = expected.split(b"\r\n")
@@ -171,7 +159,7 @@ def case_golden_station() -> None:
 def case_every_example() -> None:
     """Every sample station: a whole, well-formed job whose lines are the screen's."""
     with Workspace() as ws:
-        names = sorted(p.name for p in (SOURCE / "examples").glob("*.txt"))
+        names = [p.name for p in example_stations(SOURCE)]
         check(len(names) >= 2, "no sample stations found")
         for name in names:
             r = run(ws, example(name), "y", "", "", "")
@@ -549,18 +537,13 @@ def case_predict_adds_page_three() -> None:
 
 def main() -> int:
     global BINARY, SOURCE
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
+    arguments = start_script(__doc__)
+    if arguments is None:
         return 2
-    BINARY = os.path.abspath(sys.argv[1])
-    SOURCE = pathlib.Path(sys.argv[2]).resolve()
-    no_core_dumps()
+    BINARY, SOURCE = arguments
     check(FAKE_LP_DIR.joinpath("lp").exists(), "the fake lp is missing")
     suite = Suite("pipe")
-    for name, function in sorted(
-        ((n, f) for n, f in globals().items() if n.startswith("case_")), key=lambda item: item[0]
-    ):
-        suite.run(name[len("case_") :], function)
+    suite.run_cases(globals())
     return suite.finish()
 
 

@@ -18,20 +18,22 @@ import pathlib
 import re
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e import (  # noqa: E402
-    DATA_DIR,
-    TITLE_RE,
     Suite,
+    TITLE_RE,
     base_environment,
     check,
-    no_core_dumps,
+    example_stations,
+    golden_printer_copy,
+    report_date,
+    run_command,
+    scratch_directory,
     split_printer_lines,
-    today_dates,
+    start_script,
 )
 
 BINARY = ""
@@ -80,14 +82,7 @@ PAGE_VALUES = [
 
 
 def reduce(*args, stdin: bytes = b"", cwd: str | None = None) -> subprocess.CompletedProcess:
-    return subprocess.run(
-        [BINARY, "reduce", *args],
-        input=stdin,
-        capture_output=True,
-        env=base_environment(),
-        cwd=cwd,
-        timeout=60,
-    )
+    return run_command(BINARY, "reduce", *args, stdin=stdin, cwd=cwd, env=base_environment())
 
 
 def csv_rows(output: bytes) -> list[dict[str, str]]:
@@ -178,7 +173,7 @@ SOUND = {"M2": (2.0, 100.0), "S2": (0.4, 130.0), "N2": (0.5, 80.0), "K1": (0.3, 
 def case_every_example_equals_its_pages() -> None:
     """Each example's CSV and JSON values are those its printed pages show, and the JSON
     numbers are the CSV's to the bit."""
-    files = sorted(str(p) for p in (SOURCE / "examples").glob("*.txt"))
+    files = [str(p) for p in example_stations(SOURCE)]
     check(len(files) >= 8, "the examples are missing")
     text = reduce("--format", "text", *files)
     check(text.returncode == 0, f"text: status {text.returncode}: {text.stderr!r}")
@@ -215,17 +210,15 @@ def case_text_is_the_printer_copy() -> None:
     """The text format is byte for byte the interactive program's printed copy."""
     run = reduce("--format", "text", str(SOURCE / "examples" / "thebattery.txt"))
     check(run.returncode == 0, f"status {run.returncode}")
-    date = TITLE_RE.match(run.stdout.split(b"\r\n")[0].decode()).group(1)
-    check(date in today_dates(), f"report date {date}")
-    golden = (DATA_DIR / "thebattery.printer").read_bytes().replace(b"@DATE@", date.encode())
+    date = report_date(run.stdout.split(b"\r\n")[0].decode())
+    golden = golden_printer_copy("thebattery.printer", date)
     check(run.stdout == golden, "the text output differs from the golden printer copy")
 
 
 def case_failures_in_one_run() -> None:
     """A station with H(M2) = 0, a missing file, a directory and a hostile file among
     sound ones: each gets the right error columns, the others are as when run alone."""
-    with tempfile.TemporaryDirectory() as work:
-        root = pathlib.Path(work)
+    with scratch_directory() as root:
         sound = root / "sound.txt"
         sound.write_bytes(station_file("SOUND HARBOUR", SOUND))
         no_m2 = root / "no-m2.txt"
@@ -286,8 +279,7 @@ def case_failures_in_one_run() -> None:
 def case_warnings_of_the_check() -> None:
     """The warnings column holds what `estuvane check` says of the same file, one a line;
     warnings alone do not fail a station."""
-    with tempfile.TemporaryDirectory() as work:
-        root = pathlib.Path(work)
+    with scratch_directory() as root:
         metres = root / "metres.txt"
         metres.write_bytes(station_file("METRES HARBOUR", SOUND, unit="METRES"))
         sound = root / "sound.txt"
@@ -297,8 +289,7 @@ def case_warnings_of_the_check() -> None:
         rows = csv_rows(run.stdout)
         check(rows[1]["warnings"] == "", f"a sound station warned: {rows[1]['warnings']!r}")
         check(rows[0]["unit"] == "FEET", "METRES is not METRIC: the unit is FEET")
-        checked = subprocess.run([BINARY, "check", str(metres)], capture_output=True,
-                                 env=base_environment(), timeout=60)
+        checked = run_command(BINARY, "check", str(metres), env=base_environment())
         for warning in rows[0]["warnings"].split("\n"):
             check(warning != "" and warning.encode() in checked.stdout,
                   f"warning {warning!r} is not what check says:\n{checked.stdout.decode()}")
@@ -310,8 +301,7 @@ def case_warnings_of_the_check() -> None:
 def case_names_with_commas_quotes_and_odd_bytes() -> None:
     """Station names with commas, quotes and bytes beyond ASCII read back exactly with
     the csv module; every JSON line parses (an odd byte becomes U+FFFD there)."""
-    with tempfile.TemporaryDirectory() as work:
-        root = pathlib.Path(work)
+    with scratch_directory() as root:
         names = ['"PORT, WITH, COMMAS"', 'THE "OLD" PIER', "CAF\xe9 QUAY"]
         shown = ["PORT, WITH, COMMAS", 'THE "OLD" PIER', "CAF\xe9 QUAY"]
         files = []
@@ -333,8 +323,7 @@ def case_names_with_commas_quotes_and_odd_bytes() -> None:
 def case_order_and_standard_input() -> None:
     """Rows come in the order of the arguments whatever the parallelism; "-" is
     standard input."""
-    with tempfile.TemporaryDirectory() as work:
-        root = pathlib.Path(work)
+    with scratch_directory() as root:
         files = []
         for index in range(300):
             path = root / f"s{index:03d}.txt"
@@ -360,14 +349,13 @@ def case_order_and_standard_input() -> None:
 def case_output_file_whole_or_nothing() -> None:
     """--output writes the whole result in place of standard output, leaves no
     temporary file, and writes nothing where the file cannot be."""
-    with tempfile.TemporaryDirectory() as work:
-        root = pathlib.Path(work)
+    with scratch_directory() as root:
         station = str(SOURCE / "examples" / "seattle.txt")
         target = root / "out.json"
-        run = reduce("--format", "json", "--output", str(target), station, "missing.txt", cwd=work)
+        run = reduce("--format", "json", "--output", str(target), station, "missing.txt", cwd=str(root))
         check(run.returncode == 1 and run.stdout == b"", f"status {run.returncode}")
         check(target.read_bytes() == reduce("--format", "json", station, "missing.txt",
-                                            cwd=work).stdout, "the file differs from the output")
+                                            cwd=str(root)).stdout, "the file differs from the output")
         check(sorted(p.name for p in root.iterdir()) == ["out.json"], "a temporary file was left")
         bad = reduce("--output", str(root / "none" / "out.csv"), station)
         check(bad.returncode == 2 and bad.stdout == b"", f"unwritable: status {bad.returncode}")
@@ -388,8 +376,7 @@ def case_usage_errors() -> None:
         check(run.stdout == b"" and run.stderr.count(b"\n") == 1, f"{args}: {run.stderr!r}")
     helped = reduce("--help")
     check(helped.returncode == 0 and b"--format" in helped.stdout, "reduce --help")
-    listed = subprocess.run([BINARY, "--help"], capture_output=True, env=base_environment(),
-                            timeout=60).stdout.decode().splitlines()
+    listed = run_command(BINARY, "--help", env=base_environment()).stdout.decode().splitlines()
     rows = [i for i, line in enumerate(listed) if line.startswith("  reduce ")]
     # A line that runs on continues indented under the summaries' column.
     check(len(rows) == 1 and not listed[rows[0] + 1].startswith(" " * 24),
@@ -398,17 +385,12 @@ def case_usage_errors() -> None:
 
 def main() -> int:
     global BINARY, SOURCE
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
+    arguments = start_script(__doc__)
+    if arguments is None:
         return 2
-    BINARY = os.path.abspath(sys.argv[1])
-    SOURCE = pathlib.Path(sys.argv[2]).resolve()
-    no_core_dumps()
+    BINARY, SOURCE = arguments
     suite = Suite("reduce")
-    for name, function in sorted(
-        ((n, f) for n, f in globals().items() if n.startswith("case_")), key=lambda item: item[0]
-    ):
-        suite.run(name[len("case_") :], function)
+    suite.run_cases(globals())
     return suite.finish()
 
 

@@ -14,9 +14,16 @@ import pathlib
 import re
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2e import (  # noqa: E402
+    example_stations,
+    run_command,
+    scratch_directory,
+    start_script,
+)
 
 BINARY = ""
 SOURCE = pathlib.Path()
@@ -67,18 +74,13 @@ WARNING_LINE = re.compile(r"^    (.+?):(\d+)(?::(\d+))?: (.+)$")
 
 
 def run(*arguments: str, stdin: bytes = b"", cwd: str | None = None) -> subprocess.CompletedProcess:
-    """The program with these arguments, its standard input given, its output captured."""
-    return subprocess.run([BINARY, *arguments], input=stdin, capture_output=True, timeout=30,
-                          cwd=cwd)
+    return run_command(BINARY, *arguments, stdin=stdin, cwd=cwd, timeout=30)
 
 
 def check(condition: bool, message: str) -> None:
+    """Notes a failure and goes on, so that one run lists every fault of the commands."""
     if not condition:
         FAILURES.append(message)
-
-
-def examples() -> list[pathlib.Path]:
-    return sorted((SOURCE / "examples").glob("*.txt"))
 
 
 def warnings_of(output: str) -> list[tuple[str, int, int, str]]:
@@ -91,9 +93,9 @@ def warnings_of(output: str) -> list[tuple[str, int, int, str]]:
 
 
 def test_check(work: pathlib.Path) -> None:
-    result = run("check", *map(str, examples()))
+    result = run("check", *map(str, example_stations(SOURCE)))
     check(result.returncode == 0, f"check of the examples: status {result.returncode}\n{result.stdout.decode()}")
-    check(result.stdout.decode().count("  warnings: 0\n") == len(examples()),
+    check(result.stdout.decode().count("  warnings: 0\n") == len(example_stations(SOURCE)),
           "check of the examples: every example clean")
 
     # The three silent errors of a first file written from the manual page alone.
@@ -112,7 +114,7 @@ def test_check(work: pathlib.Path) -> None:
     check("heights in FEET" in out, "check shows the unit the reader takes")
 
     # A file that cannot be read: status 2, the others still checked, in order.
-    result = run("check", str(work / "missing.txt"), str(bad), str(examples()[0]))
+    result = run("check", str(work / "missing.txt"), str(bad), str(example_stations(SOURCE)[0]))
     check(result.returncode == 2, f"check with a missing file: status {result.returncode}")
     check(b"missing.txt: cannot be read (error 53: " in result.stderr,
           f"check with a missing file: {result.stderr!r}")
@@ -159,9 +161,9 @@ def phases(station: dict, name: str, zone_phase: float) -> dict:
 def pages(station_file: pathlib.Path) -> bytes:
     """Both report pages of the interactive program, as plain text through a pipe, for the
     file under one name (the screens show the name typed)."""
-    with tempfile.TemporaryDirectory() as directory:
-        (pathlib.Path(directory) / "station.txt").write_bytes(station_file.read_bytes())
-        result = run(stdin=b"station.txt\nN\n\n\n", cwd=directory)
+    with scratch_directory() as directory:
+        (directory / "station.txt").write_bytes(station_file.read_bytes())
+        result = run(stdin=b"station.txt\nN\n\n\n", cwd=str(directory))
     return result.stdout
 
 
@@ -174,7 +176,7 @@ def test_round_trips(work: pathlib.Path) -> None:
     """Every example written as CO-OPS JSON and as tables in each phase convention imports
     back to a file whose report is the example's, byte for byte."""
     import json
-    for example in examples():
+    for example in example_stations(SOURCE):
         station = read_station(example)
         expected = pages(example)
         coops_names = {"RHO1": "RHO", "LDA2": "LAM2"}
@@ -317,10 +319,11 @@ def test_refused_imports(work: pathlib.Path) -> None:
 
 def main() -> int:
     global BINARY, SOURCE
-    BINARY = os.path.abspath(sys.argv[1])
-    SOURCE = pathlib.Path(sys.argv[2])
-    with tempfile.TemporaryDirectory() as directory:
-        work = pathlib.Path(directory)
+    arguments = start_script(__doc__)
+    if arguments is None:
+        return 2
+    BINARY, SOURCE = arguments
+    with scratch_directory() as work:
         test_check(work)
         test_round_trips(work)
         test_refused_imports(work)

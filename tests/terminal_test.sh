@@ -92,6 +92,18 @@ pipe_page_one() {
     awk -v want=3 'BEGIN { n = 0 } /^-+$/ && length($0) == 80 { n++; next } n == want - 1 { print }'
 }
 
+# expect_page_one SESSION ROWS WHAT: rows 1 to ROWS of the terminal are those of page one
+# in the plain-text form; if not, WHAT fails, with the first lines of the difference.
+expect_page_one() {
+  local expected got
+  expected=$(pipe_page_one | head -"$2")
+  got=$(screen "$1" | head -"$2")
+  if [[ "$got" != "$expected" ]]; then
+    fail "$3"
+    diff <(echo "$expected") <(echo "$got") | head -20
+  fi
+}
+
 # after_exit SESSION: the program has ended; the terminal must be as before it ran
 # and typing must echo at the shell's prompt.
 after_exit() {
@@ -165,13 +177,7 @@ case_dialogue_and_pages() {
   wait_for "$s" 5 row_is "$s" 25 "$pause_row" || { fail "no pause after page one"; return 1; }
   [[ "$(row "$s" 1)" =~ $title_re ]] || fail "page one row 1 is '$(row "$s" 1)'"
   row_starts "$s" 5 "PHASE    AGE = " || fail "page one row 5 is '$(row "$s" 5)'"
-  local expected got
-  expected=$(pipe_page_one)
-  got=$(screen "$s")
-  if [[ "$got" != "$expected" ]]; then
-    fail "page one in the terminal differs from the plain-text screen"
-    diff <(echo "$expected") <(echo "$got") | head -20
-  fi
+  expect_page_one "$s" 25 "page one in the terminal differs from the plain-text screen"
 
   # F1 sends several bytes; it must end this pause only.
   t send-keys -t "$s" F1
@@ -255,13 +261,7 @@ case_print_failure_on_the_screen() {
   mkdir -p "$work/empty-bin"
   tty_path="$work/empty-bin" start "$s" xterm || return 1
   first_pause "$s" Y 25 || return 1
-  local expected got
-  expected=$(pipe_page_one)
-  got=$(screen "$s")
-  if [[ "$got" != "$expected" ]]; then
-    fail "page one with a failing printer differs from page one without printing"
-    diff <(echo "$expected") <(echo "$got") | head -20
-  fi
+  expect_page_one "$s" 25 "page one with a failing printer differs from page one without printing"
   t send-keys -t "$s" Space
   wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
   [[ "$(row "$s" 1)" =~ $title_re ]] || fail "page two row 1 is '$(row "$s" 1)'"
@@ -310,13 +310,7 @@ case_eighty_by_twenty_four() {
   local s=common-size
   start "$s" xterm 80 24 || return 1
   first_pause "$s" N 24 || return 1
-  local expected got
-  expected=$(pipe_page_one | head -23)
-  got=$(screen "$s" | head -23)
-  if [[ "$got" != "$expected" ]]; then
-    fail "page one at 80 x 24 differs from rows 1 to 23 of the plain-text screen"
-    diff <(echo "$expected") <(echo "$got") | head -20
-  fi
+  expect_page_one "$s" 23 "page one at 80 x 24 differs from rows 1 to 23 of the plain-text screen"
   t send-keys -t "$s" Space
   wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
   row_starts "$s" 17 "HIGH WATER FULL AND CHANGE" || fail "page two row 17 is '$(row "$s" 17)'"

@@ -22,14 +22,20 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ElementTree
 import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import Suite, check, no_core_dumps  # noqa: E402
+from e2e import (  # noqa: E402
+    Suite,
+    check,
+    example_stations,
+    run_command,
+    scratch_directory,
+    start_script,
+)
 
 BINARY = ""
 SOURCE = pathlib.Path()
@@ -40,13 +46,8 @@ MARKER_TITLE = re.compile(
 DATUM_TITLE = re.compile(r"^(empirical )?([A-Z]+) (-?\d+\.\d{3}) (ft|m)(, (above|below) the plot)?$")
 
 
-def examples() -> list[pathlib.Path]:
-    return sorted((SOURCE / "examples").glob("*.txt"))
-
-
 def run(*arguments: str, cwd: str | None = None, stdin: bytes = b"") -> subprocess.CompletedProcess:
-    return subprocess.run([BINARY, *arguments], input=stdin, capture_output=True, timeout=60,
-                          cwd=cwd)
+    return run_command(BINARY, *arguments, stdin=stdin, cwd=cwd)
 
 
 def tide_rows(station: pathlib.Path, *extra: str) -> list[dict[str, str]]:
@@ -173,7 +174,7 @@ def marker_point(path: ElementTree.Element) -> tuple[float, float]:
 
 def case_every_example_renders(work: pathlib.Path) -> str:
     sizes = []
-    for station in examples():
+    for station in example_stations(SOURCE):
         svg_path, root = plot_of(station, work)
         check_self_contained(root, svg_path.name)
         check_rendering(svg_path, work)
@@ -182,7 +183,7 @@ def case_every_example_renders(work: pathlib.Path) -> str:
 
 
 def case_plotted_tides_are_the_table(work: pathlib.Path) -> None:
-    for station in examples():
+    for station in example_stations(SOURCE):
         _, root = plot_of(station, work)
         rows = tide_rows(station)
         markers = titles(root, "path", "high", "low")
@@ -220,7 +221,7 @@ def case_datum_lines_are_the_datums(work: pathlib.Path) -> str:
     them (MHW and MLW by the same shift, MLLW at Z0 below mean water level)."""
     compared = 0
     with_datums = False
-    for station in examples():
+    for station in example_stations(SOURCE):
         _, root = plot_of(station, work)
         offset, slope = fitted_height_axis(root)
         lines: dict[str, float] = {}
@@ -360,20 +361,16 @@ def case_station_failures(work: pathlib.Path) -> None:
 
 def main() -> int:
     global BINARY, SOURCE
-    BINARY, SOURCE = os.path.abspath(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
-    no_core_dumps()
+    arguments = start_script(__doc__)
+    if arguments is None:
+        return 2
+    BINARY, SOURCE = arguments
     if shutil.which("rsvg-convert") is None:
         print("rsvg-convert is not installed (Debian package librsvg2-bin)")
         return 1
     suite = Suite("tide_test")
-    with tempfile.TemporaryDirectory(prefix="estuvane-tides-") as directory:
-        work = pathlib.Path(directory)
-        suite.run("every example renders", case_every_example_renders, work)
-        suite.run("plotted tides are the table", case_plotted_tides_are_the_table, work)
-        suite.run("datum lines are the datums", case_datum_lines_are_the_datums, work)
-        suite.run("formats agree", case_formats_agree, work)
-        suite.run("bad spans write nothing", case_bad_spans_write_nothing, work)
-        suite.run("station failures", case_station_failures, work)
+    with scratch_directory("estuvane-tides-") as work:
+        suite.run_cases(globals(), work)
     return suite.finish()
 
 
