@@ -1,6 +1,5 @@
 #include "datums_command.h"
 
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +14,6 @@
 
 namespace estuvane {
 namespace {
-
-constexpr std::string_view standardInputName = "-";
 
 struct DatumsOptions {
     int firstYear = defaultEpochFirstYear;
@@ -62,17 +59,9 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
                     << ")\n";
         return exitUsage;
     }
-    // Standard input is read once, for the first "-"; a later "-" finds it at its end.
     std::string standardInput;
-    std::vector<std::string_view> inputs(options.files.size());
-    bool standardInputTaken = false;
-    for (std::size_t index = 0; index < options.files.size(); ++index) {
-        if (options.files[index] != standardInputName || standardInputTaken) continue;
-        standardInput.assign(std::istreambuf_iterator<char>(streams.in),
-                             std::istreambuf_iterator<char>());
-        inputs[index] = standardInput;
-        standardInputTaken = true;
-    }
+    const std::vector<std::string_view> inputs =
+        standardInputViews(options.files, streams.in, standardInput);
 
     const bool text = options.format == "text";
     const bool json = options.format == "json";
@@ -110,8 +99,7 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
     streams.out.flush();
     const bool written = static_cast<bool>(streams.out);
     if (!written) streams.err << "estuvane datums: cannot write to standard output\n";
-    streams.err << stations << (stations == 1 ? " station, " : " stations, ") << failed
-                << " failed\n";
+    writeBatchSummary(streams.err, stations, failed);
     return failed == 0 && written ? exitSuccess : exitSomeFailed;
 }
 

@@ -124,20 +124,11 @@ TEST(RunProgram, ThePrintingAnswerChoosesThePrinterOrTheNullDevice) {
     }
 }
 
-std::size_t countLines(std::string_view bytes) {
-    std::size_t count = 0;
-    for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos;
-         at = bytes.find("\r\n", at + 2)) {
-        ++count;
-    }
-    return count;
-}
-
 TEST(RunProgram, OneStationIsOnePrintJobOfBothPagesAndTheFormFeed) {
     ProgramRun run({sample("thebattery.txt"), "Y", "", ""});
     ASSERT_EQ(run.devices.log.jobs.size(), 1u);
     const PrintJob& job = run.devices.log.jobs[0];
-    EXPECT_EQ(countLines(job.bytes), 24u + 17u + 1u);
+    EXPECT_EQ(crLfCount(job.bytes), 24u + 17u + 1u);
     EXPECT_TRUE(job.bytes.starts_with(titleLine + "\r\n"));
     EXPECT_TRUE(job.bytes.ends_with("\f\r\n"));
     EXPECT_NE(job.bytes.find("THE BATTERY, NEW YORK HARBOR"), std::string::npos);
@@ -171,7 +162,7 @@ TEST(RunProgram, PageThreeFollowsPageTwoAndLeavesBothAsTheyAre) {
         EXPECT_NE(pageThree.find("DATUMS BY PREDICTION OVER 1983-2001, FEET ABOVE PREDICTED MLLW"),
                   std::string::npos);
         EXPECT_TRUE(pageThree.ends_with("\f\r\n"));
-        EXPECT_LE(countLines(pageThree), 25u);
+        EXPECT_LE(crLfCount(pageThree), 25u);
 
         // Start-up, the print question, page one, page two, page three, the next name.
         ASSERT_EQ(predicted.console.shownScreens().size(), plain.console.shownScreens().size() + 1);

@@ -25,8 +25,6 @@
 namespace estuvane {
 namespace {
 
-constexpr std::string_view standardInputName = "-";
-
 struct ReduceOptions {
     std::string format = "csv";
     std::string outputPath;
@@ -184,19 +182,9 @@ std::string failureLine(const std::string& fileName, const std::vector<StepFailu
 }
 
 int runReduce(const ReduceOptions& options, CommandStreams& streams) {
-    // Standard input is read once, for the first "-"; a later "-" finds it at its end.
     std::string standardInput;
-    std::vector<std::string_view> inputs(options.files.size());
-    bool standardInputTaken = false;
-    for (std::size_t index = 0; index < options.files.size(); ++index) {
-        if (options.files[index] != standardInputName) continue;
-        if (!standardInputTaken) {
-            standardInput.assign(std::istreambuf_iterator<char>(streams.in),
-                                 std::istreambuf_iterator<char>());
-            inputs[index] = standardInput;
-            standardInputTaken = true;
-        }
-    }
+    const std::vector<std::string_view> inputs =
+        standardInputViews(options.files, streams.in, standardInput);
 
     std::optional<AtomicFile> outputFile;
     if (!options.outputPath.empty()) {
@@ -264,12 +252,27 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
         written = static_cast<bool>(out);
         if (!written) streams.err << "estuvane: reduce: cannot write to standard output\n";
     }
-    streams.err << stations << (stations == 1 ? " station, " : " stations, ") << failed
-                << " failed\n";
+    writeBatchSummary(streams.err, stations, failed);
     return failed == 0 && written ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace
+
+std::vector<std::string_view> standardInputViews(const std::vector<std::string>& files,
+                                                 std::istream& in, std::string& standardInput) {
+    std::vector<std::string_view> inputs(files.size());
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (files[index] != standardInputName) continue;
+        standardInput.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        inputs[index] = standardInput;
+        break;
+    }
+    return inputs;
+}
+
+void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed) {
+    err << stations << (stations == 1 ? " station, " : " stations, ") << failed << " failed\n";
+}
 
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {
     StationReduction reduction;

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <CLI/App.hpp>
+#include <cstddef>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command.h"
 #include "station_reduction.h"
@@ -19,5 +23,17 @@ CommandAction defineReduceCommand(CLI::App& command);
 // warnings of `estuvane check` on it. A file that cannot be opened gives its open error
 // and nothing else.
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput);
+
+// The name of standard input among the station files of a batch command.
+inline constexpr std::string_view standardInputName = "-";
+
+// What each of files reads as standard input: all of `in`, read once, for the first "-";
+// nothing for a later "-" (which finds standard input at its end) and for every other
+// name. The views point into standardInput, which must outlive them.
+std::vector<std::string_view> standardInputViews(const std::vector<std::string>& files,
+                                                 std::istream& in, std::string& standardInput);
+
+// The last line of a batch command, on standard error: "8 stations, 1 failed".
+void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed);
 
 }  // namespace estuvane

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "capturing_devices.h"
 #include "command_line.h"
 #include "command_runner.h"
 #include "station_csv.h"
@@ -84,18 +87,40 @@ TEST(ReduceCommand, StandardInputIsTheFileNamedDash) {
     EXPECT_EQ(csvRowOf(fromInput), csvRowOf(fromFile));
 }
 
+// Standard input is read once, for the first "-" only, and not at all without one (it
+// may be a terminal that would wait for the user).
+TEST(ReduceCommand, StandardInputIsReadForTheFirstDashOnly) {
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<std::string> expected;  // what each file reads as standard input
+        std::string leftUnread;
+    };
+    const std::vector<Case> cases{
+        {{"a.txt", "-", "b.txt", "-"}, {"", "M2 1.0", "", ""}, ""},
+        {{"-"}, {"M2 1.0"}, ""},
+        {{"a.txt", "b.txt"}, {"", ""}, "M2 1.0"},
+        {{}, {}, "M2 1.0"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.files.size());
+        std::istringstream in("M2 1.0");
+        std::string standardInput;
+        const std::vector<std::string_view> views =
+            standardInputViews(row.files, in, standardInput);
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), row.expected);
+        const std::string rest{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+        EXPECT_EQ(rest, row.leftUnread);
+    }
+}
+
 TEST(ReduceCommand, TextIsBothPrintedPagesPerStation) {
     const Outcome outcome = run({"reduce", "--format", "text", examples + "thebattery.txt",
                                  "missing.txt", examples + "eastport.txt"});
     EXPECT_EQ(outcome.status, exitSomeFailed);
     EXPECT_EQ(outcome.err, "estuvane: missing.txt: open:53\n3 stations, 1 failed\n");
     // Two stations, each 24 + 17 lines and the form feed line, all ending in CR LF.
-    std::size_t lines = 0;
-    for (std::size_t at = outcome.out.find("\r\n"); at != std::string::npos;
-         at = outcome.out.find("\r\n", at + 2)) {
-        ++lines;
-    }
-    EXPECT_EQ(lines, 2U * (24 + 17 + 1));
+    EXPECT_EQ(crLfCount(outcome.out), 2U * (24 + 17 + 1));
     EXPECT_EQ(outcome.out.find('\f'), outcome.out.find("\f\r\n"));
     EXPECT_TRUE(outcome.out.ends_with("\f\r\n"));
     EXPECT_NE(outcome.out.find("EASTPORT"), std::string::npos);

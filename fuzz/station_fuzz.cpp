@@ -11,20 +11,6 @@
 #include "screen.h"
 #include "station_file.h"
 
-namespace {
-
-std::size_t countLineEnds(std::string_view text) {
-    std::size_t count = 0;
-    // Each pass moves past one CR LF: at most text.size() / 2 passes.
-    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
-         at = text.find("\r\n", at + 2)) {
-        ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace estuvane;
     Station station;
@@ -53,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Header texts can hold CR LF of their own (a quoted item keeps them): each such
     // pair adds one line end to every page that shows the text.
     const std::size_t embedded =
-        2 * countLineEnds(station.header.headerLine1) + countLineEnds(station.header.headerLine3);
-    fuzz::require(countLineEnds(devices.log.bytes) == 24 + 17 + 1 + embedded,
+        2 * crLfCount(station.header.headerLine1) + crLfCount(station.header.headerLine3);
+    fuzz::require(crLfCount(devices.log.bytes) == 24 + 17 + 1 + embedded,
                   "page one 24 lines, page two 17 and the form feed line");
     fuzz::require(devices.log.bytes.ends_with("\f\r\n"), "the copy ends with the form feed line");
     return 0;

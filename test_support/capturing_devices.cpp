@@ -47,4 +47,14 @@ std::string printerBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+std::size_t crLfCount(std::string_view bytes) {
+    std::size_t count = 0;
+    // Each pass moves past one CR LF: at most bytes.size() / 2 passes.
+    for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos;
+         at = bytes.find("\r\n", at + 2)) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace estuvane

@@ -48,4 +48,7 @@ class CapturingDevices final : public DeviceTable {
 // The lines, each followed by CR LF: what the printer channel sends for them.
 std::string printerBytes(const std::vector<std::string>& lines);
 
+// How many CR LF pairs the bytes hold (in a printer job, its lines).
+std::size_t crLfCount(std::string_view bytes);
+
 }  // namespace estuvane
