@@ -149,6 +149,15 @@ class TerminalChild {
     bool ended_ = false;
 };
 
+// The terminal as the program found it: canonical input with echo, and the alternate
+// screen left, as a shell expects.
+void expectTerminalGivenBack(const TerminalChild& child) {
+    const termios restored = child.modes();
+    EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ICANON), 0u);
+    EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ECHO), 0u);
+    EXPECT_NE(child.output.find("\x1b[?1049l"), std::string::npos);
+}
+
 void report(int descriptor, const std::string& text) {
     if (::write(descriptor, text.data(), text.size()) < 0) std::_Exit(9);
 }
@@ -395,11 +404,7 @@ TEST(TerminalConsole, TheTerminalIsRestoredOnEveryWayOut) {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
-        const termios restored = child.modes();
-        EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ICANON), 0u);
-        EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ECHO), 0u);
-        // The alternate screen is left, as a shell expects.
-        EXPECT_NE(child.output.find("\x1b[?1049l"), std::string::npos);
+        expectTerminalGivenBack(child);
     }
 }
 
@@ -440,10 +445,7 @@ TEST(TerminalConsole, ASignalInTheMiddleOfADrawRestoresTheTerminal) {
         ASSERT_NE(status, -1) << "the program did not end";
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGTERM);
-        const termios restored = child.modes();
-        EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ICANON), 0u);
-        EXPECT_NE(restored.c_lflag & static_cast<tcflag_t>(ECHO), 0u);
-        EXPECT_NE(child.output.rfind("\x1b[?1049l"), std::string::npos);
+        expectTerminalGivenBack(child);
     }
 }
 
