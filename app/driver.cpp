@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "ascii_case.h"
 #include "command.h"
 #include "dialogue.h"
 #include "error_trap.h"
@@ -31,9 +32,7 @@ constexpr std::size_t dialogueEraseWidth = 60;
 // the answer is compared with "Y", whatever the locale).
 std::string printingAnswerOf(std::string_view answer) {
     if (answer.empty()) return {};
-    char first = answer.front();
-    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-    return std::string(1, first);
+    return std::string(1, asciiUpper(answer.front()));
 }
 
 // The longest part of the spooler's own words shown: three rows of the screen.
@@ -57,13 +56,6 @@ std::string spoolerWords(std::string_view message) {
         words += "...";
     }
     return words;
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 // What became of the copy: nothing of it, part of it, or all of it given to a spooler
@@ -97,7 +89,7 @@ void reportPrintFailure(ScreenModel& screen, const ScreenErrorTrap& trap,
         screen.newLine();
         screen.write("LP SAYS: " + words);
     }
-    std::string line = lowerCase(headline) + ": " + errorDescription(number);
+    std::string line = asciiLowerCase(headline) + ": " + errorDescription(number);
     if (!words.empty()) line += " (lp: " + words + ")";
     trap.writeErrorLine(line);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_case.h"
 #include "atomic_file.h"
 #include "files.h"
 #include "message_text.h"
@@ -57,13 +58,6 @@ std::vector<std::string> keysOf(const std::map<std::string, Value>& names) {
     keys.reserve(names.size());
     for (const auto& [key, value] : names) keys.push_back(key);
     return keys;
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 std::string_view unitName(HeightUnit unit) {
@@ -113,7 +107,7 @@ std::string defaultName(const std::string& input) {
     if (input == "-") return "IMPORTED STATION";
     std::string name = std::filesystem::path(input).stem().string();
     for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        c = asciiUpper(c);
         if (c == '_') c = ' ';
         if (!isPrintableAscii(c) || c == '"') c = '?';
     }
@@ -296,8 +290,8 @@ CommandAction defineImportCommand(CLI::App& command) {
         "Exit status: 0 written; 1 written, with constituents left out or warnings of\n"
         "estuvane check; 2 refused, nothing written.");
     return [options](CommandStreams& streams) {
-        options->phase = phaseNames.at(lowerCase(options->phaseName));
-        if (options->unitWord) options->unit = unitNames.at(lowerCase(*options->unitWord));
+        options->phase = phaseNames.at(asciiLowerCase(options->phaseName));
+        if (options->unitWord) options->unit = unitNames.at(asciiLowerCase(*options->unitWord));
         return Import(*options, streams).run();
     };
 }

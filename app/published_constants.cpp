@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "ascii_case.h"
 #include "constituents.h"
 #include "message_text.h"
 #include "printable_text.h"
@@ -83,11 +84,7 @@ std::string upperTrimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(" \t");
-    std::string result(text.substr(first, last - first + 1));
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
+    return asciiUpperCase(text.substr(first, last - first + 1));
 }
 
 // A value quoted in a message: its first 40 bytes at most.

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "ascii_case.h"
 #include "constituents.h"
 #include "field_number.h"
 #include "local_intervals.h"
@@ -30,19 +31,9 @@ bool isIgnoredByNumbers(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), upper);
-    return result;
-}
-
 // A units word that a writer meant as metres: METRES, METERS, METER, M, metric ...
 bool looksMetric(std::string_view word) {
-    const std::string upperWord = upperCase(word);
+    const std::string upperWord = asciiUpperCase(word);
     return upperWord == "M" || upperWord.starts_with("MET") || upperWord.starts_with("MTR");
 }
 
@@ -289,18 +280,18 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         const std::size_t blank = line.find(' ');
         if (tab != std::string_view::npos && tab < blank && tab > 0) {
             const std::string_view before = line.substr(0, tab);
-            if (constituentNumber(before) || constituentNumber(upperCase(before))) {
+            if (constituentNumber(before) || constituentNumber(asciiUpperCase(before))) {
                 mistaken = true;
                 return formatText("a tab after the name {}: only a blank ends a name",
                                   quotedText(before));
             }
         }
         if (blank == std::string_view::npos) {
-            mistaken = constituentNumber(upperCase(line)).has_value();
+            mistaken = constituentNumber(asciiUpperCase(line)).has_value();
             return formatText("holds no blank to end a name (error {})", ErrorNumber::noBlank);
         }
         if (name.empty()) return "begins with a blank: no name";
-        if (constituentNumber(upperCase(name))) {
+        if (constituentNumber(asciiUpperCase(name))) {
             mistaken = true;
             return formatText("lower-case name {}: names are matched exactly", quotedText(name));
         }
@@ -432,7 +423,7 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         if (!longitude.east) {
             for (std::size_t column :
                  {hemisphereColumn - 1, hemisphereColumn, hemisphereColumn + 1}) {
-                if (item.size() < column || upper(item[column - 1]) != 'E') continue;
+                if (item.size() < column || asciiUpper(item[column - 1]) != 'E') continue;
                 const FilePosition at = placeInItem(start, item, column);
                 warn(at.line, at.column,
                      formatText("an {} stands in character {} of header item 1: only a "

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ascii_case.h"
 #include "station_file.h"
 
 namespace estuvane {
@@ -15,10 +16,7 @@ constexpr std::string_view retypeMessage = "FILE NOT FOUND - RETYPE";
 
 bool endsTheProgram(std::string_view fileName) {
     if (fileName.empty()) return true;
-    auto upper = [](char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    return fileName.size() >= 2 && upper(fileName[0]) == 'Q' && upper(fileName[1]) == 'Q';
+    return fileName.size() >= 2 && asciiUpper(fileName[0]) == 'Q' && asciiUpper(fileName[1]) == 'Q';
 }
 
 }  // namespace

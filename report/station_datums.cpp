@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ascii_case.h"
 #include "hours_minutes.h"
 #include "prediction_station.h"
 #include "result_fields.h"
@@ -270,14 +271,6 @@ std::string reportValue(const ColumnValue& value, bool interval) {
     return shown;
 }
 
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 }  // namespace
 
 double flaggedHeight(HeightUnit unit) {
@@ -323,7 +316,7 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
         const ErrorNumber error = reduction.predictionError.value_or(ErrorNumber::overflow);
         lines.push_back("");
         lines.push_back("NO PREDICTION, ERROR " + std::to_string(errorCode(error)) + ":");
-        lines.push_back(upperCase(errorMeaning(error)));
+        lines.push_back(asciiUpperCase(errorMeaning(error)));
         return lines;
     }
     const PredictedDatums& datums = *reduction.prediction;
@@ -333,8 +326,9 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
         std::string line = padded(std::string(row.label), 30);
         if (row.key == "tide_type") {
             // Class names: the type ratio's, then the form factor's.
-            line += reportValue(textValue(upperCase(shownValue(row.empirical, false))), false) +
-                    "   " + upperCase(shownValue(row.predicted, false));
+            line +=
+                reportValue(textValue(asciiUpperCase(shownValue(row.empirical, false))), false) +
+                "   " + asciiUpperCase(shownValue(row.predicted, false));
         } else {
             line += reportValue(row.empirical, row.interval) +
                     reportValue(row.predicted, row.interval) +
@@ -355,7 +349,7 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     form += datums.formFactor
                 ? formatted(*datums.formFactor < 1e6 ? "%.2f" : "%.3E", *datums.formFactor)
                 : std::string("-");
-    form += "   " + upperCase(tideClassName(datums.tideClass));
+    form += "   " + asciiUpperCase(tideClassName(datums.tideClass));
     lines.push_back(form);
     lines.push_back("");
     lines.push_back(unit == "METERS" ? "* DIFFER BY MORE THAN 0.03 METRE OR A QUARTER OF AN HOUR"
