@@ -44,13 +44,50 @@ double meanHourlyHeight(const PredictionStation& station, int firstYear, int las
     return sum / hours;
 }
 
+struct UnitVector {
+    double cosine = 1.0, sine = 0.0;
+};
+
+/*
+ * The unit vector of an angle given in turns, for the circular means of some 27,000
+ * intervals a station: the fraction of a turn is cut to the nearest quarter, and the
+ * rest, within an eighth of a turn, goes into the Taylor series of sine to r^13 and of
+ * cosine to r^14 (the first terms left out are below 3e-14). The quarter turns are
+ * exact swaps of the parts.
+ */
+UnitVector unitVectorOfTurns(double turns) {
+    const double quarters = 4.0 * (turns - std::floor(turns));  // [0, 4]
+    const double nearest = std::floor(quarters + 0.5);
+    const double r = (quarters - nearest) * (std::numbers::pi / 2.0);
+    const double r2 = r * r;
+    const double sine =
+        r * (1.0 +
+             r2 * (-1.0 / 6.0 +
+                   r2 * (1.0 / 120.0 +
+                         r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 +
+                                                                            r2 / 6227020800.0))))));
+    const double cosine =
+        1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 +
+                                 r2 * (-1.0 / 720.0 +
+                                       r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
+                                                                   r2 * (1.0 / 479001600.0 -
+                                                                         r2 / 87178291200.0))))));
+    switch (static_cast<int>(nearest) & 3) {
+        case 1:
+            return UnitVector{-sine, cosine};
+        case 2:
+            return UnitVector{-cosine, -sine};
+        case 3:
+            return UnitVector{sine, -cosine};
+        default:
+            return UnitVector{cosine, sine};
+    }
+}
+
 // The time since the preceding Greenwich transit of the mean moon, upper or lower, as
-// an angle on the half tidal day (radians).
-double transitAngle(UtcHours instant) {
-    const double sinceTransit = instant - tidalDayStart(0, TidalDayPhase{0.0});
-    const double interval =
-        sinceTransit - halfTidalDayHours * std::floor(sinceTransit / halfTidalDayHours);
-    return interval / halfTidalDayHours * 2.0 * std::numbers::pi;
+// a unit vector on the half tidal day.
+UnitVector transitVector(UtcHours instant, UtcHours upperTransit) {
+    return unitVectorOfTurns((instant - upperTransit) / halfTidalDayHours);
 }
 
 // The circular mean of intervals summed as unit vectors, back in hours [0, 12.42).
@@ -123,9 +160,9 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     double highSum = 0.0, lowSum = 0.0;
     double highCos = 0.0, highSin = 0.0, lowCos = 0.0, lowSin = 0.0;
     double lowest = 0.0, highest = 0.0;
+    const UtcHours upperTransit = tidalDayStart(0, TidalDayPhase{0.0});
     for (const TideExtreme& e : epochExtremes) {
-        double sine = 0.0, cosine = 0.0;
-        ::sincos(transitAngle(e.time), &sine, &cosine);
+        const auto [cosine, sine] = transitVector(e.time, upperTransit);
         if (e.kind == TideKind::high) {
             highSum += e.height;
             highCos += cosine;

@@ -86,24 +86,11 @@ struct LocalTide {
     double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;
 };
 
-// Where, in hours back from the later of two hours, the slope's quadratic through three
-// neighbouring hours is zero: through (-1, before), (0, at), (1, after). Falls back on the
-// straight line between the two bracketing hours when the quadratic has no zero there.
-double zeroOfSlopes(double before, double at, std::optional<double> after) {
-    const double linear = at / (at - before);
-    if (!after) return linear;
-    const double a = 0.5 * (*after - 2.0 * at + before);
-    const double b = 0.5 * (*after - before);
-    const double c = at;
-    const double discriminant = b * b - 4.0 * a * c;
-    if (a == 0.0 || !(discriminant >= 0.0)) return linear;
-    const double root = std::sqrt(discriminant);
-    // The numerically stable pair of roots.
-    const double q = -0.5 * (b + (b >= 0.0 ? root : -root));
-    for (const double x : {q / a, q != 0.0 ? c / q : 1.0}) {
-        if (x >= -1.0 && x <= 0.0) return -x;
-    }
-    return linear;
+// Where, in hours back from the later of two hours, the straight line between their
+// slopes is zero. Near a high or low the slope is close to odd about its zero, so the
+// line is off by about a minute; one Newton step mends that.
+double zeroOfSlopes(double before, double at) {
+    return at / (at - before);
 }
 
 // The three loops that take the time of a prediction, as plain functions over arrays so
@@ -157,38 +144,63 @@ void sumSlopes(const double* x, const double* y, const double* sines, const doub
     }
 }
 
-// (outRe, outIm)[i] = (re, im)[i] turned by (c, s)[i]; count a multiple of lanes.
-ESTUVANE_VECTOR_CLONES
-void turnPhasors(const double* re, const double* im, const double* c, const double* s,
-                 std::size_t count, double* outRe, double* outIm) {
-    for (std::size_t i = 0; i < count; i += lanes) {
-        const Lanes r = loadLanes(re + i), m = loadLanes(im + i);
-        const Lanes cc = loadLanes(c + i), ss = loadLanes(s + i);
-        const Lanes turnedRe = r * cc - m * ss;
-        const Lanes turnedIm = r * ss + m * cc;
-        std::memcpy(outRe + i, &turnedRe, sizeof turnedRe);
-        std::memcpy(outIm + i, &turnedIm, sizeof turnedIm);
-    }
-}
+// Where to evaluate the tide: the phasors of an hour, turned by whole hours and then
+// back by whole minutes; with the speeds and their powers. count: a multiple of lanes.
+struct LocalTideTerms {
+    const double* re;
+    const double* im;
+    const double* hourCos;
+    const double* hourSin;
+    const double* backCos;
+    const double* backSin;
+    const double* speed;
+    const double* speed2;
+    const double* speed3;
+    std::size_t count;
+};
 
-// h and its derivatives from the phasors (re, im) turned by (c, s), summed lane by lane
-// and the lanes added at the end. a, a2, a3: the speeds and their powers.
+// h and its derivatives, summed lane by lane and the lanes added at the end.
 ESTUVANE_VECTOR_CLONES
-LocalTide sumLocalTide(const double* re, const double* im, const double* c, const double* s,
-                       const double* a, const double* a2, const double* a3, std::size_t count) {
+LocalTide sumLocalTide(const LocalTideTerms& t) {
     Lanes h0{}, h1{}, h2{}, h3{};
-    for (std::size_t i = 0; i < count; i += lanes) {
-        const Lanes r = loadLanes(re + i), m = loadLanes(im + i);
-        const Lanes cc = loadLanes(c + i), ss = loadLanes(s + i);
-        const Lanes vr = r * cc - m * ss;
-        const Lanes vi = r * ss + m * cc;
+    for (std::size_t i = 0; i < t.count; i += lanes) {
+        const Lanes r0 = loadLanes(t.re + i), m0 = loadLanes(t.im + i);
+        const Lanes hc = loadLanes(t.hourCos + i), hs = loadLanes(t.hourSin + i);
+        const Lanes r = r0 * hc - m0 * hs;
+        const Lanes m = r0 * hs + m0 * hc;
+        const Lanes bc = loadLanes(t.backCos + i), bs = loadLanes(t.backSin + i);
+        const Lanes vr = r * bc - m * bs;
+        const Lanes vi = r * bs + m * bc;
         h0 += vr;
-        h1 -= loadLanes(a + i) * vi;
-        h2 -= loadLanes(a2 + i) * vr;
-        h3 += loadLanes(a3 + i) * vi;
+        h1 -= loadLanes(t.speed + i) * vi;
+        h2 -= loadLanes(t.speed2 + i) * vr;
+        h3 += loadLanes(t.speed3 + i) * vi;
     }
     return LocalTide{laneSum(h0), laneSum(h1), laneSum(h2), laneSum(h3)};
 }
+
+// The phasors at some instant and the whole hours after it where an extremum is refined.
+struct HourPhasors {
+    const double* re;
+    const double* im;
+    std::size_t hoursLater;  // below blockHours
+};
+
+// One Newton step's point: the whole minute it starts from and the step from there.
+struct NewtonPoint {
+    int minutesBack = 0;
+    LocalTide local;
+    double step = 0.0;    // hours forward from the minute
+    bool curved = false;  // h'' has the extremum's sign there
+    bool located = false;
+};
+
+// A change of sign of the slope inside a block, waiting for its refinement.
+struct SlopeChange {
+    std::size_t hourOfBlock = 0;
+    TideKind kind = TideKind::high;
+    NewtonPoint first;
+};
 
 // The scan of one station: the constituents with an amplitude, their tables gathered
 // and laid out for the loops that run over hours (scan) and over constituents (refine),
@@ -263,22 +275,35 @@ class ExtremeScanner {
                     (rising << 1) | static_cast<std::uint64_t>(previousSlope > 0.0);
                 std::uint64_t changes = rising ^ before;
                 if (!havePrevious) changes &= ~std::uint64_t{1};
-                if (length < blockHours) changes &= (std::uint64_t{1} << length) - 1;
-                while (changes != 0) {
+                if (length < 64) changes &= (std::uint64_t{1} << length) - 1;
+                if (newYear && done == 0 && (changes & 1) != 0) {
+                    const TideKind kind = previousSlope > 0.0 ? TideKind::high : TideKind::low;
+                    out.push_back(refineAtNewYear(blockStart, kind, previousSlope, previousYear));
+                    changes &= ~std::uint64_t{1};
+                }
+                // Every change first, then their refinements one after another: no
+                // refinement waits on the one before, so the processor overlaps them.
+                std::size_t found = 0;
+                while (changes != 0) {  // at most blockHours bits
                     const auto k = static_cast<std::size_t>(std::countr_zero(changes));
                     changes &= changes - 1;
                     const double slopeBefore = k == 0 ? previousSlope : slope_[k - 1];
-                    const double slope = slope_[k];
-                    const TideKind kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
-                    const double hour = blockStart + static_cast<double>(k);
-                    if (newYear && done == 0 && k == 0) {
-                        out.push_back(refineAtNewYear(hour, kind, slopeBefore, previousYear));
-                    } else {
-                        phasorsAtHourOfBlock(k);
-                        const std::optional<double> after =
-                            k + 1 < length ? std::optional<double>(slope_[k + 1]) : std::nullopt;
-                        out.push_back(refine(hour, kind, zeroOfSlopes(slopeBefore, slope, after)));
-                    }
+                    SlopeChange& change = changes_[found++];
+                    change.hourOfBlock = k;
+                    change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
+                    change.first.step = zeroOfSlopes(slopeBefore, slope_[k]);
+                }
+                for (std::size_t i = 0; i < found; ++i) {
+                    SlopeChange& change = changes_[i];
+                    change.first =
+                        newtonPoint(HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
+                                    change.kind, change.first.step);
+                }
+                for (std::size_t i = 0; i < found; ++i) {
+                    const SlopeChange& change = changes_[i];
+                    out.push_back(refine(blockStart + static_cast<double>(change.hourOfBlock),
+                                         HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
+                                         change.kind, change.first));
                 }
                 previousSlope = slope_[length - 1];
                 havePrevious = true;
@@ -323,11 +348,6 @@ class ExtremeScanner {
         }
     }
 
-    void phasorsAtHourOfBlock(std::size_t k) {
-        turnPhasors(re_.data(), im_.data(), &hourCos_[k * count_], &hourSin_[k * count_], count_,
-                    atHourRe_.data(), atHourIm_.data());
-    }
-
     // An extremum between the last hour of the old year and 00:00 on 1 January. Each
     // extremum is located with the arguments of the year it falls in: when the old
     // year's tide turns before midnight it is the old year's; when it turns only after
@@ -336,61 +356,75 @@ class ExtremeScanner {
     TideExtreme refineAtNewYear(double hour, TideKind kind, double slopeBefore,
                                 const YearArguments& oldYear) {
         phasorsOfYear(oldYear, hour, atHourRe_, atHourIm_);
-        const double oldSlopeAtMidnight = localTide(0).h1;
+        const HourPhasors oldAtMidnight{atHourRe_.data(), atHourIm_.data(), 0};
+        const double oldSlopeAtMidnight = localTide(oldAtMidnight, 0).h1;
         if ((oldSlopeAtMidnight > 0.0) != (slopeBefore > 0.0)) {
-            return refine(hour, kind, zeroOfSlopes(slopeBefore, oldSlopeAtMidnight, std::nullopt));
+            const double backHours = zeroOfSlopes(slopeBefore, oldSlopeAtMidnight);
+            return refine(hour, oldAtMidnight, kind, newtonPoint(oldAtMidnight, kind, backHours));
         }
-        phasorsAtHourOfBlock(0);
-        return TideExtreme{hour, localTide(0).h0, kind, TideRank::single};
+        const HourPhasors newAtMidnight{re_.data(), im_.data(), 0};
+        return TideExtreme{hour, localTide(newAtMidnight, 0).h0, kind, TideRank::single};
     }
 
-    // The tide `minutesBack` minutes before the hour whose phasors are in atHour.
-    LocalTide localTide(int minutesBack) const {
-        const auto row = static_cast<std::size_t>(minutesBack) * count_;
-        return sumLocalTide(atHourRe_.data(), atHourIm_.data(), &backCos_[row], &backSin_[row],
-                            speed_.data(), speed2_.data(), speed3_.data(), count_);
+    // The tide `minutesBack` minutes before the hour of `at`.
+    LocalTide localTide(const HourPhasors& at, int minutesBack) const {
+        const std::size_t hourRow = at.hoursLater * count_;
+        const auto minuteRow = static_cast<std::size_t>(minutesBack) * count_;
+        return sumLocalTide(LocalTideTerms{at.re, at.im, &hourCos_[hourRow], &hourSin_[hourRow],
+                                           &backCos_[minuteRow], &backSin_[minuteRow],
+                                           speed_.data(), speed2_.data(), speed3_.data(), count_});
     }
 
-    // The extremum between the hours hour - 1 and hour, first guessed backHours before
-    // `hour`; the phasors at `hour` are in atHour.
-    TideExtreme refine(double hour, TideKind kind, double backHours) const {
+    // The Newton step from the whole minute nearest backHours (in [0, 1], halves up)
+    // before the hour of `at`.
+    NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const {
         const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
-        int minutesBack = 0;
-        LocalTide local;
-        double step = 0.0;
-        bool located = false;
-        for (int iteration = 0; iteration < newtonSteps && !located; ++iteration) {
-            // backHours is in [0, 1]: the nearest whole minute (halves up).
-            minutesBack = std::clamp(static_cast<int>(std::floor(backHours * minutesPerHour + 0.5)),
-                                     0, minutesPerHour);
-            local = localTide(minutesBack);
-            if (!(local.h2 * sign > 0.0)) break;  // no curvature of the right sign here
-            step = newtonStep(local);
-            located = closeEnough(step, local);
-            backHours = std::clamp(minutesBack * minuteHours - step, 0.0, 1.0);
+        NewtonPoint point;
+        point.minutesBack = std::clamp(
+            static_cast<int>(std::floor(backHours * minutesPerHour + 0.5)), 0, minutesPerHour);
+        point.local = localTide(at, point.minutesBack);
+        point.curved = point.local.h2 * sign > 0.0;
+        if (point.curved) {
+            point.step = newtonStep(point.local);
+            point.located = closeEnough(point.step, point.local);
         }
-        if (!located) {
+        return point;
+    }
+
+    // The extremum between the hour of `at` and the hour before, from the first Newton
+    // point; `hour` is the hour of `at` (hours since 1900).
+    TideExtreme refine(double hour, const HourPhasors& at, TideKind kind, NewtonPoint point) const {
+        const double sign = kind == TideKind::high ? -1.0 : 1.0;
+        for (int iteration = 1; iteration < newtonSteps && point.curved && !point.located;
+             ++iteration) {
+            point = newtonPoint(at, kind,
+                                std::clamp(point.minutesBack * minuteHours - point.step, 0.0, 1.0));
+        }
+        if (!point.located) {
             // Halve the hour on whole minutes until the slope's change of sign lies
             // between two neighbouring minutes, then take the step from the nearer one.
             int later = 0, earlier = minutesPerHour;  // minutes back
             for (int iteration = 0; iteration < bisectionSteps && earlier - later > 1;
                  ++iteration) {
                 const int middle = (later + earlier) / 2;
-                const bool rising = localTide(middle).h1 > 0.0;
+                const bool rising = localTide(at, middle).h1 > 0.0;
                 if (rising == (kind == TideKind::high)) {
                     earlier = middle;
                 } else {
                     later = middle;
                 }
             }
-            minutesBack = later;
-            local = localTide(minutesBack);
-            step = local.h2 * sign > 0.0 ? std::clamp(newtonStep(local), -minuteHours, minuteHours)
-                                         : 0.0;
+            point.minutesBack = later;
+            point.local = localTide(at, later);
+            point.step = point.local.h2 * sign > 0.0
+                             ? std::clamp(newtonStep(point.local), -minuteHours, minuteHours)
+                             : 0.0;
         }
         // Inside the hour: at 1 January the new year's tide may put it just outside.
+        const int minutesBack = point.minutesBack;
+        const LocalTide& local = point.local;
         const double offset =
-            std::clamp(step, -(1.0 - minutesBack * minuteHours), minutesBack * minuteHours);
+            std::clamp(point.step, -(1.0 - minutesBack * minuteHours), minutesBack * minuteHours);
         TideExtreme extreme;
         extreme.time = hour - minutesBack * minuteHours + offset;
         extreme.height =
@@ -404,19 +438,25 @@ class ExtremeScanner {
     // moves the time by under half a second and the height by under 1e-6 of the unit.
     // Within a minute it always is; a strong tide allows a few minutes, which spares a
     // second evaluation of every constituent.
+    // The tests are combined without branches: which of them decides varies from one
+    // extremum to the next, and a mispredicted branch costs more than all of them.
     bool closeEnough(double step, const LocalTide& local) const {
         const double size = std::fabs(step);
-        if (size <= minuteHours) return true;
-        if (size > longestTaylorStepHours) return false;
         const double cube = size * size * size;
-        return fourthDerivativeBound_ * cube / 6.0 <= taylorTimeTolerance * std::fabs(local.h2) &&
-               fourthDerivativeBound_ * cube * size / 24.0 <= taylorHeightTolerance;
+        const bool withinAMinute = size <= minuteHours;
+        const bool shortStep = size <= longestTaylorStepHours;
+        const bool timeHolds =
+            fourthDerivativeBound_ * cube / 6.0 <= taylorTimeTolerance * std::fabs(local.h2);
+        const bool heightHolds =
+            fourthDerivativeBound_ * cube * size / 24.0 <= taylorHeightTolerance;
+        return withinAMinute | (shortStep & timeHolds & heightHolds);
     }
 
     // The zero of the slope's quadratic Taylor model nearest the point.
     static double newtonStep(const LocalTide& local) {
-        const double first = -local.h1 / local.h2;
-        return -(local.h1 + 0.5 * local.h3 * first * first) / local.h2;
+        const double inverseCurvature = 1.0 / local.h2;
+        const double first = -local.h1 * inverseCurvature;
+        return -(local.h1 + 0.5 * local.h3 * first * first) * inverseCurvature;
     }
 
     const PredictionStation& station_;
@@ -431,6 +471,7 @@ class ExtremeScanner {
     std::vector<double> re_, im_;              // phasors at the block's first hour
     std::vector<double> atHourRe_, atHourIm_;  // phasors at the hour being refined
     std::vector<double> x_, y_;                // -a times the phasors, for the slopes
+    std::array<SlopeChange, blockHours> changes_{};
     std::array<double, blockHours> slope_{};
 };
 
@@ -521,8 +562,16 @@ double smallestTideRange(HeightUnit unit) {
 }
 
 long tidalDayIndex(UtcHours instant, TidalDayPhase phase) {
-    return static_cast<long>(
+    auto day = static_cast<long>(
         std::floor((instant - meanMoonTransitAnchor() - phase.hoursAfterTransit) / tidalDayHours));
+    // The quotient may round across a day's start: the starts decide, so that an index
+    // and the comparisons with tidalDayStart never disagree.
+    if (instant < tidalDayStart(day, phase)) {
+        --day;
+    } else if (instant >= tidalDayStart(day + 1, phase)) {
+        ++day;
+    }
+    return day;
 }
 
 UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase) {
@@ -611,10 +660,11 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, UtcHour
 
 void rankWithinTidalDays(std::span<TideExtreme> extremes, TidalDayPhase phase) {
     std::size_t first = 0;
-    while (first < extremes.size()) {
-        const long day = tidalDayIndex(extremes[first].time, phase);
-        std::size_t last = first;
-        while (last < extremes.size() && tidalDayIndex(extremes[last].time, phase) == day) ++last;
+    while (first < extremes.size()) {  // a tidal day each pass
+        const UtcHours dayEnd =
+            tidalDayStart(tidalDayIndex(extremes[first].time, phase) + 1, phase);
+        std::size_t last = first + 1;
+        while (last < extremes.size() && extremes[last].time < dayEnd) ++last;
         for (const TideKind kind : {TideKind::high, TideKind::low}) {
             std::size_t chosen = extremes.size();
             int found = 0;
