@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -53,11 +54,15 @@ struct UnitVector {
  * intervals a station: the fraction of a turn is cut to the nearest quarter, and the
  * rest, within an eighth of a turn, goes into the Taylor series of sine to r^13 and of
  * cosine to r^14 (the first terms left out are below 3e-14). The quarter turns are
- * exact swaps of the parts.
+ * exact swaps of the parts. turns: finite and well inside 2^53 (a few hundred thousand
+ * half tidal days since 1900).
  */
 UnitVector unitVectorOfTurns(double turns) {
-    const double quarters = 4.0 * (turns - std::floor(turns));  // [0, 4]
-    const double nearest = std::floor(quarters + 0.5);
+    // Floors by truncation, which the library's floor costs several times over here.
+    double whole = static_cast<double>(static_cast<std::int64_t>(turns));
+    if (whole > turns) whole -= 1.0;
+    const double quarters = 4.0 * (turns - whole);  // [0, 4]
+    const double nearest = static_cast<double>(static_cast<int>(quarters + 0.5));
     const double r = (quarters - nearest) * (std::numbers::pi / 2.0);
     const double r2 = r * r;
     const double sine =
@@ -72,16 +77,14 @@ UnitVector unitVectorOfTurns(double turns) {
                                        r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
                                                                    r2 * (1.0 / 479001600.0 -
                                                                          r2 / 87178291200.0))))));
-    switch (static_cast<int>(nearest) & 3) {
-        case 1:
-            return UnitVector{-sine, cosine};
-        case 2:
-            return UnitVector{-cosine, -sine};
-        case 3:
-            return UnitVector{sine, -cosine};
-        default:
-            return UnitVector{cosine, sine};
-    }
+    // cos and sin of (quarter turns + r) as sums of cos r and sin r by 0 and +-1, picked
+    // by index: the quarter varies at random from one extremum to the next.
+    static constexpr std::array<double, 4> cosineOfCosine{1.0, 0.0, -1.0, 0.0};
+    static constexpr std::array<double, 4> cosineOfSine{0.0, -1.0, 0.0, 1.0};
+    const auto quarter = static_cast<std::size_t>(nearest) & 3U;
+    return UnitVector{
+        cosine * cosineOfCosine[quarter] + sine * cosineOfSine[quarter],
+        cosine * cosineOfCosine[(quarter + 3U) & 3U] + sine * cosineOfSine[(quarter + 3U) & 3U]};
 }
 
 // The time since the preceding Greenwich transit of the mean moon, upper or lower, as

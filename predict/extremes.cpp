@@ -21,18 +21,25 @@ namespace estuvane {
  * tabled once, so each constituent adds -a_j (X S_k + Y C_k) to the slope of each hour
  * (X, Y the parts of z_j at the block's start, C_k, S_k those of r_j^k): two products and
  * two sums per constituent and hour, in a loop over the hours the compiler vectorises.
- * The phasor is carried to the next block by r_j^64 and evaluated afresh each year with
- * that year's f and V0 + u.
+ * The phasor is carried to the next block by r_j^64 (in double precision) and evaluated
+ * afresh each year with that year's f and V0 + u.
+ *
+ * The scan only tells where the slope changes sign and guesses the instant; every time
+ * and height comes from the refinement below, in double precision. So the hourly sums
+ * are in single precision, scaled so that the slope is at most 1: eight hours to a
+ * vector and half the tables. Their error, some 1e-6 of the largest slope, can only
+ * misplace a change of sign that lies within a fraction of a second of a whole hour,
+ * and the refinement then finds it at that hour all the same.
  *
  * Every change of sign of the slope between two hours is one extremum: a high where the
  * tide stops rising, a low where it stops falling. Two extrema inside one hour are less
  * than two hours apart and no tide anyway. The extremum is refined from the later hour
  * back: the phasors there, turned back by whole minutes (another fixed table), give h,
- * h', h'' and h''' at a minute; a Newton step of the cubic Taylor model from the nearest
- * minute locates the extremum to well under a second and its height to far below 0.001
- * of the unit. At 1 January the slope of the new year's hour 0 is compared with the last
- * hour of the old year: each change of sign is counted once, and refined with the new
- * year's arguments.
+ * h', h'' and h''' at a minute; a Newton step of the cubic Taylor model from the minute
+ * nearest the straight line's zero between the two hourly slopes locates the extremum
+ * to well under a second and its height to far below 0.001 of the unit. At 1 January the
+ * slope of the new year's hour 0 is compared with the last hour of the old year: each
+ * change of sign is counted once, and refined with the new year's arguments.
  */
 
 namespace {
@@ -111,7 +118,12 @@ double zeroOfSlopes(double before, double at) {
 // the constituents of a station are padded to a whole number of them.
 using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
 constexpr std::size_t lanes = 4;
-constexpr std::size_t slopeRun = 16;  // hours whose slopes are summed in registers
+
+// The scan in single precision, eight hours side by side: see ExtremeScanner.
+using ScanLanes = float __attribute__((vector_size(8 * sizeof(float))));
+constexpr std::size_t scanLanes = 8;
+constexpr std::size_t slopeRun = 32;  // hours whose slopes are summed in registers
+static_assert(blockHours % slopeRun == 0 && slopeRun % scanLanes == 0);
 
 inline Lanes loadLanes(const double* p) {
     Lanes v;
@@ -127,17 +139,20 @@ inline double laneSum(Lanes v) {
 
 // slope[k] = sum over constituents i of x[i] sin[i][k] + y[i] cos[i][k], k < blockHours.
 ESTUVANE_VECTOR_CLONES
-void sumSlopes(const double* x, const double* y, const double* sines, const double* cosines,
-               std::size_t count, double* slope) {
+void sumSlopes(const float* x, const float* y, const float* sines, const float* cosines,
+               std::size_t count, float* slope) {
     for (std::size_t first = 0; first < blockHours; first += slopeRun) {
-        std::array<Lanes, slopeRun / lanes> sum{};
+        std::array<ScanLanes, slopeRun / scanLanes> sum{};
         for (std::size_t i = 0; i < count; ++i) {
-            const double* s = sines + i * blockHours + first;
-            const double* c = cosines + i * blockHours + first;
-            const Lanes xi = broadcast(x[i]);
-            const Lanes yi = broadcast(y[i]);
+            const float* s = sines + i * blockHours + first;
+            const float* c = cosines + i * blockHours + first;
+            const ScanLanes xi = ScanLanes{} + x[i];  // in every lane
+            const ScanLanes yi = ScanLanes{} + y[i];
             for (std::size_t l = 0; l < sum.size(); ++l) {
-                sum[l] += xi * loadLanes(s + l * lanes) + yi * loadLanes(c + l * lanes);
+                ScanLanes sl, cl;
+                std::memcpy(&sl, s + l * scanLanes, sizeof sl);
+                std::memcpy(&cl, c + l * scanLanes, sizeof cl);
+                sum[l] += xi * sl + yi * cl;
             }
         }
         std::memcpy(slope + first, sum.data(), sizeof sum);
@@ -213,16 +228,19 @@ class ExtremeScanner {
         }
         count_ = (active_.size() + lanes - 1) / lanes * lanes;
         const RotationTables& tables = rotationTables();
-        scanCos_.assign(count_ * blockHours, 0.0);
-        scanSin_.assign(count_ * blockHours, 0.0);
+        scanCos_.assign(count_ * blockHours, 0.0F);
+        scanSin_.assign(count_ * blockHours, 0.0F);
+        x_.assign(count_, 0.0F);
+        y_.assign(count_, 0.0F);
         hourCos_.assign(count_ * blockHours, 0.0);
         hourSin_.assign(count_ * blockHours, 0.0);
         backCos_.assign(count_ * (minutesPerHour + 1), 0.0);
         backSin_.assign(count_ * (minutesPerHour + 1), 0.0);
         for (std::vector<double>* v : {&speed_, &speed2_, &speed3_, &blockCos_, &blockSin_, &re_,
-                                       &im_, &atHourRe_, &atHourIm_, &x_, &y_}) {
+                                       &im_, &atHourRe_, &atHourIm_}) {
             v->assign(count_, 0.0);
         }
+        double slopeBound = 0.0;  // of |h'|, f taken at most 2
         for (std::size_t i = 0; i < active_.size(); ++i) {
             const std::size_t j = active_[i];
             const double a = constituentTable[j].speedDegreesPerHour * degree;
@@ -230,11 +248,12 @@ class ExtremeScanner {
             speed2_[i] = a * a;
             speed3_[i] = a * a * a;
             fourthDerivativeBound_ += 2.0 * std::fabs(station.amplitude[j]) * a * a * a * a;
+            slopeBound += 2.0 * std::fabs(station.amplitude[j]) * a;
             blockCos_[i] = tables.blockCos[j];
             blockSin_[i] = tables.blockSin[j];
             for (std::size_t k = 0; k < blockHours; ++k) {
-                scanCos_[i * blockHours + k] = tables.hourCos[j][k];
-                scanSin_[i * blockHours + k] = tables.hourSin[j][k];
+                scanCos_[i * blockHours + k] = static_cast<float>(tables.hourCos[j][k]);
+                scanSin_[i * blockHours + k] = static_cast<float>(tables.hourSin[j][k]);
                 hourCos_[k * count_ + i] = tables.hourCos[j][k];
                 hourSin_[k * count_ + i] = tables.hourSin[j][k];
             }
@@ -244,6 +263,7 @@ class ExtremeScanner {
             }
         }
         for (std::size_t i = active_.size(); i < count_; ++i) blockCos_[i] = 1.0;
+        if (slopeBound > 0.0) slopeScale_ = 1.0 / slopeBound;
     }
 
     // Appends the raw extrema of the whole hours firstHour..lastHour (hours since 1900,
@@ -269,7 +289,7 @@ class ExtremeScanner {
                 // each, so that the hours between extrema cost one test a block.
                 std::uint64_t rising = 0;
                 for (std::size_t k = 0; k < length; ++k) {
-                    rising |= static_cast<std::uint64_t>(slope_[k] > 0.0) << k;
+                    rising |= static_cast<std::uint64_t>(slope_[k] > 0.0F) << k;
                 }
                 const std::uint64_t before =
                     (rising << 1) | static_cast<std::uint64_t>(previousSlope > 0.0);
@@ -333,8 +353,8 @@ class ExtremeScanner {
     // The slope at each hour of the block.
     void slopesOfBlock() {
         for (std::size_t i = 0; i < count_; ++i) {
-            x_[i] = -speed_[i] * re_[i];
-            y_[i] = -speed_[i] * im_[i];
+            x_[i] = static_cast<float>(-slopeScale_ * speed_[i] * re_[i]);
+            y_[i] = static_cast<float>(-slopeScale_ * speed_[i] * im_[i]);
         }
         sumSlopes(x_.data(), y_.data(), scanSin_.data(), scanCos_.data(), count_, slope_.data());
     }
@@ -357,7 +377,7 @@ class ExtremeScanner {
                                 const YearArguments& oldYear) {
         phasorsOfYear(oldYear, hour, atHourRe_, atHourIm_);
         const HourPhasors oldAtMidnight{atHourRe_.data(), atHourIm_.data(), 0};
-        const double oldSlopeAtMidnight = localTide(oldAtMidnight, 0).h1;
+        const double oldSlopeAtMidnight = slopeScale_ * localTide(oldAtMidnight, 0).h1;
         if ((oldSlopeAtMidnight > 0.0) != (slopeBefore > 0.0)) {
             const double backHours = zeroOfSlopes(slopeBefore, oldSlopeAtMidnight);
             return refine(hour, oldAtMidnight, kind, newtonPoint(oldAtMidnight, kind, backHours));
@@ -380,8 +400,11 @@ class ExtremeScanner {
     NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const {
         const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
         NewtonPoint point;
-        point.minutesBack = std::clamp(
-            static_cast<int>(std::floor(backHours * minutesPerHour + 0.5)), 0, minutesPerHour);
+        // In [0.5, 60.5] (NaN taken as 0.5), so that truncation is the floor.
+        double minutes = backHours * minutesPerHour + 0.5;
+        minutes = minutes > 0.5 ? minutes : 0.5;
+        minutes = minutes < minutesPerHour + 0.5 ? minutes : minutesPerHour + 0.5;
+        point.minutesBack = std::min(static_cast<int>(minutes), minutesPerHour);
         point.local = localTide(at, point.minutesBack);
         point.curved = point.local.h2 * sign > 0.0;
         if (point.curved) {
@@ -464,15 +487,16 @@ class ExtremeScanner {
     double fourthDerivativeBound_ = 0.0;           // of h, unit per hour^4, f taken at most 2
     std::size_t count_ = 0;                        // active_ padded to whole lanes
     std::vector<double> speed_, speed2_, speed3_;  // radians per hour, and powers
-    std::vector<double> scanCos_, scanSin_;        // [constituent][hour of block]
+    double slopeScale_ = 1.0;                      // of the scanned slopes: at most 1
+    std::vector<float> scanCos_, scanSin_;         // [constituent][hour of block]
     std::vector<double> hourCos_, hourSin_;        // [hour of block][constituent]
     std::vector<double> backCos_, backSin_;        // [minute back][constituent]
     std::vector<double> blockCos_, blockSin_;
     std::vector<double> re_, im_;              // phasors at the block's first hour
     std::vector<double> atHourRe_, atHourIm_;  // phasors at the hour being refined
-    std::vector<double> x_, y_;                // -a times the phasors, for the slopes
+    std::vector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
     std::array<SlopeChange, blockHours> changes_{};
-    std::array<double, blockHours> slope_{};
+    std::array<float, blockHours> slope_{};
 };
 
 // Whether a high and the low next to it are too close to be a tide.
@@ -665,21 +689,22 @@ void rankWithinTidalDays(std::span<TideExtreme> extremes, TidalDayPhase phase) {
             tidalDayStart(tidalDayIndex(extremes[first].time, phase) + 1, phase);
         std::size_t last = first + 1;
         while (last < extremes.size() && extremes[last].time < dayEnd) ++last;
-        for (const TideKind kind : {TideKind::high, TideKind::low}) {
-            std::size_t chosen = extremes.size();
-            int found = 0;
-            for (std::size_t i = first; i < last; ++i) {
-                if (extremes[i].kind != kind) continue;
-                ++found;
-                if (chosen == extremes.size() || moreExtreme(extremes[i], extremes[chosen]))
-                    chosen = i;
+        // By kind (high, low): how many the day holds and its most extreme one.
+        std::array<int, 2> found{};
+        std::array<std::size_t, 2> chosen{last, last};
+        for (std::size_t i = first; i < last; ++i) {
+            const auto kind = static_cast<std::size_t>(extremes[i].kind == TideKind::low);
+            ++found[kind];
+            if (chosen[kind] == last || moreExtreme(extremes[i], extremes[chosen[kind]])) {
+                chosen[kind] = i;
             }
-            for (std::size_t i = first; i < last; ++i) {
-                if (extremes[i].kind != kind) continue;
-                const TideRank outer = kind == TideKind::high ? TideRank::higher : TideRank::lower;
-                const TideRank inner = kind == TideKind::high ? TideRank::lower : TideRank::higher;
-                extremes[i].rank = found == 1 ? TideRank::single : (i == chosen ? outer : inner);
-            }
+        }
+        static constexpr std::array<TideRank, 2> outer{TideRank::higher, TideRank::lower};
+        static constexpr std::array<TideRank, 2> inner{TideRank::lower, TideRank::higher};
+        for (std::size_t i = first; i < last; ++i) {
+            const auto kind = static_cast<std::size_t>(extremes[i].kind == TideKind::low);
+            extremes[i].rank = found[kind] == 1 ? TideRank::single
+                                                : (i == chosen[kind] ? outer[kind] : inner[kind]);
         }
         first = last;
     }
