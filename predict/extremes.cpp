@@ -177,8 +177,12 @@ struct LocalTideTerms {
 // h and its derivatives, summed lane by lane and the lanes added at the end.
 ESTUVANE_VECTOR_CLONES
 LocalTide sumLocalTide(const LocalTideTerms& t) {
-    Lanes h0{}, h1{}, h2{}, h3{};
-    for (std::size_t i = 0; i < t.count; i += lanes) {
+    // Two sums of each, over alternate groups of lanes, halve the chain of additions.
+    struct Sums {
+        Lanes h0{}, h1{}, h2{}, h3{};
+    };
+    std::array<Sums, 2> sums{};
+    auto add = [&t](Sums& sum, std::size_t i) {
         const Lanes r0 = loadLanes(t.re + i), m0 = loadLanes(t.im + i);
         const Lanes hc = loadLanes(t.hourCos + i), hs = loadLanes(t.hourSin + i);
         const Lanes r = r0 * hc - m0 * hs;
@@ -186,12 +190,19 @@ LocalTide sumLocalTide(const LocalTideTerms& t) {
         const Lanes bc = loadLanes(t.backCos + i), bs = loadLanes(t.backSin + i);
         const Lanes vr = r * bc - m * bs;
         const Lanes vi = r * bs + m * bc;
-        h0 += vr;
-        h1 -= loadLanes(t.speed + i) * vi;
-        h2 -= loadLanes(t.speed2 + i) * vr;
-        h3 += loadLanes(t.speed3 + i) * vi;
+        sum.h0 += vr;
+        sum.h1 -= loadLanes(t.speed + i) * vi;
+        sum.h2 -= loadLanes(t.speed2 + i) * vr;
+        sum.h3 += loadLanes(t.speed3 + i) * vi;
+    };
+    std::size_t i = 0;
+    for (; i + 2 * lanes <= t.count; i += 2 * lanes) {
+        add(sums[0], i);
+        add(sums[1], i + lanes);
     }
-    return LocalTide{laneSum(h0), laneSum(h1), laneSum(h2), laneSum(h3)};
+    if (i < t.count) add(sums[0], i);
+    return LocalTide{laneSum(sums[0].h0 + sums[1].h0), laneSum(sums[0].h1 + sums[1].h1),
+                     laneSum(sums[0].h2 + sums[1].h2), laneSum(sums[0].h3 + sums[1].h3)};
 }
 
 // The phasors at some instant and the whole hours after it where an extremum is refined.
@@ -301,8 +312,9 @@ class ExtremeScanner {
                     out.push_back(refineAtNewYear(blockStart, kind, previousSlope, previousYear));
                     changes &= ~std::uint64_t{1};
                 }
-                // Every change first, then their refinements one after another: no
-                // refinement waits on the one before, so the processor overlaps them.
+                // Every change first, then each stage of their refinements for all of
+                // them: no refinement waits on the one before, and the processor
+                // overlaps their long chains of dependent operations.
                 std::size_t found = 0;
                 while (changes != 0) {  // at most blockHours bits
                     const auto k = static_cast<std::size_t>(std::countr_zero(changes));
@@ -311,13 +323,16 @@ class ExtremeScanner {
                     SlopeChange& change = changes_[found++];
                     change.hourOfBlock = k;
                     change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
-                    change.first.step = zeroOfSlopes(slopeBefore, slope_[k]);
+                    change.first.minutesBack = nearestMinute(zeroOfSlopes(slopeBefore, slope_[k]));
                 }
                 for (std::size_t i = 0; i < found; ++i) {
                     SlopeChange& change = changes_[i];
-                    change.first =
-                        newtonPoint(HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
-                                    change.kind, change.first.step);
+                    change.first.local =
+                        localTide(HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
+                                  change.first.minutesBack);
+                }
+                for (std::size_t i = 0; i < found; ++i) {
+                    takeNewtonStep(changes_[i].first, changes_[i].kind);
                 }
                 for (std::size_t i = 0; i < found; ++i) {
                     const SlopeChange& change = changes_[i];
@@ -395,22 +410,29 @@ class ExtremeScanner {
                                            speed_.data(), speed2_.data(), speed3_.data(), count_});
     }
 
-    // The Newton step from the whole minute nearest backHours (in [0, 1], halves up)
-    // before the hour of `at`.
-    NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const {
-        const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
-        NewtonPoint point;
+    // The whole minute nearest backHours (in [0, 1], halves up): 0 to 60.
+    static int nearestMinute(double backHours) {
         // In [0.5, 60.5] (NaN taken as 0.5), so that truncation is the floor.
         double minutes = backHours * minutesPerHour + 0.5;
         minutes = minutes > 0.5 ? minutes : 0.5;
         minutes = minutes < minutesPerHour + 0.5 ? minutes : minutesPerHour + 0.5;
-        point.minutesBack = std::min(static_cast<int>(minutes), minutesPerHour);
-        point.local = localTide(at, point.minutesBack);
+        return std::min(static_cast<int>(minutes), minutesPerHour);
+    }
+
+    // The Newton step from the point's minute, whose tide is in point.local.
+    void takeNewtonStep(NewtonPoint& point, TideKind kind) const {
+        const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
         point.curved = point.local.h2 * sign > 0.0;
-        if (point.curved) {
-            point.step = newtonStep(point.local);
-            point.located = closeEnough(point.step, point.local);
-        }
+        point.step = point.curved ? newtonStep(point.local) : 0.0;
+        point.located = point.curved && closeEnough(point.step, point.local);
+    }
+
+    // The Newton step from the whole minute nearest backHours before the hour of `at`.
+    NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const {
+        NewtonPoint point;
+        point.minutesBack = nearestMinute(backHours);
+        point.local = localTide(at, point.minutesBack);
+        takeNewtonStep(point, kind);
         return point;
     }
 
