@@ -137,10 +137,23 @@ inline double laneSum(Lanes v) {
     return (v[0] + v[1]) + (v[2] + v[3]);
 }
 
-// slope[k] = sum over constituents i of x[i] sin[i][k] + y[i] cos[i][k], k < blockHours.
+using ScanMask = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
+
+// Bit l set where lane l is above zero.
+inline std::uint64_t positiveLanes(ScanLanes v) {
+    ScanMask bits = (v > 0.0F) & ScanMask{1, 2, 4, 8, 16, 32, 64, 128};
+    bits |= __builtin_shufflevector(bits, bits, 4, 5, 6, 7, 0, 1, 2, 3);
+    bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1, 6, 7, 4, 5);
+    bits |= __builtin_shufflevector(bits, bits, 1, 0, 3, 2, 5, 4, 7, 6);
+    return static_cast<std::uint64_t>(bits[0]);
+}
+
+// slope[k] = sum over constituents i of x[i] sin[i][k] + y[i] cos[i][k], k < blockHours;
+// returns the hours of rising tide, slope[k] > 0, as bit k.
 ESTUVANE_VECTOR_CLONES
-void sumSlopes(const float* x, const float* y, const float* sines, const float* cosines,
-               std::size_t count, float* slope) {
+std::uint64_t sumSlopes(const float* x, const float* y, const float* sines, const float* cosines,
+                        std::size_t count, float* slope) {
+    std::uint64_t rising = 0;
     for (std::size_t first = 0; first < blockHours; first += slopeRun) {
         std::array<ScanLanes, slopeRun / scanLanes> sum{};
         for (std::size_t i = 0; i < count; ++i) {
@@ -156,7 +169,11 @@ void sumSlopes(const float* x, const float* y, const float* sines, const float* 
             }
         }
         std::memcpy(slope + first, sum.data(), sizeof sum);
+        for (std::size_t l = 0; l < sum.size(); ++l) {
+            rising |= positiveLanes(sum[l]) << (first + l * scanLanes);
+        }
     }
+    return rising;
 }
 
 // Where to evaluate the tide: the phasors of an hour, turned by whole hours and then
@@ -294,14 +311,10 @@ class ExtremeScanner {
             const auto hours = static_cast<std::size_t>(segmentLast - segmentFirst) + 1;
             for (std::size_t done = 0; done < hours; done += blockHours) {
                 const std::size_t length = std::min(blockHours, hours - done);
-                slopesOfBlock();
+                const std::uint64_t rising = slopesOfBlock();
                 const double blockStart = segmentFirst + static_cast<double>(done);
                 // The hours whose slope has another sign than the hour before: one bit
                 // each, so that the hours between extrema cost one test a block.
-                std::uint64_t rising = 0;
-                for (std::size_t k = 0; k < length; ++k) {
-                    rising |= static_cast<std::uint64_t>(slope_[k] > 0.0F) << k;
-                }
                 const std::uint64_t before =
                     (rising << 1) | static_cast<std::uint64_t>(previousSlope > 0.0);
                 std::uint64_t changes = rising ^ before;
@@ -365,13 +378,14 @@ class ExtremeScanner {
         }
     }
 
-    // The slope at each hour of the block.
-    void slopesOfBlock() {
+    // The slopes of the block's hours into slope_; returns the rising ones as bits.
+    std::uint64_t slopesOfBlock() {
         for (std::size_t i = 0; i < count_; ++i) {
             x_[i] = static_cast<float>(-slopeScale_ * speed_[i] * re_[i]);
             y_[i] = static_cast<float>(-slopeScale_ * speed_[i] * im_[i]);
         }
-        sumSlopes(x_.data(), y_.data(), scanSin_.data(), scanCos_.data(), count_, slope_.data());
+        return sumSlopes(x_.data(), y_.data(), scanSin_.data(), scanCos_.data(), count_,
+                         slope_.data());
     }
 
     void advanceBlock() {
