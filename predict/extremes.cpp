@@ -130,9 +130,6 @@ inline Lanes loadLanes(const double* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline Lanes broadcast(double x) {
-    return Lanes{x, x, x, x};
-}
 inline double laneSum(Lanes v) {
     return (v[0] + v[1]) + (v[2] + v[3]);
 }

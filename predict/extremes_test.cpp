@@ -65,6 +65,52 @@ TEST(ExtremesTest, NoExtremumIsLostOrDoubledAtTheNewYear) {
     }
 }
 
+// The hourly scan works in single precision, scaled by the station's tide: a tide far
+// beyond the range of a float gives the reference's extremes all the same (heights
+// compared relative to the tide's size).
+TEST(ExtremesTest, TidesOfAnySizeGiveTheReferenceExtremes) {
+    for (const double size : {1.0, 1e45, 1e95}) {
+        SCOPED_TRACE(size);
+        PredictionStation station = stationOf(
+            {{"M2", 2.0 * size}, {"S2", 0.5 * size}, {"K1", 0.9 * size}, {"M4", 0.3 * size}});
+        station.zoneEpochDegrees[4] = 75.0;  // M4
+        const UtcHours from = utcHoursOf(2003, 12, 20);
+        const UtcHours to = from + 24.0 * 20;
+        const auto fast = findExtremes(station, from, to);
+        ASSERT_TRUE(fast.has_value());
+        const std::vector<TideExtreme> slow = referenceExtremes(station, from, to);
+        ASSERT_EQ(fast->size(), slow.size());
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ((*fast)[i].kind, slow[i].kind);
+            EXPECT_NEAR((*fast)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*fast)[i].height / size, slow[i].height / size, 1e-6);
+        }
+    }
+}
+
+// A high or low that falls on a whole hour, where the hourly slope is zero and its sign
+// is a matter of rounding, is found once and at that hour.
+TEST(ExtremesTest, AnExtremumOnAWholeHourIsFoundOnceAtThatHour) {
+    PredictionStation station = stationOf({{"M2", 3.0}, {"K1", 1.0}, {"M4", 0.2}});
+    const UtcHours from = utcHoursOf(2010, 6, 1);
+    const auto before = findExtremes(station, from, from + 48.0);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_FALSE(before->empty());
+    // Every constituent moved later by the same time puts the third extremum on the hour.
+    const TideExtreme target = (*before)[2];
+    const double shiftHours = std::ceil(target.time) - target.time;
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        station.zoneEpochDegrees[j] += constituentTable[j].speedDegreesPerHour * shiftHours;
+    }
+    const auto after = findExtremes(station, from, from + 48.0);
+    ASSERT_TRUE(after.has_value());
+    ASSERT_EQ(after->size(), before->size());
+    EXPECT_EQ((*after)[2].kind, target.kind);
+    EXPECT_NEAR((*after)[2].time, std::ceil(target.time), 1.0 / 3600.0);
+    EXPECT_NEAR((*after)[2].height, target.height, 1e-6);
+}
+
 // A small wiggle of a strong overtide on the rise is no tide: its high and low go, and
 // the tide table keeps alternating highs and lows; a span's edges are judged with the
 // neighbours outside it.
