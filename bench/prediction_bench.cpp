@@ -38,6 +38,23 @@ BENCHMARK(datumsOfTheEpoch)
     ->DenseRange(0, sampleStations.size() - 1)
     ->Unit(benchmark::kMillisecond);
 
+// The most a station file holds: The Battery with every constituent it lacks given 0.02
+// foot, so that all 37 are summed at every hour and every extremum.
+void datumsWithEveryConstituent(benchmark::State& state) {
+    PredictionStation station = sampleStation(0);
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        if (station.amplitude[j] != 0.0) continue;
+        station.amplitude[j] = 0.02;
+        station.zoneEpochDegrees[j] = 37.0 * static_cast<double>(j);
+    }
+    for ([[maybe_unused]] auto _ : state) {
+        auto datums = predictDatums(station);
+        if (!datums) state.SkipWithError("the station cannot be predicted");
+        benchmark::DoNotOptimize(datums);
+    }
+}
+BENCHMARK(datumsWithEveryConstituent)->Unit(benchmark::kMillisecond);
+
 void tidesOfAMonth(benchmark::State& state) {
     const PredictionStation station = sampleStation(1);
     const UtcHours from = utcHoursOf(2026, 1, 1);

@@ -52,10 +52,11 @@ struct UnitVector {
 /*
  * The unit vector of an angle given in turns, for the circular means of some 27,000
  * intervals a station: the fraction of a turn is cut to the nearest quarter, and the
- * rest, within an eighth of a turn, goes into the Taylor series of sine to r^13 and of
- * cosine to r^14 (the first terms left out are below 3e-14). The quarter turns are
- * exact swaps of the parts. turns: finite and well inside 2^53 (a few hundred thousand
- * half tidal days since 1900).
+ * rest, within an eighth of a turn, goes into the Taylor series of sine to r^11 and of
+ * cosine to r^12 (the first terms left out are below 1e-11), summed in pairs of terms
+ * (r^4 and r^8 apart) so that no long chain of products holds up the next extremum. The
+ * quarter turns are exact swaps of the parts. turns: finite and well inside 2^53 (a few
+ * hundred thousand half tidal days since 1900).
  */
 UnitVector unitVectorOfTurns(double turns) {
     // Floors by truncation, which the library's floor costs several times over here.
@@ -65,18 +66,12 @@ UnitVector unitVectorOfTurns(double turns) {
     const double nearest = static_cast<double>(static_cast<int>(quarters + 0.5));
     const double r = (quarters - nearest) * (std::numbers::pi / 2.0);
     const double r2 = r * r;
-    const double sine =
-        r * (1.0 +
-             r2 * (-1.0 / 6.0 +
-                   r2 * (1.0 / 120.0 +
-                         r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 +
-                                                                            r2 / 6227020800.0))))));
-    const double cosine =
-        1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 +
-                                 r2 * (-1.0 / 720.0 +
-                                       r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
-                                                                   r2 * (1.0 / 479001600.0 -
-                                                                         r2 / 87178291200.0))))));
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double sine = r * ((1.0 - r2 / 6.0) + r4 * (1.0 / 120.0 - r2 / 5040.0) +
+                             r8 * (1.0 / 362880.0 - r2 / 39916800.0));
+    const double cosine = (1.0 - r2 / 2.0) + r4 * (1.0 / 24.0 - r2 / 720.0) +
+                          r8 * ((1.0 / 40320.0 - r2 / 3628800.0) + r4 / 479001600.0);
     // cos and sin of (quarter turns + r) as sums of cos r and sin r by 0 and +-1, picked
     // by index: the quarter varies at random from one extremum to the next.
     static constexpr std::array<double, 4> cosineOfCosine{1.0, 0.0, -1.0, 0.0};
