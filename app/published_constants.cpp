@@ -80,11 +80,15 @@ constexpr double publishedSpeedTolerance = 1e-4;
 // Deeper JSON than this is not a table of constants; refused before parsing.
 constexpr int deepestJson = 32;
 
-std::string upperTrimmed(std::string_view text) {
+// The text without the blanks and tabs around it.
+std::string_view trimmedText(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return asciiUpperCase(text.substr(first, last - first + 1));
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string upperTrimmed(std::string_view text) {
+    return asciiUpperCase(trimmedText(text));
 }
 
 // A value quoted in a message: its first 40 bytes at most.
@@ -105,10 +109,8 @@ std::optional<HeightUnit> unitOfWord(std::string_view word) {
 
 // A published number: optional sign, digits with a point, an exponent; blanks around it.
 std::optional<double> readPublishedNumber(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::nullopt;
-    const std::size_t last = text.find_last_not_of(" \t");
-    std::string_view number = text.substr(first, last - first + 1);
+    std::string_view number = trimmedText(text);
+    if (number.empty()) return std::nullopt;
     if (number.starts_with('+')) number.remove_prefix(1);
     double value = 0.0;
     const auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), value);
