@@ -1,9 +1,11 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "prediction_epoch.h"
 #include "printable_text.h"
 
 namespace estuvane {
@@ -19,6 +21,8 @@ constexpr std::string_view programDescription =
     "\"DATA FILE NAME = \" and then \"PRINT RESULTS (Y/N) ?\" (Y sends both report pages\n"
     "to the printer through lp), shows the two pages, each held until a key is pressed,\n"
     "and asks for the next file; an empty file name, or one beginning with QQ, ends it.\n"
+    "With --predict a third page follows page two: the datums of a 19-year prediction\n"
+    "over the epoch from --epoch YEAR (1983-2001 unless given) beside the reductions'.\n"
     "Without a terminal the answers are read one per line from standard input and every\n"
     "screen is written to standard output as plain text.\n"
     "\n"
@@ -40,6 +44,11 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
     CommandLineRequest request;
     app.add_flag("--predict", request.options.predict,
                  "Interactive program: show the datums by 19-year prediction as a third page");
+    CLI::Option* epoch = app.add_option("--epoch", request.options.epochFirstYear,
+                                        "Interactive program, with --predict: first year of page "
+                                        "three's 19-year epoch (default 1983: "
+                                        "1983-2001)")
+                             ->option_text("YEAR");
 
     std::vector<std::pair<CLI::App*, CommandAction>> actions;
     actions.reserve(commands.size());
@@ -89,9 +98,31 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
                 request.exitStatus = exitUsage;
                 return request;
             }
+            if (epoch->count() > 0) {
+                // The datums command has an --epoch of its own, taken after its name.
+                const bool own = command->get_option_no_throw("--epoch") != nullptr;
+                streams.err << "estuvane: --epoch belongs to the interactive program, not to "
+                            << command->get_name()
+                            << (own ? "; give it after the command's name" : "")
+                            << " (see estuvane --help)\n";
+                request.exitStatus = exitUsage;
+                return request;
+            }
             request.exitStatus = action(streams);
             return request;
         }
+    }
+    if (epoch->count() > 0 && !request.options.predict) {
+        streams.err << "estuvane: --epoch chooses the epoch of page three, which only --predict "
+                       "shows (see estuvane --help)\n";
+        request.exitStatus = exitUsage;
+        return request;
+    }
+    if (const std::optional<std::string> refused =
+            epochUsageError(request.options.epochFirstYear)) {
+        streams.err << "estuvane: " << *refused << "\n";
+        request.exitStatus = exitUsage;
+        return request;
     }
     request.interactive = true;
     return request;

@@ -1,11 +1,13 @@
 #include "datums_command.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "ordered_batch.h"
+#include "prediction_epoch.h"
 #include "printable_text.h"
 #include "reduce_command.h"
 #include "station_csv.h"
@@ -51,12 +53,8 @@ void appendReport(std::string& out, const StationReduction& reduction) {
 }
 
 int runDatums(const DatumsOptions& options, CommandStreams& streams) {
-    if (options.firstYear < firstPredictedYear ||
-        options.firstYear + epochYears - 1 > lastPredictedYear) {
-        streams.err << "estuvane datums: --epoch " << options.firstYear << ": the epoch "
-                    << options.firstYear << "-" << options.firstYear + epochYears - 1
-                    << " is not inside 1900-2100 (" << errorDescription(ErrorNumber::yearOutOfRange)
-                    << ")\n";
+    if (const std::optional<std::string> refused = epochUsageError(options.firstYear)) {
+        streams.err << "estuvane datums: " << *refused << "\n";
         return exitUsage;
     }
     std::string standardInput;

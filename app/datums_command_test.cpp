@@ -153,15 +153,28 @@ TEST(DatumsCommand, AnEpochOutside1900To2100IsAUsageError) {
         const CommandOutcome outcome =
             runCommand({"datums", "--epoch", c.year, examples + "thebattery.txt"});
         EXPECT_EQ(outcome.status, c.status);
+        const std::string years = c.year + "-" + std::to_string(std::stoi(c.year) + 18);
         if (c.status == exitUsage) {
             EXPECT_EQ(outcome.out, "");
-            EXPECT_NE(outcome.err.find("error 92"), std::string::npos) << outcome.err;
-            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+            EXPECT_EQ(outcome.err, "estuvane datums: --epoch " + c.year + ": the epoch " + years +
+                                       " is not inside 1900-2100 (error 92: a prediction before "
+                                       "1900 or after 2100)\n");
         } else {
-            const std::string years = c.year + "-" + std::to_string(std::stoi(c.year) + 18);
             EXPECT_NE(outcome.out.find("OVER " + years), std::string::npos);
         }
     }
+}
+
+// The interactive program has an --epoch too: given before the command's name it is the
+// program's, refused there, and the message says where the command's own goes.
+TEST(DatumsCommand, AnEpochBeforeTheCommandIsRefused) {
+    const CommandOutcome outcome =
+        runCommand({"--epoch", "2002", "datums", examples + "thebattery.txt"});
+    EXPECT_EQ(outcome.status, exitUsage);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "estuvane: --epoch belongs to the interactive program, not to datums; give it "
+              "after the command's name (see estuvane --help)\n");
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ int runProgram(Console& console, DeviceTable& devices, std::string_view reportDa
         if (options.predict) {
             endPrinterSheet(output);
             pauseForKey(dialogue);
-            writeReportPageThree(output, heading, station);
+            writeReportPageThree(output, heading, station, options.epochFirstYear);
         }
         ejectPrinterPage(output);
         reportPrintFailure(screen, trap, printer.job());

@@ -26,8 +26,9 @@ void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading);
 // receives one line for every failure the trap reports, for every failed print and for
 // screens that could not be written. Returns the exit status: 1 when a station named
 // could not be read, a step or a print failed or screens were lost, else 0. With
-// options.predict, page three (the datums by prediction) follows page two with its own
-// pause, on the printer after the form feed that ends page two's sheet.
+// options.predict, page three (the datums by prediction over the epoch from
+// options.epochFirstYear, checked by the caller) follows page two with its own pause, on
+// the printer after the form feed that ends page two's sheet.
 int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,
                FileSystem& files = systemFiles(), std::ostream* errorLines = nullptr,
                const InteractiveOptions& options = {});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capturing_devices.h"
+#include "command_runner.h"
 #include "memory_files.h"
 #include "scripted_console.h"
 
@@ -180,6 +181,65 @@ TEST(RunProgram, PageThreeFollowsPageTwoAndLeavesBothAsTheyAre) {
 std::string sampleBytes(const std::string& name) {
     std::ifstream in(sample(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The report lines of `estuvane datums --epoch firstYear` for one station file: its
+// output less the line naming the file and the indent of the others.
+std::vector<std::string> datumsCommandLines(const std::string& path, int firstYear) {
+    const CommandOutcome outcome =
+        runCommand({"datums", "--epoch", std::to_string(firstYear), path});
+    EXPECT_EQ(outcome.status, exitSuccess) << outcome.err;
+    std::vector<std::string> lines;
+    std::istringstream in(outcome.out);
+    std::string line;
+    std::getline(in, line);  // "path: station's first line"
+    while (std::getline(in, line)) lines.push_back(line.empty() ? line : line.substr(2));
+    return lines;
+}
+
+// --epoch 2002: page three, on the screen and on paper, is the datums command's report of
+// the same station over 2002-2020, and not the 1983-2001 one; pages one and two stay as
+// they are. In memory: the station's bytes, the console and the printer.
+TEST(RunProgram, PageThreeShowsTheEpochItIsGiven) {
+    for (const char* name : {"seattle.txt", "anchorage.txt"}) {
+        SCOPED_TRACE(name);
+        MemoryFiles files;
+        files.add(name, sampleBytes(name));
+        const std::vector<std::string> script = {name, "Y", "", "", ""};
+        const ProgramRun standard(script, std::nullopt, files, InteractiveOptions{true});
+        const ProgramRun next(script, std::nullopt, files, InteractiveOptions{true, 2002});
+        EXPECT_EQ(next.status, 0);
+        ASSERT_EQ(next.devices.log.jobs.size(), 1u);
+        ASSERT_EQ(standard.devices.log.jobs.size(), 1u);
+
+        const std::vector<std::string> expected = datumsCommandLines(sample(name), 2002);
+        ASSERT_GE(expected.size(), 2u);
+        EXPECT_TRUE(expected[0].starts_with("DATUMS BY PREDICTION OVER 2002-2020, "))
+            << expected[0];
+        EXPECT_NE(expected, datumsCommandLines(sample(name), 1983));
+
+        // Screens: start-up, the print question, pages one, two and three, the next name.
+        ASSERT_EQ(next.console.shownScreens().size(), standard.console.shownScreens().size());
+        for (std::size_t screen = 0; screen < 4; ++screen) {
+            EXPECT_EQ(next.shown(screen), standard.shown(screen)) << screen;
+        }
+        const std::vector<std::string>& three = next.shown(4);
+        ASSERT_GE(three.size(), 4 + expected.size());
+        for (std::size_t row = 0; row < expected.size(); ++row) {
+            EXPECT_EQ(three[4 + row], expected[row]) << "row " << row + 5;
+        }
+
+        // Paper: pages one and two as with the default epoch, then the heading, the
+        // same lines and the form feed.
+        const std::string& paper = next.devices.log.jobs[0].bytes;
+        const std::string& paperStandard = standard.devices.log.jobs[0].bytes;
+        const std::size_t pageThree = paperStandard.find("DATUMS BY PREDICTION OVER 1983-2001");
+        ASSERT_NE(pageThree, std::string::npos);
+        EXPECT_EQ(paper.substr(0, pageThree), paperStandard.substr(0, pageThree));
+        std::vector<std::string> pageThreeLines = expected;
+        pageThreeLines.emplace_back("\f");
+        EXPECT_EQ(paper.substr(pageThree), printerBytes(pageThreeLines));
+    }
 }
 
 TEST(RunProgram, ASecondStationPrintsAsIfItWereTheFirst) {

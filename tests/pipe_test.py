@@ -33,6 +33,7 @@ from e2e import (  # noqa: E402
     example_stations,
     golden_printer_copy,
     report_date,
+    run_command,
     run_program,
     split_printer_lines,
     start_script,
@@ -533,6 +534,33 @@ def case_predict_adds_page_three() -> None:
         first = page_one_screen(plain)
         check(predicted.screens[first:first + 2] == plain.screens[first:first + 2],
               "pages one and two on the screen as without --predict")
+
+
+def case_epoch_chooses_page_three() -> None:
+    """--predict --epoch 2002: page three is `estuvane datums --epoch 2002` of the station,
+    after pages one and two as with the default epoch; --epoch without --predict is a usage
+    error that runs nothing."""
+    station = example("sanfrancisco.txt")
+    script = (station, "Y", "", "", "", "")
+    with Workspace() as ws:
+        standard = run(ws, *script, arguments=("--predict",))
+        expect_clean_end(standard, "with --predict")
+        before = standard.jobs()[0]
+        chosen = run(ws, *script, arguments=("--predict", "--epoch", "2002"))
+        expect_clean_end(chosen, "with --predict --epoch 2002")
+        after = chosen.jobs()[0]
+    datums = run_command(BINARY, "datums", "--epoch", "2002", station, env=base_environment())
+    check(datums.returncode == 0, datums.stderr.decode("latin-1"))
+    report = [line[2:] for line in datums.stdout.decode("ascii").splitlines()[1:]]
+    start = before.index(b"DATUMS BY PREDICTION OVER 1983-2001")
+    check(after[:start] == before[:start], "pages one and two and page three's heading as before")
+    check(after[start:].decode("ascii").split("\r\n") == [*report, "\x0c", ""],
+          f"page three is not the datums command's report:\n{after[start:]!r}")
+    with Workspace() as ws:
+        refused = run(ws, station, "N", "", "", arguments=("--epoch", "2002"))
+    expect_clean_end(refused, "--epoch without --predict", status=2)
+    check(refused.stdout == b"" and len(error_lines(refused)) == 1,
+          f"--epoch without --predict:\n{refused.describe()}")
 
 
 def main() -> int:
