@@ -45,9 +45,8 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
     app.add_flag("--predict", request.options.predict,
                  "Interactive program: show the datums by 19-year prediction as a third page");
     CLI::Option* epoch = app.add_option("--epoch", request.options.epochFirstYear,
-                                        "Interactive program, with --predict: first year of page "
-                                        "three's 19-year epoch (default 1983: "
-                                        "1983-2001)")
+                                        "Interactive program, with --predict: first year of "
+                                        "page three's 19-year epoch (default 1983: 1983-2001)")
                              ->option_text("YEAR");
 
     std::vector<std::pair<CLI::App*, CommandAction>> actions;
