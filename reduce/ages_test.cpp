@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "angles.h"
+#include "harbour_station.h"
 #include "recording_trap.h"
 #include "results.h"
 
@@ -14,12 +15,6 @@ namespace estuvane {
 namespace {
 
 constexpr double largest = std::numeric_limits<double>::max();
-
-void setConstituent(HarmonicConstants& constants, Constituent constituent, double amplitude,
-                    double epochDegrees) {
-    constants.amplitude[static_cast<std::size_t>(constituent)] = amplitude;
-    constants.epoch[static_cast<std::size_t>(constituent)] = epochDegrees;
-}
 
 void setEpoch(HarmonicConstants& constants, Constituent constituent, double epochDegrees) {
     constants.epoch[static_cast<std::size_t>(constituent)] = epochDegrees;

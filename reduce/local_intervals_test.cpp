@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "angles.h"
+#include "harbour_station.h"
 #include "recording_trap.h"
 #include "results.h"
 #include "tide_curve.h"
@@ -19,12 +20,6 @@ namespace {
 // 52-54, minutes in 56-59, hemisphere in 61).
 std::string headerLineWithLongitude(const std::string& longitudeField) {
     return std::string("THE BATTERY, NEW YORK HARBOR").append(51 - 28, ' ') + longitudeField;
-}
-
-void setConstituent(HarmonicConstants& constants, Constituent constituent, double amplitude,
-                    double epochDegrees) {
-    constants.amplitude[static_cast<std::size_t>(constituent)] = amplitude;
-    constants.epoch[static_cast<std::size_t>(constituent)] = epochDegrees;
 }
 
 // A value shown with `decimals` decimals equals `shown` to within half its last digit.

@@ -12,6 +12,7 @@
 
 #include "ages.h"
 #include "angles.h"
+#include "harbour_station.h"
 #include "overtide_extremum.h"
 #include "recording_trap.h"
 #include "results.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr double largest = std::numeric_limits<double>::max();
 // The single-precision constants move results in about the eighth digit.
 constexpr double singlePrecision = 1e-6;
-
-void setConstituent(HarmonicConstants& constants, Constituent constituent, double amplitude,
-                    double epochDegrees) {
-    constants.amplitude[static_cast<std::size_t>(constituent)] = amplitude;
-    constants.epoch[static_cast<std::size_t>(constituent)] = epochDegrees;
-}
 
 // One station through every reduction up to and including the mean waters.
 void reduceStation(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap) {
