@@ -63,7 +63,7 @@ UnitVector unitVectorOfTurns(double turns) {
     double whole = static_cast<double>(static_cast<std::int64_t>(turns));
     if (whole > turns) whole -= 1.0;
     const double quarters = 4.0 * (turns - whole);  // [0, 4]
-    const double halfUp = quarters + 0.5;            // [0.5, 4.5]: truncation is the floor
+    const double halfUp = quarters + 0.5;           // [0.5, 4.5]: truncation is the floor
     const double nearest = static_cast<double>(static_cast<int>(halfUp));
     const double r = (quarters - nearest) * (std::numbers::pi / 2.0);
     const double r2 = r * r;
