@@ -1,4 +1,4 @@
-#include "dialogue.h"
+#include "app/dialogue.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
-#include "error_trap.h"
-#include "screen.h"
+#include "app/error_trap.h"
+#include "platform/console.h"
+#include "report/screen.h"
 
 namespace estuvane {
 

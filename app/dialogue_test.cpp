@@ -1,11 +1,11 @@
-#include "dialogue.h"
+#include "app/dialogue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scripted_console.h"
+#include "test_support/scripted_console.h"
 
 namespace estuvane {
 namespace {

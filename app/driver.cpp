@@ -1,19 +1,19 @@
-#include "driver.h"
+#include "app/driver.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "ascii_case.h"
-#include "command.h"
-#include "dialogue.h"
-#include "error_trap.h"
-#include "pages.h"
-#include "prediction_page.h"
-#include "printer_channel.h"
-#include "screen.h"
-#include "station.h"
-#include "station_dialogue.h"
+#include "app/dialogue.h"
+#include "app/error_trap.h"
+#include "app/station_dialogue.h"
+#include "base/ascii_case.h"
+#include "commands/command.h"
+#include "reduce/station.h"
+#include "report/pages.h"
+#include "report/prediction_page.h"
+#include "report/printer_channel.h"
+#include "report/screen.h"
 
 namespace estuvane {
 
@@ -102,16 +102,6 @@ void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading) {
     screen.writeLine(heading.lines[1]);
     screen.moveCursor(readingMessageRow, readingMessageColumn);
     screen.writeLine(readingMessage);
-}
-
-std::string todayAsReportDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) return "0000/00/00";
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday);
-    return text;
 }
 
 int runProgram(Console& console, DeviceTable& devices, std::string_view reportDate,

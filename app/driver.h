@@ -5,17 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "command_line.h"
-#include "console.h"
-#include "devices.h"
-#include "files.h"
-#include "pages.h"
-#include "screen.h"
+#include "commands/command_line.h"
+#include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "report/pages.h"
+#include "report/screen.h"
 
 namespace estuvane {
-
-// "yyyy/mm/dd" of the local date now.
-std::string todayAsReportDate();
 
 // The screen at start-up: cleared, heading lines 1 and 2 with line ends, and
 // "READING IN DATA" at row 12, column 25, with a line end.

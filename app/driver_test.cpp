@@ -1,4 +1,5 @@
-#include "driver.h"
+#include "app/driver.h"
+#include "platform/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "capturing_devices.h"
-#include "command_runner.h"
-#include "memory_files.h"
-#include "scripted_console.h"
+#include "test_support/capturing_devices.h"
+#include "test_support/command_runner.h"
+#include "test_support/memory_files.h"
+#include "test_support/scripted_console.h"
 
 namespace estuvane {
 namespace {

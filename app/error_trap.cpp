@@ -1,8 +1,8 @@
-#include "error_trap.h"
+#include "app/error_trap.h"
 
 #include <string>
 
-#include "printable_text.h"
+#include "base/printable_text.h"
 
 namespace estuvane {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen.h"
-#include "step.h"
+#include "reduce/step.h"
+#include "report/screen.h"
 
 namespace estuvane {
 

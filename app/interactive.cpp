@@ -1,4 +1,5 @@
-#include "interactive.h"
+#include "app/interactive.h"
+#include "platform/clock.h"
 
 #include <csignal>
 #include <cstdio>
@@ -6,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
-#include "devices.h"
-#include "driver.h"
-#include "ending_signals.h"
-#include "stream_console.h"
-#include "terminal.h"
+#include "app/driver.h"
+#include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/ending_signals.h"
+#include "platform/stream_console.h"
+#include "platform/terminal.h"
 
 namespace estuvane {
 

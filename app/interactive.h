@@ -1,7 +1,7 @@
 // Starts the interactive program on this process's terminal or standard streams.
 #pragma once
 
-#include "command_line.h"
+#include "commands/command_line.h"
 
 namespace estuvane {
 

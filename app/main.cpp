@@ -3,9 +3,9 @@
 #include <iostream>
 #include <span>
 
-#include "command_line.h"
-#include "command_table.h"
-#include "interactive.h"
+#include "app/interactive.h"
+#include "commands/command_line.h"
+#include "commands/command_table.h"
 
 int main(int argc, char** argv) {
     const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));

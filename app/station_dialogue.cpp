@@ -1,11 +1,11 @@
-#include "station_dialogue.h"
+#include "app/station_dialogue.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "ascii_case.h"
-#include "station_file.h"
+#include "base/ascii_case.h"
+#include "station/station_file.h"
 
 namespace estuvane {
 

@@ -2,9 +2,9 @@
 // opens, or the user ends the program, and reads it.
 #pragma once
 
-#include "dialogue.h"
-#include "files.h"
-#include "station.h"
+#include "app/dialogue.h"
+#include "platform/files.h"
+#include "reduce/station.h"
 
 namespace estuvane {
 

@@ -1,12 +1,12 @@
-#include "station_dialogue.h"
+#include "app/station_dialogue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "memory_files.h"
-#include "scripted_console.h"
+#include "test_support/memory_files.h"
+#include "test_support/scripted_console.h"
 
 namespace estuvane {
 namespace {

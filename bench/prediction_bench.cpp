@@ -6,9 +6,10 @@
 #include <array>
 #include <string>
 
-#include "datums.h"
-#include "prediction_station.h"
-#include "station_file.h"
+#include "platform/files.h"
+#include "predict/datums.h"
+#include "report/prediction_station.h"
+#include "station/station_file.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ constexpr std::array<const char*, 3> sampleStations{"thebattery.txt", "seattle.t
                                                     "pensacola.txt"};
 
 PredictionStation sampleStation(std::size_t index) {
-    const auto read = readStationFileAt(std::string(ESTUVANE_SOURCE_DIR) + "/examples/" +
-                                        sampleStations.at(index));
+    const auto read = readStationFileAt(
+        std::string(ESTUVANE_SOURCE_DIR) + "/examples/" + sampleStations.at(index), systemFiles());
     return read ? predictionStationOf(read->station) : PredictionStation{};
 }
 

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <string>
 
-#include "phase_conventions.h"
-#include "published_constants.h"
-#include "station_check.h"
-#include "station_file.h"
-#include "station_writer.h"
+#include "station/phase_conventions.h"
+#include "station/published_constants.h"
+#include "station/station_check.h"
+#include "station/station_file.h"
+#include "station/station_writer.h"
 
 namespace {
 

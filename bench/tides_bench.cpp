@@ -10,10 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "station_file.h"
-#include "tide_forecast.h"
-#include "tide_plot.h"
-#include "tide_table.h"
+#include "platform/files.h"
+#include "report/tide_forecast.h"
+#include "report/tide_plot.h"
+#include "report/tide_table.h"
+#include "station/station_file.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class IgnoringTrap final : public ErrorTrap {
 
 Station seattle() {
     Station station;
-    auto file = StationFileReader::open(seattlePath);
+    auto file = StationFileReader::open(seattlePath, systemFiles());
     IgnoringTrap trap;
     if (file) readStationContents(*file, station, trap);
     return station;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "capturing_devices.h"
-#include "dialogue.h"
-#include "driver.h"
-#include "fuzz_support.h"
-#include "memory_files.h"
-#include "scripted_console.h"
+#include "app/dialogue.h"
+#include "app/driver.h"
+#include "fuzz/fuzz_support.h"
+#include "test_support/capturing_devices.h"
+#include "test_support/memory_files.h"
+#include "test_support/scripted_console.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "check_command.h"
-#include "fuzz_support.h"
-#include "recording_trap.h"
-#include "station_check.h"
+#include "commands/check_command.h"
+#include "fuzz/fuzz_support.h"
+#include "station/station_check.h"
+#include "test_support/recording_trap.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz_support.h"
-#include "published_constants.h"
+#include "fuzz/fuzz_support.h"
+#include "station/published_constants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace estuvane;

@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "extremes.h"
-#include "fuzz_support.h"
-#include "prediction_station.h"
-#include "reduce_command.h"
-#include "station_csv.h"
-#include "station_datums.h"
-#include "station_json.h"
+#include "commands/reduce_command.h"
+#include "fuzz/fuzz_support.h"
+#include "predict/extremes.h"
+#include "report/prediction_station.h"
+#include "report/station_csv.h"
+#include "report/station_datums.h"
+#include "report/station_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace estuvane;

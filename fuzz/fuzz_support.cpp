@@ -1,4 +1,4 @@
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include <array>
 #include <bit>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "phase_conventions.h"
-#include "station_check.h"
-#include "station_writer.h"
+#include "station/phase_conventions.h"
+#include "station/station_check.h"
+#include "station/station_writer.h"
 
 namespace estuvane::fuzz {
 void require(bool condition, const char* message) {

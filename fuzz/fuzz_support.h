@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "published_constants.h"
-#include "station.h"
+#include "reduce/station.h"
+#include "station/published_constants.h"
 
 namespace estuvane::fuzz {
 

@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "fuzz_support.h"
-#include "printed_pages.h"
-#include "recording_trap.h"
-#include "reduce_command.h"
-#include "station_csv.h"
-#include "station_file.h"
-#include "station_json.h"
+#include "commands/reduce_command.h"
+#include "fuzz/fuzz_support.h"
+#include "report/printed_pages.h"
+#include "report/station_csv.h"
+#include "report/station_json.h"
+#include "station/station_file.h"
+#include "test_support/recording_trap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace estuvane;

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "capturing_devices.h"
-#include "fuzz_support.h"
-#include "pages.h"
-#include "printer_channel.h"
-#include "recording_trap.h"
-#include "screen.h"
-#include "station_file.h"
+#include "fuzz/fuzz_support.h"
+#include "report/pages.h"
+#include "report/printer_channel.h"
+#include "report/screen.h"
+#include "station/station_file.h"
+#include "test_support/capturing_devices.h"
+#include "test_support/recording_trap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace estuvane;

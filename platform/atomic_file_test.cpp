@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "temporary_directory.h"
+#include "test_support/temporary_directory.h"
 
 namespace estuvane {
 namespace {

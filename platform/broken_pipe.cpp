@@ -1,4 +1,4 @@
-#include "broken_pipe.h"
+#include "platform/broken_pipe.h"
 
 #include <cerrno>
 #include <ctime>

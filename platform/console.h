@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "screen.h"
+#include "report/screen.h"
 
 namespace estuvane {
 

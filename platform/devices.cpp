@@ -1,4 +1,4 @@
-#include "devices.h"
+#include "platform/devices.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "broken_pipe.h"
-#include "ending_signals.h"
+#include "platform/broken_pipe.h"
+#include "platform/ending_signals.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-// Output devices by name: "NUL" discards, "LPT1" is the system's print spooler.
+// The system's output devices by name: "NUL" discards, "LPT1" is the print spooler (lp).
 #pragma once
 
 #include <chrono>
@@ -7,32 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "error_number.h"
+#include "base/error_number.h"
+#include "report/output_device.h"
 
 namespace estuvane {
-
-// One opened device: one print job for the printer.
-class OutputDevice {
-  public:
-    virtual ~OutputDevice() = default;
-    // Fails with 25 when the bytes cannot be delivered.
-    virtual std::expected<void, ErrorNumber> write(std::string_view bytes) = 0;
-    // Ends the job and waits for it; fails with 25 when the job did not succeed.
-    virtual std::expected<void, ErrorNumber> close() = 0;
-    // What the spooler wrote on its output and error (its reason for refusing a job),
-    // at most longestSpoolerMessage bytes as it wrote them; complete once closed.
-    virtual std::string spoolerMessage() const { return {}; }
-};
-
-inline constexpr std::size_t longestSpoolerMessage = 1024;
-
-class DeviceTable {
-  public:
-    virtual ~DeviceTable() = default;
-    // Fails with 68 when the device cannot be opened.
-    virtual std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> open(
-        std::string_view deviceName) = 0;
-};
 
 // How long one print job may keep the program waiting on the spooler. When a limit runs
 // out, lp is killed and reaped, and the write or the close fails with 25.

@@ -1,4 +1,4 @@
-#include "devices.h"
+#include "platform/devices.h"
 
 #include <gtest/gtest.h>
 

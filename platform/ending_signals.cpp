@@ -1,4 +1,4 @@
-#include "ending_signals.h"
+#include "platform/ending_signals.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,22 +36,6 @@ class DescriptorFile final : public InputFile {
 
   private:
     FileDescriptor descriptor_;
-};
-
-class MemoryFile final : public InputFile {
-  public:
-    explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
-
-    std::size_t read(std::span<char> into) override {
-        const std::size_t count = std::min(into.size(), bytes_.size() - position_);
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, into.begin());
-        position_ += count;
-        return count;
-    }
-
-  private:
-    std::string bytes_;
-    std::size_t position_ = 0;
 };
 
 // For a name that does not exist: whether it is the directory on the path that is
@@ -116,10 +100,6 @@ FileDescriptor::~FileDescriptor() {
 FileSystem& systemFiles() {
     static SystemFiles files;
     return files;
-}
-
-std::unique_ptr<InputFile> memoryFile(std::string bytes) {
-    return std::make_unique<MemoryFile>(std::move(bytes));
 }
 
 ErrorNumber openErrorNumber(int systemError) {

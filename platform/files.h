@@ -1,5 +1,5 @@
 // Files read from the system: an owning descriptor, the open of a regular file for
-// reading, and the error numbers of the system's refusals; in memory for the tests.
+// reading, and the error numbers of the system's refusals.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,8 @@
 #include <span>
 #include <string>
 
-#include "error_number.h"
+#include "base/error_number.h"
+#include "base/input_file.h"
 
 namespace estuvane {
 
@@ -30,32 +31,8 @@ class FileDescriptor {
     int descriptor_ = -1;
 };
 
-// One file open for reading, front to back.
-class InputFile {
-  public:
-    virtual ~InputFile() = default;
-    // Reads the next bytes into `into`, at most its size; 0 at the end. A read error
-    // ends the file: no more bytes come after it.
-    virtual std::size_t read(std::span<char> into) = 0;
-};
-
-// Where files are opened by name.
-class FileSystem {
-  public:
-    virtual ~FileSystem() = default;
-    // Opens a regular file for reading. A name that is empty or missing gives 53, a
-    // missing directory on its path 76, a name that is no valid file name (too long,
-    // or holding a NUL byte) 64, a refused permission 70; a directory, FIFO, device or
-    // socket gives 75 and is never opened, so nothing waits for a writer.
-    virtual std::expected<std::unique_ptr<InputFile>, ErrorNumber> openForReading(
-        const std::string& path) = 0;
-};
-
 // The machine's files.
 FileSystem& systemFiles();
-
-// A file whose bytes are held in memory: standard input read whole, or a test's file.
-std::unique_ptr<InputFile> memoryFile(std::string bytes);
 
 // The error number for the errno of a failed open: 53, 64, 70, 75 or 76.
 ErrorNumber openErrorNumber(int systemError);

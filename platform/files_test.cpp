@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "temporary_directory.h"
+#include "test_support/temporary_directory.h"
 
 namespace estuvane {
 namespace {

@@ -1,9 +1,9 @@
-#include "line_editor.h"
+#include "platform/line_editor.h"
 
 #include <algorithm>
 
-#include "console.h"
-#include "printable_text.h"
+#include "base/printable_text.h"
+#include "platform/console.h"
 
 namespace estuvane {
 LineEditor::LineEditor(const ScreenModel& screen)

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "screen.h"
+#include "report/screen.h"
 
 namespace estuvane {
 

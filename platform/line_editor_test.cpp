@@ -1,4 +1,4 @@
-#include "line_editor.h"
+#include "platform/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "console.h"
+#include "platform/console.h"
 
 namespace estuvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "ordered_batch.h"
+#include "platform/ordered_batch.h"
 
 #include <gtest/gtest.h>
 

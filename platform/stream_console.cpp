@@ -1,4 +1,4 @@
-#include "stream_console.h"
+#include "platform/stream_console.h"
 
 #include <array>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "broken_pipe.h"
+#include "platform/broken_pipe.h"
 
 namespace estuvane {
 namespace {

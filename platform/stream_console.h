@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "console.h"
+#include "platform/console.h"
 
 namespace estuvane {
 

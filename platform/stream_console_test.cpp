@@ -1,4 +1,4 @@
-#include "stream_console.h"
+#include "platform/stream_console.h"
 
 #include <gtest/gtest.h>
 

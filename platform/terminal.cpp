@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "platform/terminal.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "ending_signals.h"
-#include "line_editor.h"
+#include "platform/ending_signals.h"
+#include "platform/line_editor.h"
 
 namespace estuvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console.h"
+#include "platform/console.h"
 
 namespace estuvane {
 

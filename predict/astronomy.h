@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "tide_time.h"
+#include "base/tide_time.h"
 
 namespace estuvane {
 

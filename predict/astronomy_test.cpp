@@ -1,4 +1,4 @@
-#include "astronomy.h"
+#include "predict/astronomy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "datums.h"
+#include "predict/datums.h"
 
 #include <array>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "extremes.h"
-#include "tide_prediction.h"
+#include "predict/extremes.h"
+#include "predict/tide_prediction.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "datums.h"
+#include "predict/datums.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "prediction_stations.h"
+#include "test_support/prediction_stations.h"
 
 namespace estuvane {
 namespace {

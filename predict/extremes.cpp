@@ -1,4 +1,4 @@
-#include "extremes.h"
+#include "predict/extremes.h"
 
 #include <algorithm>
 #include <array>

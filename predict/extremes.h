@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "tide_prediction.h"
-#include "tide_time.h"
+#include "base/tide_time.h"
+#include "predict/tide_prediction.h"
 
 namespace estuvane {
 

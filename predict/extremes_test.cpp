@@ -1,4 +1,4 @@
-#include "extremes.h"
+#include "predict/extremes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "prediction_stations.h"
+#include "test_support/prediction_stations.h"
 
 namespace estuvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "tide_prediction.h"
+#include "predict/tide_prediction.h"
 
 #include <cmath>
 #include <complex>

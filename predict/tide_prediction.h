@@ -7,10 +7,10 @@
 #include <expected>
 #include <vector>
 
-#include "astronomy.h"
-#include "error_number.h"
-#include "height_unit.h"
-#include "tide_time.h"
+#include "base/error_number.h"
+#include "base/height_unit.h"
+#include "base/tide_time.h"
+#include "predict/astronomy.h"
 
 namespace estuvane {
 

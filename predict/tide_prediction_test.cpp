@@ -1,10 +1,10 @@
-#include "tide_prediction.h"
+#include "predict/tide_prediction.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "prediction_stations.h"
+#include "test_support/prediction_stations.h"
 
 namespace estuvane {
 namespace {

@@ -1,8 +1,8 @@
-#include "ages.h"
+#include "reduce/ages.h"
 
 #include <array>
 
-#include "angles.h"
+#include "reduce/angles.h"
 
 namespace estuvane {
 namespace {

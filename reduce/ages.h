@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "station.h"
-#include "step.h"
+#include "reduce/station.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 

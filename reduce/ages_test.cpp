@@ -1,4 +1,4 @@
-#include "ages.h"
+#include "reduce/ages.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "angles.h"
-#include "harbour_station.h"
-#include "recording_trap.h"
-#include "results.h"
+#include "reduce/angles.h"
+#include "test_support/harbour_station.h"
+#include "test_support/recording_trap.h"
+#include "test_support/results.h"
 
 namespace estuvane {
 namespace {

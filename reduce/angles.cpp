@@ -1,4 +1,4 @@
-#include "angles.h"
+#include "reduce/angles.h"
 
 #include <cmath>
 

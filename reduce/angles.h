@@ -1,7 +1,7 @@
 // Angle arithmetic in degrees shared by every reduction.
 #pragma once
 
-#include "step.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 

@@ -1,9 +1,9 @@
-#include "diurnal.h"
+#include "reduce/diurnal.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "angles.h"
+#include "reduce/angles.h"
 
 namespace estuvane {
 

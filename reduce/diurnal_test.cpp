@@ -1,6 +1,6 @@
-#include "diurnal.h"
-#include "recording_trap.h"
-#include "results.h"
+#include "reduce/diurnal.h"
+#include "test_support/recording_trap.h"
+#include "test_support/results.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "local_intervals.h"
+#include "reduce/local_intervals.h"
 
 #include <cmath>
 #include <string>
 
-#include "angles.h"
-#include "field_number.h"
-#include "tide_curve.h"
+#include "base/field_number.h"
+#include "reduce/angles.h"
+#include "reduce/tide_curve.h"
 
 namespace estuvane {
 namespace {

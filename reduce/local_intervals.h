@@ -5,9 +5,9 @@
 
 #include <expected>
 
-#include "field_number.h"
-#include "station.h"
-#include "step.h"
+#include "base/field_number.h"
+#include "reduce/station.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "local_intervals.h"
+#include "reduce/local_intervals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "angles.h"
-#include "harbour_station.h"
-#include "recording_trap.h"
-#include "results.h"
-#include "tide_curve.h"
+#include "reduce/angles.h"
+#include "reduce/tide_curve.h"
+#include "test_support/harbour_station.h"
+#include "test_support/recording_trap.h"
+#include "test_support/results.h"
 
 namespace estuvane {
 namespace {

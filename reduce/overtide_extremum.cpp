@@ -1,6 +1,6 @@
-#include "overtide_extremum.h"
+#include "reduce/overtide_extremum.h"
 
-#include "angles.h"
+#include "reduce/angles.h"
 
 namespace estuvane {
 namespace {

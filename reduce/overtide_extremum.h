@@ -4,8 +4,8 @@
 
 #include <expected>
 
-#include "station.h"
-#include "step.h"
+#include "reduce/station.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "overtide_extremum.h"
+#include "reduce/overtide_extremum.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "angles.h"
-#include "recording_trap.h"
-#include "results.h"
+#include "reduce/angles.h"
+#include "test_support/recording_trap.h"
+#include "test_support/results.h"
 
 namespace estuvane {
 namespace {

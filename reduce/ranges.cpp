@@ -1,8 +1,8 @@
-#include "ranges.h"
+#include "reduce/ranges.h"
 
 #include <cmath>
 
-#include "angles.h"
+#include "reduce/angles.h"
 
 namespace estuvane {
 namespace {

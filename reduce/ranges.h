@@ -2,8 +2,8 @@
 // high and low water and mean tide level minus mean water level.
 #pragma once
 
-#include "station.h"
-#include "step.h"
+#include "reduce/station.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "ranges.h"
+#include "reduce/ranges.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "ages.h"
-#include "angles.h"
-#include "harbour_station.h"
-#include "overtide_extremum.h"
-#include "recording_trap.h"
-#include "results.h"
+#include "reduce/ages.h"
+#include "reduce/angles.h"
+#include "reduce/overtide_extremum.h"
+#include "test_support/harbour_station.h"
+#include "test_support/recording_trap.h"
+#include "test_support/results.h"
 
 namespace estuvane {
 namespace {

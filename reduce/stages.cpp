@@ -1,10 +1,10 @@
-#include "stages.h"
+#include "reduce/stages.h"
 
-#include "ages.h"
-#include "diurnal.h"
-#include "local_intervals.h"
-#include "overtide_extremum.h"
-#include "ranges.h"
+#include "reduce/ages.h"
+#include "reduce/diurnal.h"
+#include "reduce/local_intervals.h"
+#include "reduce/overtide_extremum.h"
+#include "reduce/ranges.h"
 
 namespace estuvane {
 

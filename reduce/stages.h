@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "station.h"
-#include "step.h"
+#include "reduce/station.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "station.h"
+#include "reduce/station.h"
 
 namespace estuvane {
 

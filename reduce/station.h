@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "constituents.h"
+#include "base/constituents.h"
 
 namespace estuvane {
 

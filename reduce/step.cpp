@@ -1,4 +1,4 @@
-#include "step.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <expected>
 
-#include "error_number.h"
+#include "base/error_number.h"
 
 namespace estuvane {
 

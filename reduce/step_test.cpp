@@ -1,4 +1,4 @@
-#include "step.h"
+#include "reduce/step.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "recording_trap.h"
-#include "results.h"
+#include "test_support/recording_trap.h"
+#include "test_support/results.h"
 
 namespace estuvane {
 namespace {

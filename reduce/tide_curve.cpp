@@ -1,10 +1,10 @@
-#include "tide_curve.h"
+#include "reduce/tide_curve.h"
 
 #include <array>
 #include <cstddef>
 
-#include "angles.h"
-#include "step.h"
+#include "reduce/angles.h"
+#include "reduce/step.h"
 
 namespace estuvane {
 namespace {

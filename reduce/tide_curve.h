@@ -4,8 +4,8 @@
 
 #include <expected>
 
-#include "constituents.h"
-#include "error_number.h"
+#include "base/constituents.h"
+#include "base/error_number.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "tide_curve.h"
+#include "reduce/tide_curve.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "angles.h"
+#include "reduce/angles.h"
 
 namespace estuvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "hours_minutes.h"
+#include "report/hours_minutes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pages.h"
+#include "report/pages.h"
 
 #include <cstddef>
 #include <optional>
@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ages.h"
-#include "hours_minutes.h"
-#include "stages.h"
-#include "template.h"
+#include "reduce/ages.h"
+#include "reduce/stages.h"
+#include "report/hours_minutes.h"
+#include "report/template.h"
 
 namespace estuvane {
 namespace {

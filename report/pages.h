@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "printer_channel.h"
-#include "screen.h"
-#include "station.h"
-#include "step.h"
+#include "reduce/station.h"
+#include "reduce/step.h"
+#include "report/printer_channel.h"
+#include "report/screen.h"
 
 namespace estuvane {
 

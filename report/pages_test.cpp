@@ -1,4 +1,4 @@
-#include "pages.h"
+#include "report/pages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "capturing_devices.h"
-#include "harbour_station.h"
-#include "recording_trap.h"
-#include "results.h"
-#include "stages.h"
+#include "reduce/stages.h"
+#include "test_support/capturing_devices.h"
+#include "test_support/harbour_station.h"
+#include "test_support/recording_trap.h"
+#include "test_support/results.h"
 
 namespace estuvane {
 namespace {

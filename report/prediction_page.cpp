@@ -1,9 +1,9 @@
-#include "prediction_page.h"
+#include "report/prediction_page.h"
 
 #include <string>
 #include <vector>
 
-#include "station_datums.h"
+#include "report/station_datums.h"
 
 namespace estuvane {
 

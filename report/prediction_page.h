@@ -2,9 +2,9 @@
 // those of the reductions, on the screen and on the printer channel.
 #pragma once
 
-#include "datums.h"
-#include "pages.h"
-#include "station.h"
+#include "predict/datums.h"
+#include "reduce/station.h"
+#include "report/pages.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "prediction_station.h"
+#include "report/prediction_station.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 // A station read from its file, as the prediction takes it.
 #pragma once
 
-#include "station.h"
-#include "tide_prediction.h"
+#include "predict/tide_prediction.h"
+#include "reduce/station.h"
 
 namespace estuvane {
 

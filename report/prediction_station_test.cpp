@@ -1,11 +1,11 @@
-#include "prediction_station.h"
+#include "report/prediction_station.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "astronomy.h"
-#include "constituents.h"
+#include "base/constituents.h"
+#include "predict/astronomy.h"
 
 namespace estuvane {
 namespace {

@@ -1,12 +1,12 @@
-#include "printed_pages.h"
+#include "report/printed_pages.h"
 
-#include "prediction_page.h"
+#include "report/prediction_page.h"
 
 #include <memory>
 
-#include "pages.h"
-#include "printer_channel.h"
-#include "screen.h"
+#include "report/pages.h"
+#include "report/printer_channel.h"
+#include "report/screen.h"
 
 namespace estuvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "printer_channel.h"
+#include "report/printer_channel.h"
 
 #include <string>
 

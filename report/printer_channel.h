@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "devices.h"
+#include "report/output_device.h"
 
 namespace estuvane {
 

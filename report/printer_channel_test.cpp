@@ -1,9 +1,9 @@
-#include "printer_channel.h"
+#include "report/printer_channel.h"
 
 #include <gtest/gtest.h>
 
-#include "capturing_devices.h"
-#include "recording_trap.h"
+#include "test_support/capturing_devices.h"
+#include "test_support/recording_trap.h"
 
 namespace estuvane {
 namespace {

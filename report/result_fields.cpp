@@ -1,4 +1,4 @@
-#include "result_fields.h"
+#include "report/result_fields.h"
 
 namespace estuvane {
 

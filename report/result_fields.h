@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "station.h"
+#include "reduce/station.h"
 
 namespace estuvane {
 

@@ -1,8 +1,8 @@
-#include "station_columns.h"
+#include "report/station_columns.h"
 
 #include <array>
 
-#include "ages.h"
+#include "reduce/ages.h"
 
 namespace estuvane {
 namespace {

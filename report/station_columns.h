@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "error_number.h"
-#include "station_reduction.h"
+#include "base/error_number.h"
+#include "report/station_reduction.h"
 
 namespace estuvane {
 

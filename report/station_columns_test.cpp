@@ -1,4 +1,4 @@
-#include "station_columns.h"
+#include "report/station_columns.h"
 
 #include <gtest/gtest.h>
 

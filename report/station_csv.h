@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "station_columns.h"
+#include "report/station_columns.h"
 
 namespace estuvane {
 

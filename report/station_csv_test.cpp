@@ -1,4 +1,4 @@
-#include "station_csv.h"
+#include "report/station_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "station_datums.h"
+#include "report/station_datums.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "ascii_case.h"
-#include "hours_minutes.h"
-#include "prediction_station.h"
-#include "result_fields.h"
+#include "base/ascii_case.h"
+#include "report/hours_minutes.h"
+#include "report/prediction_station.h"
+#include "report/result_fields.h"
 
 namespace estuvane {
 namespace {

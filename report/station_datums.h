@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "station_columns.h"
-#include "station_reduction.h"
+#include "report/station_columns.h"
+#include "report/station_reduction.h"
 
 namespace estuvane {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "station_columns.h"
+#include "report/station_columns.h"
 
 namespace estuvane {
 

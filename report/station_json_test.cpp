@@ -1,4 +1,4 @@
-#include "station_json.h"
+#include "report/station_json.h"
 
 #include <gtest/gtest.h>
 

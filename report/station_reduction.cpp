@@ -1,10 +1,10 @@
-#include "station_reduction.h"
+#include "report/station_reduction.h"
 
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "stages.h"
+#include "reduce/stages.h"
 
 namespace estuvane {
 namespace {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "datums.h"
-#include "error_number.h"
-#include "result_fields.h"
-#include "station.h"
+#include "base/error_number.h"
+#include "predict/datums.h"
+#include "reduce/station.h"
+#include "report/result_fields.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "station_reduction.h"
+#include "report/station_reduction.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "harbour_station.h"
-#include "printed_pages.h"
-#include "recording_trap.h"
-#include "station_columns.h"
+#include "report/printed_pages.h"
+#include "report/station_columns.h"
+#include "test_support/harbour_station.h"
+#include "test_support/recording_trap.h"
 
 namespace estuvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "template.h"
+#include "report/template.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tide_forecast.h"
+#include "report/tide_forecast.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "prediction_station.h"
-#include "station_datums.h"
-#include "station_reduction.h"
+#include "report/prediction_station.h"
+#include "report/station_datums.h"
+#include "report/station_reduction.h"
 
 namespace estuvane {
 

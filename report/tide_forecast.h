@@ -6,11 +6,11 @@
 #include <expected>
 #include <vector>
 
-#include "datums.h"
-#include "station.h"
-#include "tide_days.h"
-#include "tide_plot.h"
-#include "tide_table.h"
+#include "predict/datums.h"
+#include "reduce/station.h"
+#include "report/tide_plot.h"
+#include "report/tide_span.h"
+#include "report/tide_table.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "tide_forecast.h"
+#include "report/tide_forecast.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "harbour_station.h"
-#include "station_reduction.h"
+#include "report/station_reduction.h"
+#include "test_support/harbour_station.h"
 
 namespace estuvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "tide_plot.h"
+#include "report/tide_plot.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "printable_text.h"
+#include "base/printable_text.h"
 
 namespace estuvane {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tide_days.h"
-#include "tide_table.h"
+#include "report/tide_span.h"
+#include "report/tide_table.h"
 
 namespace estuvane {
 

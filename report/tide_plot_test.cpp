@@ -1,4 +1,4 @@
-#include "tide_plot.h"
+#include "report/tide_plot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "tide_table.h"
+#include "report/tide_table.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "printable_text.h"
+#include "base/printable_text.h"
 
 namespace estuvane {
 

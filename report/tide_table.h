@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "extremes.h"
-#include "tide_days.h"
+#include "predict/extremes.h"
+#include "report/tide_span.h"
 
 namespace estuvane {
 

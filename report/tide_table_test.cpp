@@ -1,4 +1,4 @@
-#include "tide_table.h"
+#include "report/tide_table.h"
 
 #include <gtest/gtest.h>
 

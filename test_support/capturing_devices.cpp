@@ -1,4 +1,4 @@
-#include "capturing_devices.h"
+#include "test_support/capturing_devices.h"
 
 namespace estuvane {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "devices.h"
+#include "platform/devices.h"
 
 namespace estuvane {
 

@@ -1,9 +1,9 @@
-#include "command_runner.h"
+#include "test_support/command_runner.h"
 
 #include <sstream>
 
-#include "command_line.h"
-#include "command_table.h"
+#include "commands/command_line.h"
+#include "commands/command_table.h"
 
 namespace estuvane {
 

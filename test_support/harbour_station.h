@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "station.h"
+#include "reduce/station.h"
 
 namespace estuvane {
 

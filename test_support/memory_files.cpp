@@ -1,4 +1,4 @@
-#include "memory_files.h"
+#include "test_support/memory_files.h"
 
 namespace estuvane {
 

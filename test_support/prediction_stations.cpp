@@ -1,4 +1,5 @@
-#include "prediction_stations.h"
+#include "test_support/prediction_stations.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +7,9 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "astronomy.h"
-#include "prediction_station.h"
-#include "station_file.h"
+#include "predict/astronomy.h"
+#include "report/prediction_station.h"
+#include "station/station_file.h"
 
 namespace estuvane {
 
@@ -52,7 +53,7 @@ std::vector<std::string> exampleStationNames() {
 }
 
 PredictionStation exampleStation(const std::string& fileName) {
-    const auto read = readStationFileAt((examplesDirectory() / fileName).string());
+    const auto read = readStationFileAt((examplesDirectory() / fileName).string(), systemFiles());
     if (!read || !read->failures.empty()) throw std::runtime_error("cannot read " + fileName);
     return predictionStationOf(read->station);
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "extremes.h"
-#include "tide_prediction.h"
+#include "predict/extremes.h"
+#include "predict/tide_prediction.h"
 
 namespace estuvane {
 

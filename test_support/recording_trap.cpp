@@ -1,6 +1,6 @@
-#include "recording_trap.h"
+#include "test_support/recording_trap.h"
 
-#include "error_trap.h"
+#include "app/error_trap.h"
 
 namespace estuvane {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "screen.h"
-#include "step.h"
+#include "reduce/step.h"
+#include "report/screen.h"
 
 namespace estuvane {
 

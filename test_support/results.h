@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "result_fields.h"
-#include "stages.h"
-#include "station.h"
-#include "step.h"
+#include "reduce/stages.h"
+#include "reduce/station.h"
+#include "reduce/step.h"
+#include "report/result_fields.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "scripted_console.h"
+#include "test_support/scripted_console.h"
 
 #include <utility>
 

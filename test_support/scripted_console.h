@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "platform/console.h"
 
 namespace estuvane {
 

@@ -1,4 +1,4 @@
-#include "temporary_directory.h"
+#include "test_support/temporary_directory.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,113 @@
+#include "commands/check_command.h"
+#include "platform/files.h"
+
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/constituents.h"
+#include "base/message_text.h"
+#include "base/printable_text.h"
+
+namespace estuvane {
+
+namespace {
+
+std::string placeText(std::string_view fileName, std::size_t line, std::size_t column) {
+    std::string place = printableText(fileName, Unprintable::hexEscape);
+    if (line > 0) place += joinText(":", line);
+    if (column > 0) place += joinText(":", column);
+    return place;
+}
+
+// Standard input, for the file named "-": read whole, since the reader takes bytes.
+StationCheck checkStandardInput(std::istream& in) {
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto file = StationFileReader::fromBytes(std::move(bytes));
+    return checkStation(file);
+}
+
+}  // namespace
+
+void writeCheckReport(std::ostream& out, std::string_view fileName, const StationCheck& check) {
+    out << printableText(fileName, Unprintable::hexEscape) << '\n';
+    out << "  header item 1 (line " << check.headerLine1Start.line
+        << "): " << quotedText(check.headerLine1) << '\n';
+    out << "  header item 3 (line " << check.headerLine3Start.line
+        << "): " << quotedText(check.headerLine3) << '\n';
+    const LongitudeAsRead& longitude = check.longitude;
+    out << "  longitude: degrees " << quotedText(longitude.degreesText) << ", minutes "
+        << quotedText(longitude.minutesText) << ", hemisphere "
+        << quotedText(longitude.hemisphereText) << (longitude.east ? " (east)" : " (west)") << " = "
+        << (longitude.westDegrees ? shortestText(*longitude.westDegrees)
+                                  : std::string("no value (error 6)"))
+        << " degrees, west positive\n";
+    out << "  time zone (line " << check.unitsLine
+        << ", characters 20 to 25): " << quotedText(check.timeZoneText) << " = "
+        << shortestText(check.timeZoneHours) << " hours, west positive\n";
+    out << "  units word: " << quotedText(check.unitsWord) << " = heights in " << check.unitLabel
+        << '\n';
+    out << "  constituents stored: " << check.constituents.size() << '\n';
+    if (!check.constituents.empty()) {
+        out << "    name             H            k   line\n";
+        for (const StoredConstituent& stored : check.constituents) {
+            out << "    "
+                << leftAligned(
+                       std::string(ConstituentNames[static_cast<std::size_t>(stored.number)]), 5)
+                << rightAligned(shortestText(stored.amplitude), 12)
+                << rightAligned(shortestText(stored.epochDegrees), 13)
+                << rightAligned(joinText(stored.line), 7) << '\n';
+        }
+    }
+    const std::size_t unstored = check.unstoredLines.size() + check.unstoredLinesNotListed;
+    out << "  lines that stored nothing: " << unstored << '\n';
+    for (const UnstoredLine& line : check.unstoredLines) {
+        out << "    line " << line.line << ": " << line.reason << '\n';
+    }
+    if (check.unstoredLinesNotListed > 0) {
+        out << "    and " << check.unstoredLinesNotListed << " more\n";
+    }
+    const std::size_t warnings = check.warnings.size() + check.warningsNotListed;
+    out << "  warnings: " << warnings << '\n';
+    for (const StationWarning& warning : check.warnings) {
+        out << "    " << placeText(fileName, warning.line, warning.column) << ": " << warning.text
+            << '\n';
+    }
+    if (check.warningsNotListed > 0) out << "    and " << check.warningsNotListed << " more\n";
+}
+
+CommandAction defineCheckCommand(CLI::App& command) {
+    auto files = std::make_shared<std::vector<std::string>>();
+    command.add_option("files", *files, "Station files to check (- for standard input)")
+        ->required()
+        ->type_name("FILE");
+    command.footer(
+        "Prints, for each file, what the reader takes from it (header items 1 and 3, the\n"
+        "longitude, the time zone, the unit and every constituent stored, with its line)\n"
+        "and every line that stored nothing, then warnings as FILE:LINE:COLUMN: TEXT.\n"
+        "Exit status: 0 every file clean, 1 warnings, 2 a file that cannot be read.");
+    return [files](CommandStreams& streams) {
+        int status = exitSuccess;
+        bool first = true;
+        for (const std::string& name : *files) {
+            std::expected<StationCheck, ErrorNumber> check =
+                name == "-" ? checkStandardInput(streams.in)
+                            : checkStationFile(name, systemFiles());
+            if (!check) {
+                streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
+                            << ": cannot be read (" << errorDescription(check.error()) << ")\n";
+                status = exitUsage;
+                continue;
+            }
+            if (!first) streams.out << '\n';
+            first = false;
+            writeCheckReport(streams.out, name, *check);
+            if (!check->clean() && status == exitSuccess) status = exitSomeFailed;
+        }
+        return status;
+    };
+}
+
+}  // namespace estuvane

@@ -1,0 +1,130 @@
+#include "commands/datums_command.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/printable_text.h"
+#include "commands/command_line.h"
+#include "commands/prediction_epoch.h"
+#include "commands/reduce_command.h"
+#include "platform/ordered_batch.h"
+#include "report/station_csv.h"
+#include "report/station_datums.h"
+#include "report/station_json.h"
+
+namespace estuvane {
+namespace {
+
+struct DatumsOptions {
+    int firstYear = defaultEpochFirstYear;
+    std::string format = "text";
+    std::vector<std::string> files;
+};
+
+struct StationOutput {
+    std::string bytes;
+    bool failed = false;
+};
+
+// The report of one station: the file and the station's name, then the comparison.
+void appendReport(std::string& out, const StationReduction& reduction) {
+    out += printableText(reduction.fileName, Unprintable::questionMark);
+    if (reduction.openError) {
+        out += ": cannot be read (" + errorDescription(*reduction.openError) + ")\n";
+        return;
+    }
+    out += ": " + printableText(reduction.station.header.headerLine1, Unprintable::questionMark) +
+           '\n';
+    for (const std::string& line : datumReportLines(reduction)) {
+        out += line.empty() ? std::string() : "  " + line;
+        out += '\n';
+    }
+    if (!reduction.failures.empty()) {
+        out += "  FAILED STEPS:";
+        for (const StepFailure& failure : reduction.failures) {
+            out += ' ';
+            out += failure.step;
+            out += ':' + std::to_string(errorCode(failure.number));
+        }
+        out += '\n';
+    }
+}
+
+int runDatums(const DatumsOptions& options, CommandStreams& streams) {
+    if (const std::optional<std::string> refused = epochUsageError(options.firstYear)) {
+        streams.err << "estuvane datums: " << *refused << "\n";
+        return exitUsage;
+    }
+    std::string standardInput;
+    const std::vector<std::string_view> inputs =
+        standardInputViews(options.files, streams.in, standardInput);
+
+    const bool text = options.format == "text";
+    const bool json = options.format == "json";
+    const std::span<const StationColumn> columns = datumColumns();
+    if (!text && !json) {
+        std::string header;
+        appendCsvHeader(header, columns);
+        streams.out << header;
+    }
+    const auto produce = [&](std::size_t index) -> StationOutput {
+        StationReduction reduction = reduceStationFile(options.files[index], inputs[index]);
+        predictStationDatums(reduction, options.firstYear);
+        StationOutput output;
+        if (text) {
+            if (index > 0) output.bytes += '\n';
+            appendReport(output.bytes, reduction);
+        } else if (json) {
+            appendJsonLine(output.bytes, reduction, columns);
+        } else {
+            appendCsvRow(output.bytes, reduction, columns);
+        }
+        output.failed = reduction.failed();
+        return output;
+    };
+    std::size_t stations = 0;
+    std::size_t failed = 0;
+    const auto consume = [&](StationOutput&& output) {
+        streams.out << output.bytes;
+        failed += output.failed ? 1 : 0;
+        ++stations;
+    };
+    const unsigned workers = batchWorkerCount();
+    runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
+                              consume);
+    streams.out.flush();
+    const bool written = static_cast<bool>(streams.out);
+    if (!written) streams.err << "estuvane datums: cannot write to standard output\n";
+    writeBatchSummary(streams.err, stations, failed);
+    return failed == 0 && written ? exitSuccess : exitSomeFailed;
+}
+
+}  // namespace
+
+CommandAction defineDatumsCommand(CLI::App& command) {
+    auto options = std::make_shared<DatumsOptions>();
+    command.footer(
+        "Predicts the tide of every station file named (- for standard input) over a 19-year\n"
+        "epoch, every high and low water, and derives the tidal datums from them; shows each\n"
+        "quantity that the reductions also give (MHW, MLW, MHHW-MHW, MLW-MLLW, Z0, the mean\n"
+        "range, the Greenwich intervals, the tide type) by both methods with their difference,\n"
+        "flagged (*) past 0.1 foot (0.03 metre) or a quarter of an hour, then the quantities\n"
+        "only the prediction gives. Heights are in the station's unit above the predicted\n"
+        "MLLW. A summary line goes to standard error. Exit status 0 when every station was\n"
+        "read, reduced and predicted, 1 when any failed, 2 for a usage error.");
+    command
+        .add_option("--epoch", options->firstYear,
+                    "First year of the 19-year epoch (default 1983: 1983-2001)")
+        ->option_text("YEAR");
+    command
+        .add_option("--format", options->format, "Output format: text (the default), csv or json")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+    command.add_option("files", options->files, "Station files; - for standard input")
+        ->required()
+        ->option_text("FILE...");
+    return [options](CommandStreams& streams) { return runDatums(*options, streams); };
+}
+
+}  // namespace estuvane

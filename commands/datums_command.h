@@ -1,0 +1,13 @@
+// `estuvane datums`: the datums of station files by a 19-year prediction, beside those
+// of the reductions, as a report (text), CSV or JSON Lines.
+#pragma once
+
+#include <CLI/App.hpp>
+
+#include "commands/command.h"
+
+namespace estuvane {
+
+CommandAction defineDatumsCommand(CLI::App& command);
+
+}  // namespace estuvane

@@ -1,0 +1,345 @@
+#include "commands/reduce_command.h"
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/printable_text.h"
+#include "commands/command_line.h"
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+#include "platform/ordered_batch.h"
+#include "report/printed_pages.h"
+#include "report/station_csv.h"
+#include "report/station_datums.h"
+#include "report/station_json.h"
+#include "station/station_check.h"
+#include "station/station_file.h"
+
+namespace estuvane {
+namespace {
+
+struct ReduceOptions {
+    std::string format = "csv";
+    std::string outputPath;
+    bool predict = false;  // the datums by prediction too
+    std::vector<std::string> files;
+};
+
+// The columns of the output: with --predict, those only the prediction gives come
+// after the values of the pages, before failed_steps and warnings.
+std::vector<StationColumn> outputColumns(bool predict) {
+    const std::span<const StationColumn> pages = stationColumns();
+    std::vector<StationColumn> columns(pages.begin(), pages.end());
+    if (!predict) return columns;
+    const auto tail = std::ranges::find_if(
+        columns, [](const StationColumn& column) { return column.kind != ColumnKind::value; });
+    const std::span<const StationColumn> predicted = predictedColumns();
+    columns.insert(tail, predicted.begin(), predicted.end());
+    return columns;
+}
+
+// What one station gives the output: its bytes and whether anything failed.
+struct StationOutput {
+    std::string bytes;
+    std::vector<StepFailure> failures;
+};
+
+// Failures of the reductions and of the memory printer while the pages are written.
+class PageFailures final : public ErrorTrap {
+  public:
+    explicit PageFailures(std::vector<StepFailure>& failures) : failures_(failures) {}
+    void onRunError(ErrorNumber number) override {
+        failures_.push_back({std::string(otherStep), number});
+    }
+    void onStepFailed(const double& target, ErrorNumber number) override {
+        failures_.push_back({std::string(failedStepName(target)), number});
+    }
+    const ReductionResults* results = nullptr;
+
+  private:
+    std::string_view failedStepName(const double& target) const {
+        if (results == nullptr) return otherStep;
+        const auto field = resultFieldIndex(*results, target);
+        return field ? resultFields[*field].name : otherStep;
+    }
+    std::vector<StepFailure>& failures_;
+};
+
+// Each failed step of the reader as a step named by what it was to read ("units line"
+// gives "units_line"); a header value it leaves unknown is noted in headerErrors.
+void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
+                      std::vector<StepFailure>& failures,
+                      StationReduction::HeaderReadErrors* headerErrors) {
+    for (const StationReadFailure& failure : readFailures) {
+        std::string step(failure.item);
+        std::replace(step.begin(), step.end(), ' ', '_');
+        if (headerErrors != nullptr) {
+            // The time zone is cut from the units line: without the line it is unknown.
+            std::optional<ErrorNumber>* unknown = nullptr;
+            if (step == "header_item_1") unknown = &headerErrors->headerLine1;
+            if (step == "header_item_3") unknown = &headerErrors->headerLine3;
+            if (step == "units_line" || step == "time_zone") unknown = &headerErrors->timeZone;
+            if (unknown != nullptr && !*unknown) *unknown = failure.number;
+        }
+        failures.push_back({std::move(step), failure.number});
+    }
+}
+
+// The station as read (fresh, so that nothing of another station reaches it), or the
+// open's error; each failed step of the reader goes to failures, named by what it
+// was to read.
+std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
+                                   std::optional<ErrorNumber>& openError,
+                                   std::vector<StepFailure>& failures) {
+    auto read = fileName == standardInputName ? std::expected<StationFileRead, ErrorNumber>(
+                                                    readStationBytes(std::string(standardInput)))
+                                              : readStationFileAt(fileName, systemFiles());
+    if (!read) {
+        openError = read.error();
+        failures.push_back({std::string(openStep), *openError});
+        return std::nullopt;
+    }
+    noteReadFailures(read->failures, failures, nullptr);
+    return std::move(read->station);
+}
+
+// The warnings of a check, one text each: "LINE:COLUMN: TEXT" (without the line or
+// column when the warning has none).
+std::vector<std::string> warningTexts(const StationCheck& check) {
+    std::vector<std::string> warnings;
+    warnings.reserve(check.warnings.size() + 1);
+    for (const StationWarning& warning : check.warnings) {
+        std::string text;
+        if (warning.line > 0) text += std::to_string(warning.line) + ":";
+        if (warning.column > 0) text += std::to_string(warning.column) + ":";
+        if (!text.empty()) text += ' ';
+        warnings.push_back(text + warning.text);
+    }
+    if (check.warningsNotListed > 0) {
+        warnings.push_back("and " + std::to_string(check.warningsNotListed) + " more");
+    }
+    return warnings;
+}
+
+// A station file up to this size is read once into memory, and the reader and the check
+// both take it from there; a larger one is read by each in chunks, so that memory stays
+// bounded whatever the file.
+constexpr std::size_t wholeFileBytes = std::size_t{256} * 1024;
+
+// The bytes of the file when it holds at most wholeFileBytes, nothing when it holds
+// more, or the open's error.
+std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std::string& path) {
+    auto opened = systemFiles().openForReading(path);
+    if (!opened) return std::unexpected(opened.error());
+    std::string bytes;
+    std::array<char, std::size_t{16} * 1024> chunk{};
+    // Each pass reads at least one byte or ends: at most wholeFileBytes / chunk + 2 passes.
+    for (;;) {
+        const std::size_t count = (*opened)->read(chunk);
+        if (count == 0) return bytes;
+        if (bytes.size() + count > wholeFileBytes) return std::optional<std::string>();
+        bytes.append(chunk.data(), count);
+    }
+}
+
+StationOutput printedStation(const std::string& fileName, std::string_view standardInput,
+                             std::string_view reportDate, bool pageThree) {
+    StationOutput output;
+    std::optional<ErrorNumber> openError;
+    std::optional<Station> station =
+        readStation(fileName, standardInput, openError, output.failures);
+    if (!station) return output;
+    PageFailures trap(output.failures);
+    trap.results = &station->results;
+    output.bytes = printedPages(*station, reportDate, trap, pageThree);
+    if (pageThree) {
+        StationReduction reduction;
+        reduction.station = *station;
+        predictStationDatums(reduction, defaultEpochFirstYear);
+        if (reduction.predictionError) {
+            output.failures.push_back({predictionStep, *reduction.predictionError});
+        }
+    }
+    return output;
+}
+
+std::string failureLine(const std::string& fileName, const std::vector<StepFailure>& failures) {
+    std::string line = "estuvane: " + printableText(fileName, Unprintable::questionMark) + ":";
+    for (const StepFailure& failure : failures) {
+        line += ' ';
+        line += failure.step;
+        line += ':';
+        line += std::to_string(errorCode(failure.number));
+    }
+    return line + '\n';
+}
+
+int runReduce(const ReduceOptions& options, CommandStreams& streams) {
+    std::string standardInput;
+    const std::vector<std::string_view> inputs =
+        standardInputViews(options.files, streams.in, standardInput);
+
+    std::optional<AtomicFile> outputFile;
+    if (!options.outputPath.empty()) {
+        auto created = AtomicFile::create(options.outputPath);
+        if (!created) {
+            streams.err << "estuvane: reduce: cannot write "
+                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
+                        << std::strerror(created.error()) << '\n';
+            return exitUsage;
+        }
+        outputFile.emplace(std::move(*created));
+    }
+    std::ostream& out = outputFile ? outputFile->stream() : streams.out;
+
+    const std::string reportDate = todayAsReportDate();
+    const std::vector<StationColumn> columnList = outputColumns(options.predict);
+    const std::span<const StationColumn> columns = columnList;
+    const bool text = options.format == "text";
+    const bool json = options.format == "json";
+    if (!text && !json) {
+        std::string header;
+        appendCsvHeader(header, columns);
+        out << header;
+    }
+
+    const auto produce = [&](std::size_t index) -> StationOutput {
+        const std::string& fileName = options.files[index];
+        if (text) return printedStation(fileName, inputs[index], reportDate, options.predict);
+        StationReduction reduction = reduceStationFile(fileName, inputs[index]);
+        if (options.predict) predictStationDatums(reduction, defaultEpochFirstYear);
+        StationOutput output;
+        if (json) {
+            appendJsonLine(output.bytes, reduction, columns);
+        } else {
+            appendCsvRow(output.bytes, reduction, columns);
+        }
+        output.failures = std::move(reduction.failures);
+        return output;
+    };
+    std::size_t stations = 0;
+    std::size_t failed = 0;
+    const auto consume = [&](StationOutput&& output) {
+        out << output.bytes;
+        if (!output.failures.empty()) {
+            ++failed;
+            // The text output cannot say which station failed; standard error does.
+            if (text) streams.err << failureLine(options.files[stations], output.failures);
+        }
+        ++stations;
+    };
+    const unsigned workers = batchWorkerCount();
+    runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
+                              consume);
+
+    bool written = true;
+    if (outputFile) {
+        if (auto committed = outputFile->commit(); !committed) {
+            streams.err << "estuvane: reduce: cannot write "
+                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
+                        << std::strerror(committed.error()) << '\n';
+            written = false;
+        }
+    } else {
+        out.flush();
+        written = static_cast<bool>(out);
+        if (!written) streams.err << "estuvane: reduce: cannot write to standard output\n";
+    }
+    writeBatchSummary(streams.err, stations, failed);
+    return failed == 0 && written ? exitSuccess : exitSomeFailed;
+}
+
+}  // namespace
+
+std::vector<std::string_view> standardInputViews(const std::vector<std::string>& files,
+                                                 std::istream& in, std::string& standardInput) {
+    std::vector<std::string_view> inputs(files.size());
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (files[index] != standardInputName) continue;
+        standardInput.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        inputs[index] = standardInput;
+        break;
+    }
+    return inputs;
+}
+
+void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed) {
+    err << stations << (stations == 1 ? " station, " : " stations, ") << failed << " failed\n";
+}
+
+StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {
+    StationReduction reduction;
+    reduction.fileName = fileName;
+    std::optional<std::string> bytes;
+    if (fileName == standardInputName) {
+        bytes.emplace(standardInput);
+    } else {
+        auto small = smallFileBytes(fileName);
+        if (!small) {
+            reduction.openError = small.error();
+            reduction.failures.push_back({std::string(openStep), small.error()});
+            return reduction;
+        }
+        bytes = std::move(*small);
+    }
+
+    StationFileRead read;
+    StationCheck check;
+    if (bytes) {
+        read = readStationBytes(*bytes);
+        StationFileReader file = StationFileReader::fromBytes(std::move(*bytes));
+        check = checkStation(file);
+    } else {
+        auto readLarge = readStationFileAt(fileName, systemFiles());
+        auto checkLarge = checkStationFile(fileName, systemFiles());
+        // Opened a moment ago: only a file removed in between fails here.
+        if (!readLarge || !checkLarge) {
+            reduction.openError = !readLarge ? readLarge.error() : checkLarge.error();
+            reduction.failures.push_back({std::string(openStep), *reduction.openError});
+            return reduction;
+        }
+        read = std::move(*readLarge);
+        check = std::move(*checkLarge);
+    }
+    noteReadFailures(read.failures, reduction.failures, &reduction.headerErrors);
+    reduction.station = std::move(read.station);
+    reduceStation(reduction);
+    reduction.warnings = warningTexts(check);
+    return reduction;
+}
+
+CommandAction defineReduceCommand(CLI::App& command) {
+    auto options = std::make_shared<ReduceOptions>();
+    command.footer(
+        "Reduces every station file named (- for standard input), each on its own, with the\n"
+        "reader and reductions of the interactive program, and writes the results in the\n"
+        "order of the files: csv (a header row, then one row per station), json (one JSON\n"
+        "object per station and line) or text (both report pages as the printer gets them).\n"
+        "A value whose step failed is empty (null in json); the failed_steps column names\n"
+        "each failed step with its error number. A summary line goes to standard error.\n"
+        "Exit status 0 when every station was reduced without a failure, 1 when any failed,\n"
+        "2 for a usage error. The columns are described in the manual page.");
+    command
+        .add_option("--format", options->format, "Output format: csv (the default), json or text")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+    command
+        .add_option("--output", options->outputPath,
+                    "Write to FILE (whole or not at all) instead of standard output")
+        ->option_text("FILE");
+    command.add_flag("--predict", options->predict,
+                     "Add the datums of a 19-year prediction (1983-2001): the pred_ columns, "
+                     "form_factor and tide_class; with text, page three");
+    command.add_option("files", options->files, "Station files; - for standard input")
+        ->required()
+        ->option_text("FILE...");
+    return [options](CommandStreams& streams) { return runReduce(*options, streams); };
+}
+
+}  // namespace estuvane

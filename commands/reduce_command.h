@@ -1,0 +1,39 @@
+// `estuvane reduce`: many station files at once, each reduced on its own, as the
+// printed pages (text), CSV or JSON Lines.
+#pragma once
+
+#include <CLI/App.hpp>
+#include <cstddef>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command.h"
+#include "report/station_reduction.h"
+
+namespace estuvane {
+
+CommandAction defineReduceCommand(CLI::App& command);
+
+// Reads the station file as the interactive program does (a fresh station; every
+// failure of the reader recorded as a step named by what it was to read, "units_line"
+// say; "-" reads standardInput), runs the reductions of both pages on it and takes the
+// warnings of `estuvane check` on it. A file that cannot be opened gives its open error
+// and nothing else.
+StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput);
+
+// The name of standard input among the station files of a batch command.
+inline constexpr std::string_view standardInputName = "-";
+
+// What each of files reads as standard input: all of `in`, read once, for the first "-";
+// nothing for a later "-" (which finds standard input at its end) and for every other
+// name. The views point into standardInput, which must outlive them.
+std::vector<std::string_view> standardInputViews(const std::vector<std::string>& files,
+                                                 std::istream& in, std::string& standardInput);
+
+// The last line of a batch command, on standard error: "8 stations, 1 failed".
+void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed);
+
+}  // namespace estuvane

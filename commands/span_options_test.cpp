@@ -1,0 +1,132 @@
+#include "commands/span_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace estuvane {
+namespace {
+
+using std::chrono::sys_days;
+using namespace std::chrono_literals;
+
+TEST(ParseIsoDate, TakesExactlyADayOfTheCalendar) {
+    struct Case {
+        std::string_view text;
+        std::expected<sys_days, SpanError> expected;
+    };
+    const auto notADate = std::unexpected(SpanError::notADate);
+    const auto outside = std::unexpected(SpanError::dateOutOfRange);
+    const std::vector<Case> cases{
+        {"2026-12-01", sys_days{2026y / 12 / 1}},
+        {"1900-01-01", sys_days{1900y / 1 / 1}},
+        {"2100-12-31", sys_days{2100y / 12 / 31}},
+        {"2000-02-29", sys_days{2000y / 2 / 29}},
+        {"1899-12-31", outside},
+        {"2101-01-01", outside},
+        {"0000-01-01", outside},
+        {"1900-02-29", notADate},  // no leap day in 1900
+        {"2026-13-01", notADate},
+        {"2026-00-10", notADate},
+        {"2026-04-31", notADate},
+        {"2026-12-00", notADate},
+        {"2026-1-01", notADate},
+        {"2026/12/01", notADate},
+        {"20261201", notADate},
+        {" 2026-12-01", notADate},
+        {"2026-12-01 ", notADate},
+        {"2026-12-01T00:00", notADate},
+        {"+026-12-01", notADate},
+        {"2026-12-0x", notADate},
+        {"", notADate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseIsoDate(c.text), c.expected);
+    }
+}
+
+TEST(MakeTideSpan, ChecksTheDaysAndTheYearsPredicted) {
+    struct Case {
+        std::optional<std::string> from;
+        int days;
+        double timeZoneHours;
+        std::expected<TideSpan, SpanError> expected;
+    };
+    const auto now = std::chrono::system_clock::time_point{};
+    const std::vector<Case> cases{
+        {"2026-12-01", 30, 8.0, TideSpan{sys_days{2026y / 12 / 1}, 30, 8.0}},
+        {"2026-12-01", 1, 8.0, TideSpan{sys_days{2026y / 12 / 1}, 1, 8.0}},
+        {"2026-12-01", 400, -9.0, TideSpan{sys_days{2026y / 12 / 1}, 400, -9.0}},
+        {"2100-12-02", 30, 0.0, TideSpan{sys_days{2100y / 12 / 2}, 30, 0.0}},  // ends 12-31
+        {"2100-12-03", 30, 0.0, std::unexpected(SpanError::spanPastEnd)},
+        {"2100-12-31", 1, 0.0, TideSpan{sys_days{2100y / 12 / 31}, 1, 0.0}},
+        // The predicted years are UTC's: a zone west of Greenwich ends them early, one
+        // east of it begins them late.
+        {"2100-12-31", 1, 8.0, std::unexpected(SpanError::spanPastEnd)},
+        {"2100-12-31", 1, -9.0, TideSpan{sys_days{2100y / 12 / 31}, 1, -9.0}},
+        {"1900-01-01", 1, -9.0, std::unexpected(SpanError::spanBeforeStart)},
+        {"1900-01-01", 1, 8.0, TideSpan{sys_days{1900y / 1 / 1}, 1, 8.0}},
+        {"1900-01-02", 1, -9.0, TideSpan{sys_days{1900y / 1 / 2}, 1, -9.0}},
+        {"2026-12-01", 0, 8.0, std::unexpected(SpanError::daysOutOfRange)},
+        {"2026-12-01", -3, 8.0, std::unexpected(SpanError::daysOutOfRange)},
+        {"2026-12-01", 401, 8.0, std::unexpected(SpanError::daysOutOfRange)},
+        {"2026-12-1", 30, 8.0, std::unexpected(SpanError::notADate)},
+        {"1899-12-31", 30, 8.0, std::unexpected(SpanError::dateOutOfRange)},
+        {"2026-12-01", 30, 24.5, std::unexpected(SpanError::zoneOutOfRange)},
+        {"2026-12-01", 30, std::numeric_limits<double>::quiet_NaN(),
+         std::unexpected(SpanError::zoneOutOfRange)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.value_or("(none)") << " " << c.days);
+        const auto span = makeTideSpan(c.from, c.days, c.timeZoneHours, now);
+        ASSERT_EQ(span.has_value(), c.expected.has_value());
+        if (span) {
+            EXPECT_EQ(span->firstDay, c.expected->firstDay);
+            EXPECT_EQ(span->days, c.expected->days);
+            EXPECT_EQ(span->timeZoneHours, c.expected->timeZoneHours);
+        } else {
+            EXPECT_EQ(span.error(), c.expected.error());
+        }
+    }
+}
+
+// Without --from the span starts on the first of the month that holds now in zone time,
+// which near a month's end differs from the month in UTC.
+TEST(MakeTideSpan, DefaultsToTheCurrentMonthOfTheZone) {
+    struct Case {
+        std::chrono::sys_seconds now;
+        double timeZoneHours;
+        sys_days expected;
+    };
+    const std::vector<Case> cases{
+        {sys_days{2026y / 12 / 30} + 8h, 8.0, sys_days{2026y / 12 / 1}},
+        {sys_days{2027y / 1 / 1} + 7h, 8.0, sys_days{2026y / 12 / 1}},  // still 31 Dec, 23:00
+        {sys_days{2027y / 1 / 1} + 8h, 8.0, sys_days{2027y / 1 / 1}},
+        {sys_days{2026y / 12 / 31} + 15h, -9.0, sys_days{2027y / 1 / 1}},  // Tokyo's new year
+        {sys_days{2026y / 12 / 31} + 14h + 29min, -9.5, sys_days{2026y / 12 / 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zone " << c.timeZoneHours);
+        const auto span = makeTideSpan(std::nullopt, defaultSpanDays, c.timeZoneHours, c.now);
+        ASSERT_TRUE(span.has_value());
+        EXPECT_EQ(span->firstDay, c.expected);
+        EXPECT_EQ(span->days, defaultSpanDays);
+    }
+}
+
+TEST(DescribeSpanError, NamesWhatWasGivenAndWhatIsAllowed) {
+    EXPECT_EQ(describeSpanError(SpanError::notADate, "12/01/2026", 30, 8.0),
+              "--from \"12/01/2026\" is not a date written YYYY-MM-DD");
+    EXPECT_EQ(describeSpanError(SpanError::daysOutOfRange, std::nullopt, 401, 8.0),
+              "--days 401 is outside 1 to 400 days");
+    EXPECT_EQ(describeSpanError(SpanError::spanPastEnd, "2100-12-15", 30, 8.0),
+              "30 days from \"2100-12-15\" in zone time UTC-08:00 end after 2100-12-31 24:00 "
+              "UTC, the end of the predicted years");
+    EXPECT_EQ(describeSpanError(SpanError::notADate, "\x1b[2J", 30, 8.0),
+              "--from \"?[2J\" is not a date written YYYY-MM-DD");
+}
+
+}  // namespace
+}  // namespace estuvane

@@ -1,0 +1,66 @@
+#include "report/tide_span.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace estuvane {
+
+namespace {
+
+CivilMinute midnightOf(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date{day};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())), 0, 0};
+}
+
+}  // namespace
+
+UtcHours spanStart(const TideSpan& span) {
+    return utcHoursOfZoneTime(midnightOf(span.firstDay), span.timeZoneHours);
+}
+
+UtcHours spanEnd(const TideSpan& span) {
+    return utcHoursOfZoneTime(midnightOf(span.firstDay + std::chrono::days{span.days}),
+                              span.timeZoneHours);
+}
+
+std::string isoMinuteText(const CivilMinute& minute) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", minute.year, minute.month,
+                  minute.day, minute.hour, minute.minute);
+    return text;
+}
+
+std::string isoZoneTime(UtcHours instant, double timeZoneHours) {
+    return isoMinuteText(civilMinuteOf(instant, timeZoneHours));
+}
+
+std::string isoUtcTime(UtcHours instant) {
+    return isoMinuteText(civilMinuteOf(instant, 0.0)) + "Z";
+}
+
+std::string isoDate(std::chrono::sys_days day) {
+    return isoMinuteText(midnightOf(day)).substr(0, 10);
+}
+
+std::string spanDaysText(const TideSpan& span) {
+    std::string text = isoDate(span.firstDay);
+    if (span.days > 1) {
+        text.append(" to ").append(isoDate(span.firstDay + std::chrono::days{span.days - 1}));
+    }
+    return text;
+}
+
+std::string zoneOffsetName(double timeZoneHours) {
+    // West positive in the station file; ISO offsets are east positive.
+    const long offsetMinutes = std::lround(-timeZoneHours * 60.0);
+    if (offsetMinutes == 0) return "UTC";
+    const long magnitude = std::labs(offsetMinutes);
+    char text[48];
+    std::snprintf(text, sizeof text, "UTC%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+',
+                  magnitude / 60, magnitude % 60);
+    return text;
+}
+
+}  // namespace estuvane

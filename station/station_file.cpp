@@ -1,0 +1,328 @@
+#include "station/station_file.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "base/constituents.h"
+#include "base/field_number.h"
+
+namespace estuvane {
+
+namespace {
+
+constexpr char carriageReturn = '\r';
+constexpr char lineFeed = '\n';
+constexpr int endOfFileMark = 26;  // control-Z: nothing after it belongs to the file
+constexpr int blank = ' ';
+constexpr int tab = '\t';
+constexpr int quote = '"';
+constexpr int comma = ',';
+
+constexpr std::string_view lineEnds = "\r\n";
+
+// The bytes that end a scan, and always the byte 26, which ends the file.
+constexpr StationFileReader::StopBytes stopBytes(std::string_view stops) {
+    StationFileReader::StopBytes set{};
+    for (const char c : stops) set[static_cast<unsigned char>(c)] = true;
+    set[endOfFileMark] = true;
+    return set;
+}
+constexpr StationFileReader::StopBytes lineEndStops = stopBytes(lineEnds);
+constexpr StationFileReader::StopBytes itemEndStops = stopBytes(",\r\n");
+constexpr StationFileReader::StopBytes quoteStops = stopBytes("\"");
+
+// Bytes taken from the file per read: the reader never holds more of a file than this
+// and the one item or line it is building (at most longestStationLine bytes).
+constexpr std::size_t chunkBytes = std::size_t{64} * 1024;
+
+// The text before the first blank (byte 32 only: a tab does not end it). A text
+// holding no blank fails with 5.
+std::expected<std::string, ErrorNumber> textBeforeFirstBlank(std::string_view line) {
+    const std::size_t firstBlank = line.find(' ');
+    if (firstBlank == std::string_view::npos) return std::unexpected(ErrorNumber::noBlank);
+    return std::string(line.substr(0, firstBlank));
+}
+
+// The steps of the file in their order; each failure goes to `report` with the line it
+// read and what it was to read.
+template <class Report>
+void readContents(StationFileReader& file, Station& station, Report&& report,
+                  StationReadObserver* observer) {
+    // One step: its value goes to the target, or its failure is reported and the target
+    // keeps what it held.
+    auto store = [&report](auto& target, auto&& result, std::size_t line, std::string_view item) {
+        if (result) {
+            target = std::move(*result);
+        } else {
+            report(result.error(), line, item);
+        }
+    };
+    StationHeader& header = station.header;
+    std::string line;
+    std::string unitsWord;
+
+    std::string secondItem;
+    constexpr std::array<std::string_view, 3> itemNames = {"header item 1", "header item 2",
+                                                           "header item 3"};
+    const std::array<std::string*, 3> itemTargets = {&header.headerLine1, &secondItem,
+                                                     &header.headerLine3};
+    for (std::size_t i = 0; i < itemTargets.size(); ++i) {
+        store(*itemTargets[i], file.readTextItem(), file.position().line, itemNames[i]);
+        if (observer) {
+            observer->headerItemRead(static_cast<int>(i) + 1, file.lastItemStart(),
+                                     *itemTargets[i]);
+        }
+    }
+
+    std::size_t at = file.position().line;
+    store(line, file.readWholeLine(), at, "units line");
+    store(unitsWord, textBeforeFirstBlank(line), at, "units word");
+    store(header.timeZone,
+          readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), at,
+          "time zone");
+    if (observer) observer->headerLineRead(4, at, line);
+    at = file.position().line;
+    store(line, file.readWholeLine(), at, "column headings line");  // not used
+    if (observer) observer->headerLineRead(5, at, line);
+
+    // Each pass reads one line, so the loop ends with the file.
+    while (!file.atEnd()) {
+        // Fresh for every line: a field that fails leaves 0 here, never the value of
+        // the line before under this line's name.
+        std::string name;
+        double amplitude = 0.0;
+        double epochDegrees = 0.0;
+        // A line that fails (too long) leaves the previous line in place, which only
+        // stores the same constituent with the same values once more.
+        at = file.position().line;
+        store(line, file.readWholeLine(), at, "constituent line");
+        store(name, textBeforeFirstBlank(line), at, "constituent name");
+        store(amplitude,
+              readFieldNumber(fieldCharacters(line, amplitudeColumns.first, amplitudeColumns.last)),
+              at, "amplitude");
+        store(epochDegrees,
+              readFieldNumber(fieldCharacters(line, epochColumns.first, epochColumns.last)), at,
+              "epoch");
+        const std::optional<int> number = constituentNumber(name);
+        if (number) {
+            const auto index = static_cast<std::size_t>(*number);
+            station.constants.amplitude[index] = amplitude;
+            station.constants.epoch[index] = epochDegrees;
+        }
+        if (observer)
+            observer->constituentLineRead(at, line, name, amplitude, epochDegrees, number);
+    }
+
+    header.unitLabel = unitsWord == metricUnitsWord ? "METERS" : "FEET";
+}
+
+StationFileRead readAll(StationFileReader& file) {
+    StationFileRead read;
+    resetStation(read.station);
+    readContents(
+        file, read.station,
+        [&read](ErrorNumber number, std::size_t line, std::string_view item) {
+            read.failures.push_back({number, line, item});
+        },
+        nullptr);
+    return read;
+}
+
+}  // namespace
+
+StationFileReader::StationFileReader(std::unique_ptr<InputFile> file) : file_(std::move(file)) {
+    buffer_.reserve(chunkBytes);
+}
+
+std::expected<StationFileReader, ErrorNumber> StationFileReader::open(const std::string& path,
+                                                                      FileSystem& files) {
+    auto opened = files.openForReading(path);
+    if (!opened) return std::unexpected(opened.error());
+    return StationFileReader(std::move(*opened));
+}
+
+StationFileReader StationFileReader::fromBytes(std::string bytes) {
+    return StationFileReader(memoryFile(std::move(bytes)));
+}
+
+bool StationFileReader::refill() {
+    buffer_.clear();
+    next_ = 0;
+    if (physicalEnd_ || !file_) {
+        physicalEnd_ = true;
+        return false;
+    }
+    buffer_.resize(chunkBytes);
+    const std::size_t count = file_->read(buffer_);
+    buffer_.resize(count);
+    if (count == 0) {
+        physicalEnd_ = true;
+        return false;
+    }
+    return true;
+}
+
+int StationFileReader::peek() {
+    if (next_ >= buffer_.size() && !refill()) return -1;
+    const int byte = static_cast<unsigned char>(buffer_[next_]);
+    return byte == endOfFileMark ? -1 : byte;
+}
+
+void StationFileReader::advanceOver(char c) {
+    // A CR ends a line; an LF ends one unless it completes a CR LF.
+    if (c == carriageReturn || (c == lineFeed && !afterCarriageReturn_)) {
+        ++position_.line;
+        position_.column = 1;
+    } else if (c != lineFeed) {
+        ++position_.column;
+    }
+    afterCarriageReturn_ = c == carriageReturn;
+}
+
+void StationFileReader::advancePosition(std::string_view passed) {
+    // A run without line ends only moves the column; each pass passes one run and the
+    // line end after it, so there are at most passed.size() passes.
+    while (!passed.empty()) {
+        const auto end = std::ranges::find_if(
+            passed, [](char c) { return c == carriageReturn || c == lineFeed; });
+        const auto run = static_cast<std::size_t>(end - passed.begin());
+        if (run > 0) {
+            position_.column += run;
+            afterCarriageReturn_ = false;
+        }
+        if (end == passed.end()) return;
+        advanceOver(*end);
+        passed.remove_prefix(run + 1);
+    }
+}
+
+void StationFileReader::take() {
+    // Called only after a peek found a byte here.
+    advanceOver(buffer_[next_]);
+    ++next_;
+}
+
+bool StationFileReader::atEnd() {
+    return peek() < 0;
+}
+
+StationFileReader::ScanStop StationFileReader::scanUntil(const StopBytes& stops,
+                                                         std::string* kept) {
+    // Each pass passes the rest of one chunk at most, or returns: at most (file size /
+    // chunkBytes) + 1 passes.
+    while (peek() >= 0) {
+        const std::string_view rest = std::string_view(buffer_).substr(next_);
+        const auto stop = std::ranges::find_if(
+            rest, [&stops](char c) { return stops[static_cast<unsigned char>(c)]; });
+        const auto stopAt = static_cast<std::size_t>(stop - rest.begin());
+        std::size_t passed = stopAt;
+        if (kept != nullptr) {
+            passed = std::min(stopAt, longestStationLine - kept->size());
+            kept->append(rest.substr(0, passed));
+        }
+        advancePosition(rest.substr(0, passed));
+        next_ += passed;
+        if (passed < stopAt) return ScanStop::cap;  // a byte that is no stop lies beyond
+        if (stop != rest.end()) return peek() < 0 ? ScanStop::end : ScanStop::stopByte;
+    }
+    return ScanStop::end;
+}
+
+void StationFileReader::takeLineEnd() {
+    const int next = peek();
+    if (next == carriageReturn) {
+        take();
+        if (peek() == lineFeed) take();
+    } else if (next == lineFeed) {
+        take();
+    }
+}
+
+void StationFileReader::skipPastLineEnd() {
+    scanUntil(lineEndStops, nullptr);
+    takeLineEnd();  // does nothing at the end or on the byte 26, which ends the file
+}
+
+std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
+    if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
+    // One byte per pass: bounded by the file.
+    while (peek() == blank || peek() == tab) take();
+
+    std::string item;
+    itemStart_ = position_;
+    if (peek() == quote) {
+        take();
+        itemStart_ = position_;
+        if (scanUntil(quoteStops, &item) == ScanStop::cap) {
+            // The item ends at its closing quote, which may stand on a later line than
+            // the cap: the rest of the line on which it ends is skipped.
+            scanUntil(quoteStops, nullptr);
+            if (peek() == quote) take();
+            skipPastLineEnd();
+            return std::unexpected(ErrorNumber::lineTooLong);
+        }
+        if (peek() < 0) return item;  // a quote never closed runs to the end of the file
+        take();
+        while (peek() == blank) take();  // one byte per pass
+        if (peek() == comma) {
+            take();
+        } else {
+            takeLineEnd();
+        }
+        return item;
+    }
+
+    const ScanStop stopped = scanUntil(itemEndStops, &item);
+    if (stopped == ScanStop::cap) {
+        // Trailing blanks are not part of the item: only a non-blank beyond the cap
+        // makes it too long.
+        while (peek() == blank) take();  // one byte per pass
+        const int next = peek();
+        if (next != comma && next != carriageReturn && next != lineFeed && next >= 0) {
+            skipPastLineEnd();
+            return std::unexpected(ErrorNumber::lineTooLong);
+        }
+    }
+    if (peek() == comma) {
+        take();
+    } else {
+        takeLineEnd();
+    }
+    const std::size_t last = item.find_last_not_of(' ');
+    item.resize(last == std::string::npos ? 0 : last + 1);
+    return item;
+}
+
+std::expected<std::string, ErrorNumber> StationFileReader::readWholeLine() {
+    if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
+    std::string line;
+    if (scanUntil(lineEndStops, &line) == ScanStop::cap) {
+        skipPastLineEnd();
+        return std::unexpected(ErrorNumber::lineTooLong);
+    }
+    takeLineEnd();
+    return line;
+}
+
+void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap,
+                         StationReadObserver* observer) {
+    readContents(
+        file, station,
+        [&trap](ErrorNumber number, std::size_t, std::string_view) { trap.onRunError(number); },
+        observer);
+}
+
+std::expected<StationFileRead, ErrorNumber> readStationFileAt(const std::string& path,
+                                                              FileSystem& files) {
+    auto opened = StationFileReader::open(path, files);
+    if (!opened) return std::unexpected(opened.error());
+    return readAll(*opened);
+}
+
+StationFileRead readStationBytes(std::string bytes) {
+    StationFileReader file = StationFileReader::fromBytes(std::move(bytes));
+    return readAll(file);
+}
+
+}  // namespace estuvane
