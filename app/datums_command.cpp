@@ -20,6 +20,7 @@ namespace {
 struct DatumsOptions {
     int firstYear = defaultEpochFirstYear;
     std::string format = "text";
+    unsigned jobs = 0;  // threads; 0: one per core the process may use
     std::vector<std::string> files;
 };
 
@@ -91,7 +92,7 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
         failed += output.failed ? 1 : 0;
         ++stations;
     };
-    const unsigned workers = batchWorkerCount();
+    const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
     runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
                               consume);
     streams.out.flush();
@@ -121,6 +122,7 @@ CommandAction defineDatumsCommand(CLI::App& command) {
     command
         .add_option("--format", options->format, "Output format: text (the default), csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
+    addJobsOption(command, options->jobs);
     command.add_option("files", options->files, "Station files; - for standard input")
         ->required()
         ->option_text("FILE...");

@@ -29,6 +29,7 @@ struct ReduceOptions {
     std::string format = "csv";
     std::string outputPath;
     bool predict = false;  // the datums by prediction too
+    unsigned jobs = 0;     // threads; 0: one per core the process may use
     std::vector<std::string> files;
 };
 
@@ -235,7 +236,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
         }
         ++stations;
     };
-    const unsigned workers = batchWorkerCount();
+    const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
     runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
                               consume);
 
@@ -268,6 +269,15 @@ std::vector<std::string_view> standardInputViews(const std::vector<std::string>&
         break;
     }
     return inputs;
+}
+
+void addJobsOption(CLI::App& command, unsigned& jobs) {
+    command
+        .add_option("--jobs", jobs,
+                    "Threads that reduce the stations (default: one per core the process may "
+                    "use)")
+        ->check(CLI::Range(1U, mostBatchJobs))
+        ->option_text("N");
 }
 
 void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed) {
@@ -336,6 +346,7 @@ CommandAction defineReduceCommand(CLI::App& command) {
     command.add_flag("--predict", options->predict,
                      "Add the datums of a 19-year prediction (1983-2001): the pred_ columns, "
                      "form_factor and tide_class; with text, page three");
+    addJobsOption(command, options->jobs);
     command.add_option("files", options->files, "Station files; - for standard input")
         ->required()
         ->option_text("FILE...");
