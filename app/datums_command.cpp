@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "command_output.h"
 #include "ordered_batch.h"
 #include "prediction_epoch.h"
 #include "printable_text.h"
@@ -62,13 +63,17 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
     const std::vector<std::string_view> inputs =
         standardInputViews(options.files, streams.in, standardInput);
 
+    auto sink = CommandOutput::open("datums", std::nullopt, streams);
+    if (!sink) return sink.error();
+    std::ostream& out = sink->stream();
+
     const bool text = options.format == "text";
     const bool json = options.format == "json";
     const std::span<const StationColumn> columns = datumColumns();
     if (!text && !json) {
         std::string header;
         appendCsvHeader(header, columns);
-        streams.out << header;
+        out << header;
     }
     const auto produce = [&](std::size_t index) -> StationOutput {
         StationReduction reduction = reduceStationFile(options.files[index], inputs[index]);
@@ -87,19 +92,18 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
     };
     std::size_t stations = 0;
     std::size_t failed = 0;
-    const auto consume = [&](StationOutput&& output) {
-        streams.out << output.bytes;
-        failed += output.failed ? 1 : 0;
+    const auto consume = [&](StationOutput&& station) {
+        out << station.bytes;
+        failed += station.failed ? 1 : 0;
         ++stations;
     };
     const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
     runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
                               consume);
-    streams.out.flush();
-    const bool written = static_cast<bool>(streams.out);
-    if (!written) streams.err << "estuvane datums: cannot write to standard output\n";
+    const int written = sink->finish();
     writeBatchSummary(streams.err, stations, failed);
-    return failed == 0 && written ? exitSuccess : exitSomeFailed;
+    if (written != exitSuccess) return written;
+    return failed == 0 ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "import_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ascii_case.h"
-#include "atomic_file.h"
+#include "command_output.h"
 #include "files.h"
 #include "message_text.h"
 #include "phase_conventions.h"
@@ -115,15 +115,6 @@ std::string defaultName(const std::string& input) {
     return name;
 }
 
-// Writes the bytes to a temporary file beside path, then renames it into place: the file
-// appears whole or not at all. Returns the errno of the first failure.
-std::expected<void, int> writeAtomically(const std::string& path, std::string_view bytes) {
-    auto file = AtomicFile::create(path);
-    if (!file) return std::unexpected(file.error());
-    file->stream() << bytes;
-    return file->commit();
-}
-
 class Import {
   public:
     Import(const ImportOptions& options, CommandStreams& streams)
@@ -135,6 +126,8 @@ class Import {
                           "--longitude and --utc-offset are required: the station file "
                           "holds the station's longitude and time zone");
         }
+        auto output = CommandOutput::open("import", options_.output, streams_);
+        if (!output) return output.error();
         const auto bytes = readInput(options_.input, streams_.in);
         if (!bytes) return refuse(0, bytes.error());
         const bool json = looksLikeJson(options_.input, *bytes);
@@ -189,10 +182,14 @@ class Import {
         const auto file = writeStationFile(station);
         if (!file) return refuse(file.error().place, file.error().message);
 
-        int status = exitSuccess;
-        for (const LeftOut& row : published->leftOut) {
-            note(row.place, row.reason);
-            status = exitSomeFailed;
+        int status = published->leftOut.empty() ? exitSuccess : exitSomeFailed;
+        // As many as the check lists of its warnings; the rest only counted.
+        const std::size_t listed = std::min(published->leftOut.size(), checkListLimit);
+        for (std::size_t row = 0; row < listed; ++row) {
+            note(published->leftOut[row].place, published->leftOut[row].reason);
+        }
+        if (published->leftOut.size() > listed) {
+            note(0, formatText("and {} more left out", published->leftOut.size() - listed));
         }
         // What the reader will take from the file: the data's own faults (a zero
         // amplitude, a zone far from the longitude) show here.
@@ -207,18 +204,14 @@ class Import {
             streams_.err << ": " << warning.text << '\n';
             status = exitSomeFailed;
         }
-
-        if (options_.output) {
-            const auto written = writeAtomically(*options_.output, *file);
-            if (!written) {
-                streams_.err << "estuvane import: " << shownOutput
-                             << ": cannot be written: " << std::strerror(written.error())
-                             << " (nothing written)\n";
-                return exitUsage;
-            }
-        } else {
-            streams_.out << *file;
+        if (check.warningsNotListed > 0) {
+            streams_.err << "estuvane import: warning: " << shownOutput << ": and "
+                         << check.warningsNotListed << " more\n";
         }
+
+        // Told as written only once it is.
+        output->stream() << *file;
+        if (const int written = output->finish(); written != exitSuccess) return written;
         streams_.err << "estuvane import: " << published->constituents.size()
                      << " constituents written"
                      << (published->leftOut.empty()

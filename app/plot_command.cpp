@@ -1,11 +1,10 @@
 #include "plot_command.h"
 
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "atomic_file.h"
+#include "command_output.h"
 #include "message_text.h"
 #include "printable_text.h"
 #include "station_check.h"
@@ -47,29 +46,10 @@ CommandAction definePlotCommand(CLI::App& command) {
             return exitSomeFailed;
         }
         const std::string svg = writeTidePlotSvg(*plot);
-        if (!options->outputPath) {
-            streams.out << svg;
-            streams.out.flush();
-            if (!streams.out) {
-                streams.err << "estuvane plot: the picture could not be written\n";
-                return exitSomeFailed;
-            }
-            return exitSuccess;
-        }
-        const std::string& path = *options->outputPath;
-        auto file = AtomicFile::create(path);
-        if (!file) {
-            streams.err << "estuvane plot: " << printableText(path, Unprintable::hexEscape)
-                        << ": cannot be written (" << std::strerror(file.error()) << ")\n";
-            return exitSomeFailed;
-        }
-        file->stream() << svg;
-        if (auto committed = file->commit(); !committed) {
-            streams.err << "estuvane plot: " << printableText(path, Unprintable::hexEscape)
-                        << ": cannot be written (" << std::strerror(committed.error()) << ")\n";
-            return exitSomeFailed;
-        }
-        return exitSuccess;
+        auto output = CommandOutput::open("plot", options->outputPath, streams);
+        if (!output) return output.error();
+        output->stream() << svg;
+        return output->finish();
     };
 }
 

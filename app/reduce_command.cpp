@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
 #include "command_line.h"
+#include "command_output.h"
 #include "driver.h"
 #include "files.h"
 #include "ordered_batch.h"
@@ -27,7 +27,7 @@ namespace {
 
 struct ReduceOptions {
     std::string format = "csv";
-    std::string outputPath;
+    std::optional<std::string> outputPath;
     bool predict = false;  // the datums by prediction too
     unsigned jobs = 0;     // threads; 0: one per core the process may use
     std::vector<std::string> files;
@@ -183,22 +183,13 @@ std::string failureLine(const std::string& fileName, const std::vector<StepFailu
 }
 
 int runReduce(const ReduceOptions& options, CommandStreams& streams) {
+    auto sink = CommandOutput::open("reduce", options.outputPath, streams);
+    if (!sink) return sink.error();
+    std::ostream& out = sink->stream();
+
     std::string standardInput;
     const std::vector<std::string_view> inputs =
         standardInputViews(options.files, streams.in, standardInput);
-
-    std::optional<AtomicFile> outputFile;
-    if (!options.outputPath.empty()) {
-        auto created = AtomicFile::create(options.outputPath);
-        if (!created) {
-            streams.err << "estuvane: reduce: cannot write "
-                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
-                        << std::strerror(created.error()) << '\n';
-            return exitUsage;
-        }
-        outputFile.emplace(std::move(*created));
-    }
-    std::ostream& out = outputFile ? outputFile->stream() : streams.out;
 
     const std::string reportDate = todayAsReportDate();
     const std::vector<StationColumn> columnList = outputColumns(options.predict);
@@ -240,21 +231,10 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
     runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
                               consume);
 
-    bool written = true;
-    if (outputFile) {
-        if (auto committed = outputFile->commit(); !committed) {
-            streams.err << "estuvane: reduce: cannot write "
-                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
-                        << std::strerror(committed.error()) << '\n';
-            written = false;
-        }
-    } else {
-        out.flush();
-        written = static_cast<bool>(out);
-        if (!written) streams.err << "estuvane: reduce: cannot write to standard output\n";
-    }
+    const int written = sink->finish();
     writeBatchSummary(streams.err, stations, failed);
-    return failed == 0 && written ? exitSuccess : exitSomeFailed;
+    if (written != exitSuccess) return written;
+    return failed == 0 ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace
@@ -335,7 +315,8 @@ CommandAction defineReduceCommand(CLI::App& command) {
         "A value whose step failed is empty (null in json); the failed_steps column names\n"
         "each failed step with its error number. A summary line goes to standard error.\n"
         "Exit status 0 when every station was reduced without a failure, 1 when any failed,\n"
-        "2 for a usage error. The columns are described in the manual page.");
+        "2 for a usage error or an output that could not be written. The columns are\n"
+        "described in the manual page.");
     command
         .add_option("--format", options->format, "Output format: csv (the default), json or text")
         ->check(CLI::IsMember({"text", "csv", "json"}));
