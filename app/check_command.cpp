@@ -1,5 +1,6 @@
 #include "check_command.h"
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -96,6 +97,12 @@ CommandAction defineCheckCommand(CLI::App& command) {
             if (!check) {
                 streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
                             << ": cannot be read (" << errorDescription(check.error()) << ")\n";
+                status = exitUsage;
+                continue;
+            }
+            if (check->readError != 0) {
+                streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
+                            << ": cannot be read (" << std::strerror(check->readError) << ")\n";
                 status = exitUsage;
                 continue;
             }

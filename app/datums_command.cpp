@@ -1,5 +1,6 @@
 #include "datums_command.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct DatumsOptions {
 struct StationOutput {
     std::string bytes;
     bool failed = false;
+    int readError = 0;  // the errno of a read of the file that failed part way
 };
 
 // The report of one station: the file and the station's name, then the comparison.
@@ -88,12 +90,17 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
             appendCsvRow(output.bytes, reduction, columns);
         }
         output.failed = reduction.failed();
+        output.readError = reduction.readError;
         return output;
     };
     std::size_t stations = 0;
     std::size_t failed = 0;
     const auto consume = [&](StationOutput&& station) {
         out << station.bytes;
+        if (station.readError != 0) {
+            streams.err << commandFailureLine("datums", options.files[stations],
+                                              std::strerror(station.readError));
+        }
         failed += station.failed ? 1 : 0;
         ++stations;
     };

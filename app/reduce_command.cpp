@@ -50,6 +50,7 @@ std::vector<StationColumn> outputColumns(bool predict) {
 struct StationOutput {
     std::string bytes;
     std::vector<StepFailure> failures;
+    int readError = 0;  // the errno of a read of the file that failed part way
 };
 
 // Failures of the reductions and of the memory printer while the pages are written.
@@ -98,7 +99,7 @@ void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
 // was to read.
 std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
                                    std::optional<ErrorNumber>& openError,
-                                   std::vector<StepFailure>& failures) {
+                                   std::vector<StepFailure>& failures, int& readError) {
     auto read = fileName == standardInputName ? std::expected<StationFileRead, ErrorNumber>(
                                                     readStationBytes(std::string(standardInput)))
                                               : readStationFileAt(fileName);
@@ -108,6 +109,7 @@ std::optional<Station> readStation(const std::string& fileName, std::string_view
         return std::nullopt;
     }
     noteReadFailures(read->failures, failures, nullptr);
+    readError = read->readError;
     return std::move(read->station);
 }
 
@@ -144,6 +146,8 @@ std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std:
     // Each pass reads at least one byte or ends: at most wholeFileBytes / chunk + 2 passes.
     for (;;) {
         const std::size_t count = (*opened)->read(chunk);
+        // A failed read leaves the file to the reader, which tells the failure.
+        if (count == 0 && (*opened)->readError() != 0) return std::optional<std::string>();
         if (count == 0) return bytes;
         if (bytes.size() + count > wholeFileBytes) return std::optional<std::string>();
         bytes.append(chunk.data(), count);
@@ -155,7 +159,7 @@ StationOutput printedStation(const std::string& fileName, std::string_view stand
     StationOutput output;
     std::optional<ErrorNumber> openError;
     std::optional<Station> station =
-        readStation(fileName, standardInput, openError, output.failures);
+        readStation(fileName, standardInput, openError, output.failures, output.readError);
     if (!station) return output;
     PageFailures trap(output.failures);
     trap.results = &station->results;
@@ -214,12 +218,17 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
             appendCsvRow(output.bytes, reduction, columns);
         }
         output.failures = std::move(reduction.failures);
+        output.readError = reduction.readError;
         return output;
     };
     std::size_t stations = 0;
     std::size_t failed = 0;
     const auto consume = [&](StationOutput&& output) {
         out << output.bytes;
+        if (output.readError != 0) {
+            streams.err << commandFailureLine("reduce", options.files[stations],
+                                              std::strerror(output.readError));
+        }
         if (!output.failures.empty()) {
             ++failed;
             // The text output cannot say which station failed; standard error does.
@@ -299,6 +308,7 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
         check = std::move(*checkLarge);
     }
     noteReadFailures(read.failures, reduction.failures, &reduction.headerErrors);
+    reduction.readError = read.readError;
     reduction.station = std::move(read.station);
     reduceStation(reduction);
     reduction.warnings = warningTexts(check);

@@ -209,6 +209,20 @@ def case_import_tells_what_is_written(work: pathlib.Path) -> None:
               f"{command[0]} > /dev/full: {done.returncode} {done.stderr!r}")
 
 
+def case_read_error(work: pathlib.Path) -> None:
+    # /proc/self/mem is a regular file whose first read fails with EIO: a read error
+    # without a failing disk. It must be told as one, not taken as an empty file.
+    for command, says in (("reduce", b"estuvane: reduce: /proc/self/mem: Input/output error\n"),
+                          ("datums", b"estuvane: datums: /proc/self/mem: Input/output error\n"),
+                          ("check", b"/proc/self/mem: cannot be read (Input/output error)\n"),
+                          ("tides", b"/proc/self/mem: cannot be read (Input/output error)\n")):
+        done = run(command, "/proc/self/mem")
+        check(done.returncode in (1, 2) and says in done.stderr,
+              f"{command} of a file that fails its read: {done.returncode} {done.stderr!r}")
+    done = run("reduce", "/proc/self/mem")
+    check(b"read:57" in done.stdout, f"reduce: the step read not failed: {done.stdout[-200:]!r}")
+
+
 def case_batch_jobs(work: pathlib.Path) -> str | None:
     stations = [str(p) for p in example_stations(SOURCE)]
     default = run("reduce", *stations)
