@@ -93,9 +93,11 @@ std::expected<std::string, std::string> readInput(const std::string& input, std:
     return bytes;
 }
 
-// JSON when the name says so or the text opens with a brace or bracket.
+// JSON when the name says so or the text opens with a brace or bracket, after a UTF-8
+// byte-order mark if it has one (whatever the name, and from standard input).
 bool looksLikeJson(const std::string& input, std::string_view bytes) {
     if (std::filesystem::path(input).extension() == ".json") return true;
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const std::size_t first = bytes.find_first_not_of(" \t\r\n");
     return first != std::string_view::npos && (bytes[first] == '{' || bytes[first] == '[');
 }

@@ -223,6 +223,26 @@ def case_read_error(work: pathlib.Path) -> None:
     check(b"read:57" in done.stdout, f"reduce: the step read not failed: {done.stdout[-200:]!r}")
 
 
+def case_import_json_by_content(work: pathlib.Path) -> None:
+    document = ('{"units": "feet", "HarmonicConstituents": ['
+                + ", ".join(f'{{"name": "{name}", "amplitude": {amplitude}, "phase_GMT": {phase}}}'
+                            for name, amplitude, phase in (("M2", 1.0, 10), ("S2", 0.5, 20),
+                                                           ("K1", 0.4, 30), ("O1", 0.3, 40)))
+                + "]}\n").encode()
+    place = ("--longitude", "-70", "--utc-offset", "-5")
+    expected = None
+    for mark in (b"", b"\xef\xbb\xbf"):
+        for name in ("station.json", "station.txt", "station"):
+            (work / name).write_bytes(mark + document)
+            for source, stdin in ((str(work / name), b""), ("-", mark + document)):
+                done = run("import", *place, "--name", "JSON", source, stdin=stdin)
+                check(done.returncode == 0,
+                      f"import {source} (mark {mark!r}): {done.returncode} {done.stderr!r}")
+                body = done.stdout.split(b"\n", 2)[2]  # past the name and source lines
+                expected = expected or body
+                check(body == expected, f"import {source} (mark {mark!r}): another station")
+
+
 def case_batch_jobs(work: pathlib.Path) -> str | None:
     stations = [str(p) for p in example_stations(SOURCE)]
     default = run("reduce", *stations)
