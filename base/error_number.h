@@ -21,6 +21,7 @@ enum class ErrorNumber : int {
     deviceFault = 25,
     channelNotOpen = 52,
     fileNotFound = 53,
+    deviceIoError = 57,  // a read of the station file failed part way
     readPastEnd = 62,
     badFileName = 64,
     deviceUnavailable = 68,
@@ -51,6 +52,8 @@ inline constexpr std::array errorNumberTable = {
     ErrorNumberRow{ErrorNumber::channelNotOpen,
                    "a line written to a printer channel that could not be opened"},
     ErrorNumberRow{ErrorNumber::fileNotFound, "the station file does not exist"},
+    ErrorNumberRow{ErrorNumber::deviceIoError,
+                   "the station file could not be read to its end: the system failed a read"},
     ErrorNumberRow{ErrorNumber::readPastEnd,
                    "the station file ended before a header item or line was read"},
     ErrorNumberRow{ErrorNumber::badFileName, "not a valid file name"},

@@ -17,8 +17,10 @@ class InputFile {
   public:
     virtual ~InputFile() = default;
     // Reads the next bytes into `into`, at most its size; 0 at the end. A read error
-    // ends the file: no more bytes come after it.
+    // ends the file: no more bytes come after it, and readError() tells it.
     virtual std::size_t read(std::span<char> into) = 0;
+    // The errno of the failed read that ended the file early; 0 when it ended at its end.
+    virtual int readError() const { return 0; }
 };
 
 // Where files are opened by name.

@@ -1,6 +1,7 @@
 #include "commands/check_command.h"
 #include "platform/files.h"
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -98,6 +99,12 @@ CommandAction defineCheckCommand(CLI::App& command) {
             if (!check) {
                 streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
                             << ": cannot be read (" << errorDescription(check.error()) << ")\n";
+                status = exitUsage;
+                continue;
+            }
+            if (check->readError != 0) {
+                streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
+                            << ": cannot be read (" << std::strerror(check->readError) << ")\n";
                 status = exitUsage;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "commands/datums_command.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "base/printable_text.h"
 #include "commands/command_line.h"
+#include "commands/command_output.h"
 #include "commands/prediction_epoch.h"
 #include "commands/reduce_command.h"
 #include "platform/ordered_batch.h"
@@ -20,12 +22,14 @@ namespace {
 struct DatumsOptions {
     int firstYear = defaultEpochFirstYear;
     std::string format = "text";
+    unsigned jobs = 0;  // threads; 0: one per core the process may use
     std::vector<std::string> files;
 };
 
 struct StationOutput {
     std::string bytes;
     bool failed = false;
+    int readError = 0;  // the errno of a read of the file that failed part way
 };
 
 // The report of one station: the file and the station's name, then the comparison.
@@ -61,13 +65,17 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
     const std::vector<std::string_view> inputs =
         standardInputViews(options.files, streams.in, standardInput);
 
+    auto sink = CommandOutput::open("datums", std::nullopt, streams);
+    if (!sink) return sink.error();
+    std::ostream& out = sink->stream();
+
     const bool text = options.format == "text";
     const bool json = options.format == "json";
     const std::span<const StationColumn> columns = datumColumns();
     if (!text && !json) {
         std::string header;
         appendCsvHeader(header, columns);
-        streams.out << header;
+        out << header;
     }
     const auto produce = [&](std::size_t index) -> StationOutput {
         StationReduction reduction = reduceStationFile(options.files[index], inputs[index]);
@@ -82,23 +90,27 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
             appendCsvRow(output.bytes, reduction, columns);
         }
         output.failed = reduction.failed();
+        output.readError = reduction.readError;
         return output;
     };
     std::size_t stations = 0;
     std::size_t failed = 0;
-    const auto consume = [&](StationOutput&& output) {
-        streams.out << output.bytes;
-        failed += output.failed ? 1 : 0;
+    const auto consume = [&](StationOutput&& station) {
+        out << station.bytes;
+        if (station.readError != 0) {
+            streams.err << commandFailureLine("datums", options.files[stations],
+                                              std::strerror(station.readError));
+        }
+        failed += station.failed ? 1 : 0;
         ++stations;
     };
-    const unsigned workers = batchWorkerCount();
+    const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
     runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
                               consume);
-    streams.out.flush();
-    const bool written = static_cast<bool>(streams.out);
-    if (!written) streams.err << "estuvane datums: cannot write to standard output\n";
+    const int written = sink->finish();
     writeBatchSummary(streams.err, stations, failed);
-    return failed == 0 && written ? exitSuccess : exitSomeFailed;
+    if (written != exitSuccess) return written;
+    return failed == 0 ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace
@@ -121,6 +133,7 @@ CommandAction defineDatumsCommand(CLI::App& command) {
     command
         .add_option("--format", options->format, "Output format: text (the default), csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
+    addJobsOption(command, options->jobs);
     command.add_option("files", options->files, "Station files; - for standard input")
         ->required()
         ->option_text("FILE...");

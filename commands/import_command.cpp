@@ -1,9 +1,9 @@
 #include "commands/import_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -15,6 +15,7 @@
 #include "base/ascii_case.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "commands/command_output.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "station/phase_conventions.h"
@@ -93,9 +94,11 @@ std::expected<std::string, std::string> readInput(const std::string& input, std:
     return bytes;
 }
 
-// JSON when the name says so or the text opens with a brace or bracket.
+// JSON when the name says so or the text opens with a brace or bracket, after a UTF-8
+// byte-order mark if it has one (whatever the name, and from standard input).
 bool looksLikeJson(const std::string& input, std::string_view bytes) {
     if (std::filesystem::path(input).extension() == ".json") return true;
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const std::size_t first = bytes.find_first_not_of(" \t\r\n");
     return first != std::string_view::npos && (bytes[first] == '{' || bytes[first] == '[');
 }
@@ -115,15 +118,6 @@ std::string defaultName(const std::string& input) {
     return name;
 }
 
-// Writes the bytes to a temporary file beside path, then renames it into place: the file
-// appears whole or not at all. Returns the errno of the first failure.
-std::expected<void, int> writeAtomically(const std::string& path, std::string_view bytes) {
-    auto file = AtomicFile::create(path);
-    if (!file) return std::unexpected(file.error());
-    file->stream() << bytes;
-    return file->commit();
-}
-
 class Import {
   public:
     Import(const ImportOptions& options, CommandStreams& streams)
@@ -135,6 +129,8 @@ class Import {
                           "--longitude and --utc-offset are required: the station file "
                           "holds the station's longitude and time zone");
         }
+        auto output = CommandOutput::open("import", options_.output, streams_);
+        if (!output) return output.error();
         const auto bytes = readInput(options_.input, streams_.in);
         if (!bytes) return refuse(0, bytes.error());
         const bool json = looksLikeJson(options_.input, *bytes);
@@ -189,10 +185,14 @@ class Import {
         const auto file = writeStationFile(station);
         if (!file) return refuse(file.error().place, file.error().message);
 
-        int status = exitSuccess;
-        for (const LeftOut& row : published->leftOut) {
-            note(row.place, row.reason);
-            status = exitSomeFailed;
+        int status = published->leftOut.empty() ? exitSuccess : exitSomeFailed;
+        // As many as the check lists of its warnings; the rest only counted.
+        const std::size_t listed = std::min(published->leftOut.size(), checkListLimit);
+        for (std::size_t row = 0; row < listed; ++row) {
+            note(published->leftOut[row].place, published->leftOut[row].reason);
+        }
+        if (published->leftOut.size() > listed) {
+            note(0, formatText("and {} more left out", published->leftOut.size() - listed));
         }
         // What the reader will take from the file: the data's own faults (a zero
         // amplitude, a zone far from the longitude) show here.
@@ -207,18 +207,14 @@ class Import {
             streams_.err << ": " << warning.text << '\n';
             status = exitSomeFailed;
         }
-
-        if (options_.output) {
-            const auto written = writeAtomically(*options_.output, *file);
-            if (!written) {
-                streams_.err << "estuvane import: " << shownOutput
-                             << ": cannot be written: " << std::strerror(written.error())
-                             << " (nothing written)\n";
-                return exitUsage;
-            }
-        } else {
-            streams_.out << *file;
+        if (check.warningsNotListed > 0) {
+            streams_.err << "estuvane import: warning: " << shownOutput << ": and "
+                         << check.warningsNotListed << " more\n";
         }
+
+        // Told as written only once it is.
+        output->stream() << *file;
+        if (const int written = output->finish(); written != exitSuccess) return written;
         streams_.err << "estuvane import: " << published->constituents.size()
                      << " constituents written"
                      << (published->leftOut.empty()

@@ -1,12 +1,12 @@
 #include "commands/plot_command.h"
 
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "commands/command_output.h"
 #include "commands/tide_options.h"
 #include "platform/atomic_file.h"
 #include "report/tide_plot.h"
@@ -47,29 +47,10 @@ CommandAction definePlotCommand(CLI::App& command) {
             return exitSomeFailed;
         }
         const std::string svg = writeTidePlotSvg(*plot);
-        if (!options->outputPath) {
-            streams.out << svg;
-            streams.out.flush();
-            if (!streams.out) {
-                streams.err << "estuvane plot: the picture could not be written\n";
-                return exitSomeFailed;
-            }
-            return exitSuccess;
-        }
-        const std::string& path = *options->outputPath;
-        auto file = AtomicFile::create(path);
-        if (!file) {
-            streams.err << "estuvane plot: " << printableText(path, Unprintable::hexEscape)
-                        << ": cannot be written (" << std::strerror(file.error()) << ")\n";
-            return exitSomeFailed;
-        }
-        file->stream() << svg;
-        if (auto committed = file->commit(); !committed) {
-            streams.err << "estuvane plot: " << printableText(path, Unprintable::hexEscape)
-                        << ": cannot be written (" << std::strerror(committed.error()) << ")\n";
-            return exitSomeFailed;
-        }
-        return exitSuccess;
+        auto output = CommandOutput::open("plot", options->outputPath, streams);
+        if (!output) return output.error();
+        output->stream() << svg;
+        return output->finish();
     };
 }
 

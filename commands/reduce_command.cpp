@@ -12,6 +12,7 @@
 
 #include "base/printable_text.h"
 #include "commands/command_line.h"
+#include "commands/command_output.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/ordered_batch.h"
@@ -27,8 +28,9 @@ namespace {
 
 struct ReduceOptions {
     std::string format = "csv";
-    std::string outputPath;
+    std::optional<std::string> outputPath;
     bool predict = false;  // the datums by prediction too
+    unsigned jobs = 0;     // threads; 0: one per core the process may use
     std::vector<std::string> files;
 };
 
@@ -49,6 +51,7 @@ std::vector<StationColumn> outputColumns(bool predict) {
 struct StationOutput {
     std::string bytes;
     std::vector<StepFailure> failures;
+    int readError = 0;  // the errno of a read of the file that failed part way
 };
 
 // Failures of the reductions and of the memory printer while the pages are written.
@@ -97,7 +100,7 @@ void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
 // was to read.
 std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
                                    std::optional<ErrorNumber>& openError,
-                                   std::vector<StepFailure>& failures) {
+                                   std::vector<StepFailure>& failures, int& readError) {
     auto read = fileName == standardInputName ? std::expected<StationFileRead, ErrorNumber>(
                                                     readStationBytes(std::string(standardInput)))
                                               : readStationFileAt(fileName, systemFiles());
@@ -107,6 +110,7 @@ std::optional<Station> readStation(const std::string& fileName, std::string_view
         return std::nullopt;
     }
     noteReadFailures(read->failures, failures, nullptr);
+    readError = read->readError;
     return std::move(read->station);
 }
 
@@ -143,6 +147,8 @@ std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std:
     // Each pass reads at least one byte or ends: at most wholeFileBytes / chunk + 2 passes.
     for (;;) {
         const std::size_t count = (*opened)->read(chunk);
+        // A failed read leaves the file to the reader, which tells the failure.
+        if (count == 0 && (*opened)->readError() != 0) return std::optional<std::string>();
         if (count == 0) return bytes;
         if (bytes.size() + count > wholeFileBytes) return std::optional<std::string>();
         bytes.append(chunk.data(), count);
@@ -154,7 +160,7 @@ StationOutput printedStation(const std::string& fileName, std::string_view stand
     StationOutput output;
     std::optional<ErrorNumber> openError;
     std::optional<Station> station =
-        readStation(fileName, standardInput, openError, output.failures);
+        readStation(fileName, standardInput, openError, output.failures, output.readError);
     if (!station) return output;
     PageFailures trap(output.failures);
     trap.results = &station->results;
@@ -182,22 +188,13 @@ std::string failureLine(const std::string& fileName, const std::vector<StepFailu
 }
 
 int runReduce(const ReduceOptions& options, CommandStreams& streams) {
+    auto sink = CommandOutput::open("reduce", options.outputPath, streams);
+    if (!sink) return sink.error();
+    std::ostream& out = sink->stream();
+
     std::string standardInput;
     const std::vector<std::string_view> inputs =
         standardInputViews(options.files, streams.in, standardInput);
-
-    std::optional<AtomicFile> outputFile;
-    if (!options.outputPath.empty()) {
-        auto created = AtomicFile::create(options.outputPath);
-        if (!created) {
-            streams.err << "estuvane: reduce: cannot write "
-                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
-                        << std::strerror(created.error()) << '\n';
-            return exitUsage;
-        }
-        outputFile.emplace(std::move(*created));
-    }
-    std::ostream& out = outputFile ? outputFile->stream() : streams.out;
 
     const std::string reportDate = todayAsReportDate();
     const std::vector<StationColumn> columnList = outputColumns(options.predict);
@@ -222,12 +219,17 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
             appendCsvRow(output.bytes, reduction, columns);
         }
         output.failures = std::move(reduction.failures);
+        output.readError = reduction.readError;
         return output;
     };
     std::size_t stations = 0;
     std::size_t failed = 0;
     const auto consume = [&](StationOutput&& output) {
         out << output.bytes;
+        if (output.readError != 0) {
+            streams.err << commandFailureLine("reduce", options.files[stations],
+                                              std::strerror(output.readError));
+        }
         if (!output.failures.empty()) {
             ++failed;
             // The text output cannot say which station failed; standard error does.
@@ -235,25 +237,14 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
         }
         ++stations;
     };
-    const unsigned workers = batchWorkerCount();
+    const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
     runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
                               consume);
 
-    bool written = true;
-    if (outputFile) {
-        if (auto committed = outputFile->commit(); !committed) {
-            streams.err << "estuvane: reduce: cannot write "
-                        << printableText(options.outputPath, Unprintable::questionMark) << ": "
-                        << std::strerror(committed.error()) << '\n';
-            written = false;
-        }
-    } else {
-        out.flush();
-        written = static_cast<bool>(out);
-        if (!written) streams.err << "estuvane: reduce: cannot write to standard output\n";
-    }
+    const int written = sink->finish();
     writeBatchSummary(streams.err, stations, failed);
-    return failed == 0 && written ? exitSuccess : exitSomeFailed;
+    if (written != exitSuccess) return written;
+    return failed == 0 ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace
@@ -268,6 +259,15 @@ std::vector<std::string_view> standardInputViews(const std::vector<std::string>&
         break;
     }
     return inputs;
+}
+
+void addJobsOption(CLI::App& command, unsigned& jobs) {
+    command
+        .add_option("--jobs", jobs,
+                    "Threads that reduce the stations (default: one per core the process may "
+                    "use)")
+        ->check(CLI::Range(1U, mostBatchJobs))
+        ->option_text("N");
 }
 
 void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed) {
@@ -309,6 +309,7 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
         check = std::move(*checkLarge);
     }
     noteReadFailures(read.failures, reduction.failures, &reduction.headerErrors);
+    reduction.readError = read.readError;
     reduction.station = std::move(read.station);
     reduceStation(reduction);
     reduction.warnings = warningTexts(check);
@@ -325,7 +326,8 @@ CommandAction defineReduceCommand(CLI::App& command) {
         "A value whose step failed is empty (null in json); the failed_steps column names\n"
         "each failed step with its error number. A summary line goes to standard error.\n"
         "Exit status 0 when every station was reduced without a failure, 1 when any failed,\n"
-        "2 for a usage error. The columns are described in the manual page.");
+        "2 for a usage error or an output that could not be written. The columns are\n"
+        "described in the manual page.");
     command
         .add_option("--format", options->format, "Output format: csv (the default), json or text")
         ->check(CLI::IsMember({"text", "csv", "json"}));
@@ -336,6 +338,7 @@ CommandAction defineReduceCommand(CLI::App& command) {
     command.add_flag("--predict", options->predict,
                      "Add the datums of a 19-year prediction (1983-2001): the pred_ columns, "
                      "form_factor and tide_class; with text, page three");
+    addJobsOption(command, options->jobs);
     command.add_option("files", options->files, "Station files; - for standard input")
         ->required()
         ->option_text("FILE...");

@@ -33,6 +33,11 @@ inline constexpr std::string_view standardInputName = "-";
 std::vector<std::string_view> standardInputViews(const std::vector<std::string>& files,
                                                  std::istream& in, std::string& standardInput);
 
+// Adds --jobs N (1 to mostBatchJobs): the threads that reduce the stations; jobs stays
+// 0 when it is not given (one thread per core the process may run on).
+inline constexpr unsigned mostBatchJobs = 1024;
+void addJobsOption(CLI::App& command, unsigned& jobs);
+
 // The last line of a batch command, on standard error: "8 stations, 1 failed".
 void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed);
 

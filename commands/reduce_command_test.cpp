@@ -167,8 +167,8 @@ TEST_F(ReduceOutputFile, NothingWrittenWhereTheFileCannotBe) {
         run({"reduce", "--output", output.string(), examples + "thebattery.txt"});
     EXPECT_EQ(outcome.status, exitUsage);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "estuvane: reduce: cannot write " + output.string() +
-                               ": No such file or directory\n");
+    EXPECT_EQ(outcome.err,
+              "estuvane: reduce: " + output.string() + ": No such file or directory\n");
     EXPECT_TRUE(entries().empty());
 }
 
@@ -177,6 +177,7 @@ TEST(ReduceCommand, UsageErrors) {
         {"reduce"},
         {"reduce", "--format", "xml", "a.txt"},
         {"reduce", "--output"},
+        {"reduce", "--output", "", "a.txt"},
         {"reduce", "--no-such-option", "a.txt"},
     };
     for (const auto& arguments : rows) {

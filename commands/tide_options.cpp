@@ -1,6 +1,7 @@
 #include "commands/tide_options.h"
 #include "platform/files.h"
 
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -29,6 +30,7 @@ std::expected<Station, std::string> readStationNamed(const std::string& name, st
         if (!opened) return std::unexpected(errorDescription(opened.error()));
         read = std::move(*opened);
     }
+    if (read.readError != 0) return std::unexpected(std::string(std::strerror(read.readError)));
     if (!read.failures.empty()) {
         const StationReadFailure& first = read.failures.front();
         return std::unexpected(

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "commands/command_output.h"
 #include "commands/tide_options.h"
 #include "report/tide_table.h"
 
@@ -51,18 +53,15 @@ CommandAction defineTidesCommand(CLI::App& command) {
         auto run =
             forecastStation("tides", options->tide, streams, std::chrono::system_clock::now());
         if (!run) return run.error();
+        auto output = CommandOutput::open("tides", std::nullopt, streams);
+        if (!output) return output.error();
         for (const TableFormat& format : tableFormats) {
             if (format.name == options->format) {
-                format.write(streams.out, run->forecast.heading, run->forecast.span,
+                format.write(output->stream(), run->forecast.heading, run->forecast.span,
                              run->forecast.tides);
             }
         }
-        streams.out.flush();
-        if (!streams.out) {
-            streams.err << "estuvane tides: the table could not be written\n";
-            return exitSomeFailed;
-        }
-        return exitSuccess;
+        return output->finish();
     };
 }
 

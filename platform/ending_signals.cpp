@@ -13,7 +13,7 @@
 namespace estuvane {
 namespace {
 
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 
 // Everything the handler reads is set up before the index or pid that publishes it,
 // and lives in static storage: the handler allocates nothing and calls no library that
@@ -30,6 +30,12 @@ struct HeldTerminal {
     std::size_t resetLength = 0;
 };
 std::array<HeldTerminal, 2> heldTerminals{};
+
+// The temporary output file's path, NUL-terminated, published by the flag.
+std::array<char, 4096> temporaryPath{};
+std::atomic<bool> temporaryPathHeld{false};
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "the handler may only touch lock-free atomics");
 constexpr int noTerminal = -1;
 std::atomic<int> publishedTerminal{noTerminal};  // index into heldTerminals
 bool installed = false;
@@ -60,6 +66,7 @@ extern "C" void endTheProgram(int signalNumber) {
         while (::waitpid(spooler, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    if (temporaryPathHeld.exchange(false)) ::unlink(temporaryPath.data());
     if (const int index = publishedTerminal.exchange(noTerminal); index != noTerminal) {
         const HeldTerminal& held = heldTerminals[static_cast<std::size_t>(index)];
         writeAll(held.descriptor, held.resetBytes.data(), held.resetLength);
@@ -95,6 +102,18 @@ void spoolerStarted(pid_t spooler) {
 
 void spoolerEnded() {
     runningSpooler.store(0);
+}
+
+void temporaryFileCreated(const char* path) {
+    temporaryPathHeld.store(false);
+    const std::size_t length = std::strlen(path);
+    if (length >= temporaryPath.size()) return;
+    std::memcpy(temporaryPath.data(), path, length + 1);
+    temporaryPathHeld.store(true);
+}
+
+void temporaryFileGone() {
+    temporaryPathHeld.store(false);
 }
 
 void terminalHeld(int terminalDescriptor, const termios& shellModes, std::string_view resetBytes) {

@@ -28,14 +28,18 @@ class DescriptorFile final : public InputFile {
         }
         if (count <= 0) {
             // The end, or a read error: either way no more bytes come from this file.
+            if (count < 0) readError_ = errno;
             descriptor_ = FileDescriptor();
             return 0;
         }
         return static_cast<std::size_t>(count);
     }
 
+    int readError() const override { return readError_; }
+
   private:
     FileDescriptor descriptor_;
+    int readError_ = 0;
 };
 
 // For a name that does not exist: whether it is the directory on the path that is

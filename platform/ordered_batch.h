@@ -1,10 +1,13 @@
-// Independent jobs on every core, their results handed on in the order of the jobs,
-// with a bounded number of results held at any time.
+// Independent jobs on the cores the process may use, their results handed on in the
+// order of the jobs, with a bounded number of results held at any time.
 #pragma once
+
+#include <sched.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,8 +17,14 @@
 
 namespace estuvane {
 
-// Threads for a batch of jobs: the machine's cores, at least one.
+// Threads for a batch of jobs: the cores this process may run on (taskset, a container's
+// cpuset), else the machine's cores; at least one.
 inline unsigned batchWorkerCount() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return std::max(1U, static_cast<unsigned>(CPU_COUNT(&allowed)));
+    }
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
@@ -28,6 +37,10 @@ inline unsigned batchWorkerCount() {
  * of letting results pile up. produce must be safe to call from several threads at
  * once; consume is called from the calling thread only. When no thread can be started
  * the jobs run on the calling thread, one after the other.
+ *
+ * Every way out ends the workers before it returns: when consume throws, no new job is
+ * started, the jobs running finish and the exception goes on to the caller; when produce
+ * throws, the first such exception is thrown on the calling thread in the same way.
  */
 template <class Result>
 void runInOrder(std::size_t count, unsigned workers, std::size_t window,
@@ -44,6 +57,8 @@ void runInOrder(std::size_t count, unsigned workers, std::size_t window,
     std::size_t nextJob = 0;              // the next index to start
     std::size_t handedOn = 0;             // results taken by the consumer so far
     unsigned waitingWorkers = 0;
+    bool stopping = false;               // no job is to be started any more
+    std::exception_ptr producerFailure;  // the first exception of produce
 
     // Each worker takes one index per pass and ends when none is left: at most count
     // passes in all. Only the worker whose result the consumer waits for wakes it, and
@@ -54,13 +69,26 @@ void runInOrder(std::size_t count, unsigned workers, std::size_t window,
             {
                 std::unique_lock lock(mutex);
                 ++waitingWorkers;
-                slotFree.wait(lock,
-                              [&] { return nextJob >= count || nextJob < handedOn + window; });
+                slotFree.wait(lock, [&] {
+                    return stopping || nextJob >= count || nextJob < handedOn + window;
+                });
                 --waitingWorkers;
-                if (nextJob >= count) return;
+                if (stopping || nextJob >= count) return;
                 index = nextJob++;
             }
-            Result result = produce(index);
+            std::optional<Result> result;
+            try {
+                result.emplace(produce(index));
+            } catch (...) {
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!producerFailure) producerFailure = std::current_exception();
+                    stopping = true;
+                }
+                resultReady.notify_one();
+                slotFree.notify_all();
+                return;
+            }
             bool awaited = false;
             {
                 const std::lock_guard lock(mutex);
@@ -83,6 +111,24 @@ void runInOrder(std::size_t count, unsigned workers, std::size_t window,
         for (std::size_t index = 0; index < count; ++index) consume(produce(index));
         return;
     }
+    // Declared after the threads, so that it runs before their destructors join them:
+    // however this function is left, the workers waiting for room are let go.
+    struct StopWorkers {
+        std::mutex& mutex;
+        bool& stopping;
+        std::condition_variable& slotFree;
+        StopWorkers(std::mutex& m, bool& s, std::condition_variable& c)
+            : mutex(m), stopping(s), slotFree(c) {}
+        StopWorkers(const StopWorkers&) = delete;
+        StopWorkers& operator=(const StopWorkers&) = delete;
+        ~StopWorkers() {
+            {
+                const std::lock_guard lock(mutex);
+                stopping = true;
+            }
+            slotFree.notify_all();
+        }
+    } stopWorkers{mutex, stopping, slotFree};
 
     // Each pass takes at least one result, so at most count passes.
     std::vector<Result> batch;
@@ -91,7 +137,10 @@ void runInOrder(std::size_t count, unsigned workers, std::size_t window,
         bool wakeWorkers = false;
         {
             std::unique_lock lock(mutex);
-            resultReady.wait(lock, [&] { return slots[handedOn % window].has_value(); });
+            resultReady.wait(lock, [&] {
+                return producerFailure != nullptr || slots[handedOn % window].has_value();
+            });
+            if (producerFailure) break;
             // Every result ready in order, at once.
             while (handedOn < count) {
                 std::optional<Result>& slot = slots[handedOn % window];
@@ -106,6 +155,12 @@ void runInOrder(std::size_t count, unsigned workers, std::size_t window,
         for (Result& result : batch) consume(std::move(result));
         batch.clear();
     }
+    std::exception_ptr failure;
+    {
+        const std::lock_guard lock(mutex);
+        failure = producerFailure;
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace estuvane

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -63,6 +66,46 @@ TEST(OrderedBatch, ASlowConsumerHoldsTheWorkersBack) {
         // 8 more may have begun behind those.
         EXPECT_LE(startedWhenConsumed[n], n + 16);
     }
+}
+
+// A consumer or producer that throws ends the run: the workers waiting for room in the
+// window are let go (else the destructors that join them wait forever) and the exception
+// reaches the caller. Each row throws at a different point of the run.
+TEST(OrderedBatch, AThrowEndsTheWorkersAndReachesTheCaller) {
+    const struct {
+        bool consumerThrows;
+        std::size_t throwAt;
+        unsigned workers;
+        std::size_t window;
+    } rows[] = {{true, 0, 4, 4},  {true, 3, 8, 8},   {true, 199, 2, 2},
+                {false, 0, 4, 4}, {false, 17, 8, 8}, {false, 199, 3, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.throwAt);
+        SCOPED_TRACE(row.consumerThrows ? "consumer" : "producer");
+        std::atomic<std::size_t> produced{0};
+        const std::function<std::size_t(std::size_t)> produce = [&](std::size_t index) {
+            if (!row.consumerThrows && index == row.throwAt) throw std::runtime_error("produce");
+            ++produced;
+            return index;
+        };
+        std::size_t consumed = 0;
+        const std::function<void(std::size_t &&)> consume = [&](std::size_t&& index) {
+            if (row.consumerThrows && index == row.throwAt) throw std::runtime_error("consume");
+            ++consumed;
+        };
+        EXPECT_THROW(runInOrder<std::size_t>(200, row.workers, row.window, produce, consume),
+                     std::runtime_error);
+        EXPECT_LE(consumed, row.throwAt);
+        // No job was started past the window once the throw stopped the run.
+        EXPECT_LE(produced.load(), row.throwAt + 2 * row.window + row.workers);
+    }
+}
+
+TEST(OrderedBatch, WorkersAreTheCoresTheProcessMayUse) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(batchWorkerCount(), static_cast<unsigned>(CPU_COUNT(&allowed)));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct StationReduction {
     std::optional<ErrorNumber> openError;  // set: the file did not open and nothing else holds
     Station station;  // as read (fresh, never from an earlier station), then reduced
     std::vector<StepFailure> failures;  // in the order they happened
+    int readError = 0;  // the errno of a read of the file that failed part way (step "read")
     // Per row of resultFields: none when the value was derived; otherwise the number of
     // its own failed step or, when it was computed from a value whose step failed, that
     // step's number (the earliest such step).

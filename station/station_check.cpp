@@ -507,6 +507,7 @@ StationCheck checkStation(StationFileReader& file) {
     Station station;
     readStationContents(file, station, builder, &builder);
     builder.finish(station);
+    check.readError = file.readError();
     return check;
 }
 

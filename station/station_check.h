@@ -69,6 +69,7 @@ struct StationCheck {
     // checkListLimit are only counted.
     std::vector<StationWarning> warnings;
     std::size_t warningsNotListed = 0;
+    int readError = 0;  // the errno of a read that failed part way: the check is not whole
 
     bool clean() const { return warnings.empty() && warningsNotListed == 0; }
 };

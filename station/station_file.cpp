@@ -115,6 +115,8 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
     }
 
     header.unitLabel = unitsWord == metricUnitsWord ? "METERS" : "FEET";
+    // The file ended on a failed read, not at its end: what was read is not the station.
+    if (file.readError() != 0) report(ErrorNumber::deviceIoError, file.position().line, "read");
 }
 
 StationFileRead readAll(StationFileReader& file) {
@@ -126,6 +128,7 @@ StationFileRead readAll(StationFileReader& file) {
             read.failures.push_back({number, line, item});
         },
         nullptr);
+    read.readError = file.readError();
     return read;
 }
 

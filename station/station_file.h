@@ -52,6 +52,8 @@ class StationFileReader {
     static StationFileReader fromBytes(std::string bytes);
 
     bool atEnd();
+    // The errno of a read of the file that failed, which ended it early; 0 when none did.
+    int readError() const { return file_ ? file_->readError() : 0; }
     // The place of the next byte to be read; the line ends inside a quoted item count.
     FilePosition position() const { return position_; }
     // The place of the first character of the last text item: after the blanks skipped
@@ -130,8 +132,8 @@ class StationReadObserver {
 
 // Steps after the open: the three header items, the units line, the skipped line and
 // the constituent lines, into station; failures go to the trap in file order and
-// reading goes on. A failed step stores nothing. The observer, when given, is told
-// what each part gave.
+// reading goes on. A read of the file that fails ends it with the failure 57 ("read"). A failed
+// step stores nothing. The observer, when given, is told what each part gave.
 void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap,
                          StationReadObserver* observer = nullptr);
 
@@ -140,6 +142,7 @@ void readStationContents(StationFileReader& file, Station& station, ErrorTrap& t
 struct StationFileRead {
     Station station;
     std::vector<StationReadFailure> failures;
+    int readError = 0;  // the errno of a read that failed (also failure "read", error 57)
 };
 
 // Reads the station file at path, without any dialogue. Fails, with nothing read, with

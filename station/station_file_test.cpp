@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -452,6 +453,35 @@ TEST(ReadStationFileAt, ReadsByNameOrGivesTheOpensErrorNumber) {
     const auto missing = readStationFileAt("missing.txt", files);
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), ErrorNumber::fileNotFound);
+}
+
+// A read that fails part way is a failure of the file, never its end: wherever it comes,
+// the station is marked failed with 57 at the line where reading stopped.
+TEST(ReadStationFileAt, AFailedReadIsAFailureNotTheEndOfTheFile) {
+    const std::string whole = plainHeader + "M2       1.5     120\r\nS2       0.5      90\r\n";
+    const struct {
+        std::size_t bytesBeforeFailure;
+        std::size_t line;
+    } rows[] = {{0, 1}, {plainHeader.size(), 6}, {whole.size(), 8}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytesBeforeFailure);
+        MemoryFiles files;
+        files.addFailing("disk.txt", whole.substr(0, row.bytesBeforeFailure), EIO);
+        const auto read = readStationFileAt("disk.txt", files);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->readError, EIO);
+        ASSERT_FALSE(read->failures.empty());
+        const StationReadFailure& last = read->failures.back();
+        EXPECT_EQ(last.number, ErrorNumber::deviceIoError);
+        EXPECT_EQ(last.item, "read");
+        EXPECT_EQ(last.lineNumber, row.line);
+    }
+    MemoryFiles files;
+    files.add("whole.txt", whole);
+    const auto read = readStationFileAt("whole.txt", files);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->readError, 0);
+    EXPECT_TRUE(read->failures.empty());
 }
 
 TEST(StationFileReader, ReadingAcrossChunksLosesNoByte) {

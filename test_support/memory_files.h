@@ -14,6 +14,9 @@ class MemoryFiles final : public FileSystem {
   public:
     // The file `path` holds `bytes`.
     void add(const std::string& path, std::string bytes);
+    // `path` gives `bytes`, then a read that fails with the errno readError (EIO, a
+    // disk that failed part way).
+    void addFailing(const std::string& path, std::string bytes, int readError);
     // Opening `path` fails with `number`.
     void refuse(const std::string& path, ErrorNumber number);
 
@@ -26,6 +29,7 @@ class MemoryFiles final : public FileSystem {
   private:
     std::map<std::string, std::string, std::less<>> files_;
     std::map<std::string, ErrorNumber, std::less<>> refusals_;
+    std::map<std::string, int, std::less<>> readErrors_;
 };
 
 }  // namespace estuvane

@@ -359,11 +359,12 @@ def case_output_file_whole_or_nothing() -> None:
         check(sorted(p.name for p in root.iterdir()) == ["out.json"], "a temporary file was left")
         bad = reduce("--output", str(root / "none" / "out.csv"), station)
         check(bad.returncode == 2 and bad.stdout == b"", f"unwritable: status {bad.returncode}")
-        check(b"cannot write" in bad.stderr and bad.stderr.count(b"\n") == 1, f"{bad.stderr!r}")
+        check(bad.stderr == f"estuvane: reduce: {root / 'none' / 'out.csv'}: No such file or directory\n".encode(),
+              f"{bad.stderr!r}")
         check(sorted(p.name for p in root.iterdir()) == ["out.json"], "something was written")
         full = subprocess.run([BINARY, "reduce", station], stdout=open("/dev/full", "wb"),
                               stderr=subprocess.PIPE, env=base_environment(), timeout=60)
-        check(full.returncode == 1 and b"cannot write" in full.stderr,
+        check(full.returncode == 2 and b"estuvane: reduce: standard output: No space left on device\n" in full.stderr,
               f"a full disk: status {full.returncode}, {full.stderr!r}")
 
 

@@ -297,7 +297,8 @@ def test_refused_imports(work: pathlib.Path) -> None:
     (work / "good.csv").write_text(good_table)
     result = run("import", *place, "--units", "feet", "--output", str(work / "no-such-dir" / "x.txt"),
                  str(work / "good.csv"))
-    check(result.returncode == 2 and b"cannot be written" in result.stderr, "an output in a missing directory")
+    check(result.returncode == 2 and b"x.txt: No such file or directory\n" in result.stderr
+          and b"written" not in result.stderr, "an output in a missing directory")
     # An unknown name is left out with a message; the rest is written, status 1.
     (work / "extra.csv").write_text(good_table + "SIG1,0.1,10\n")
     result = run("import", *place, "--units", "feet", str(work / "extra.csv"))

@@ -337,7 +337,8 @@ def case_station_failures(work: pathlib.Path) -> None:
     check(not out.exists(), "no picture of a missing station")
     unwritable = work / "no-such-directory" / "plot.svg"
     done = run("plot", str(SOURCE / "examples" / "seattle.txt"), "--from", FROM, "-o", str(unwritable))
-    check(done.returncode == 1, f"unwritable output: status {done.returncode} {done.stderr!r}")
+    check(done.returncode == 2 and done.stderr == f"estuvane: plot: {unwritable}: No such file or directory\n".encode(),
+          f"unwritable output: status {done.returncode} {done.stderr!r}")
     check(not unwritable.parent.exists(), "no directory made")
     # A zone a day or more from UTC, and a station with nothing to predict: status 1.
     seattle = (SOURCE / "examples" / "seattle.txt").read_text()
