@@ -317,6 +317,36 @@ def test_refused_imports(work: pathlib.Path) -> None:
           f"a far zone: {result.returncode} {result.stderr!r}")
 
 
+def test_date_line(work: pathlib.Path) -> None:
+    """Stations across the date line from their zone's meridian: imported correctly they
+    are clean, and their local intervals are those of their local epochs (M2's local
+    epoch over twice the moon's hour-angle speed), not a lunar day away."""
+    table = "Name,Amplitude,Phase\nM2,1.2,208\nS2,0.3,230\nK1,0.25,120\nO1,0.15,100\n"
+    (work / "across.csv").write_text(table)
+    m2_local_hours = 208 / 28.9841042
+    for what, longitude, offset in [("Nuku'alofa", "-175.167", "13"), ("Kiritimati", "-157.4", "14"),
+                                    ("Suva", "178.42", "12"), ("Apia", "-171.77", "13"),
+                                    ("Baker Island", "-176.48", "-12")]:
+        output = work / "across.txt"
+        result = run("import", "--phase", "local", "--units", "feet", "--longitude", longitude,
+                     "--utc-offset", offset, "--output", str(output), str(work / "across.csv"))
+        check(result.returncode == 0, f"{what}: import status {result.returncode}: {result.stderr!r}")
+        checked = run("check", str(output))
+        check(checked.returncode == 0, f"{what}: check warns\n{checked.stdout.decode()}")
+        screens = pages(output).decode("latin-1")
+        modification = re.search(r"MODIFICATION TO LTI = +([-+][0-9.]+) HOURS", screens)
+        interval = re.search(r"MEAN LOCAL LUNITIDAL INTERVAL = ([-+])(\d\d):(\d\d)", screens)
+        check(modification is not None and abs(float(modification[1])) <= 1.0,
+              f"{what}: the modification {modification and modification[1]} is more than an hour")
+        if interval:
+            hours = (-1 if interval[1] == "-" else 1) * (int(interval[2]) + int(interval[3]) / 60)
+            check(abs(hours - m2_local_hours) < 2 / 60,
+                  f"{what}: mean local interval {interval[0]}, expected about {m2_local_hours:.2f} h")
+        else:
+            check(False, f"{what}: no mean local interval on page two")
+        output.unlink()
+
+
 def main() -> int:
     global BINARY, SOURCE
     arguments = start_script(__doc__)
@@ -327,6 +357,7 @@ def main() -> int:
         test_check(work)
         test_round_trips(work)
         test_refused_imports(work)
+        test_date_line(work)
     for failure in FAILURES:
         print("FAIL:", failure)
     return 1 if FAILURES else 0
