@@ -27,14 +27,17 @@ namespace estuvane {
 
 namespace {
 
+constexpr double maximumLatitudeDegrees = 90.0;
+
 constexpr std::array<Constituent, 4> principalConstituents = {Constituent::M2, Constituent::S2,
                                                               Constituent::K1, Constituent::O1};
 
 struct ImportOptions {
     std::string input;
-    std::string phaseName = "greenwich";  // a key of phaseNames
-    PhaseConvention phase = PhaseConvention::greenwich;
+    std::optional<std::string> phaseName;  // a key of phaseNames
+    std::optional<PhaseConvention> phase;  // none: as the input's headings say, else Greenwich
     std::optional<std::string> name;
+    std::optional<double> latitudeNorthDegrees;
     std::optional<double> longitudeEastDegrees;
     std::optional<double> utcOffsetHours;
     std::optional<std::string> unitWord;  // a key of unitNames
@@ -103,12 +106,9 @@ bool looksLikeJson(const std::string& input, std::string_view bytes) {
     return first != std::string_view::npos && (bytes[first] == '{' || bytes[first] == '[');
 }
 
-// The station's name by default: the input's file name without its extension, in upper
-// case (what the examples hold), made to fit header item 1 (printable ASCII, no double
-// quote, at most stationNameWidth characters).
-std::string defaultName(const std::string& input) {
-    if (input == "-") return "IMPORTED STATION";
-    std::string name = std::filesystem::path(input).stem().string();
+// A name made to fit header item 1, in upper case (what the examples hold): printable
+// ASCII, no double quote, at most stationNameWidth characters.
+std::string fittedName(std::string name) {
     for (char& c : name) {
         c = asciiUpper(c);
         if (c == '_') c = ' ';
@@ -116,6 +116,61 @@ std::string defaultName(const std::string& input) {
     }
     if (name.size() > stationNameWidth) name.resize(stationNameWidth);
     return name;
+}
+
+// The station's name by default: the one the input gives, else the input's file name
+// without its extension.
+std::string defaultName(const std::string& input, const std::optional<std::string>& given) {
+    if (given) return fittedName(*given);
+    if (input == "-") return "IMPORTED STATION";
+    return fittedName(std::filesystem::path(input).stem().string());
+}
+
+// Header item 2 as the examples hold it: "LAT 47.6033 N".
+std::string latitudeItem(double northDegrees) {
+    return formatText("LAT {} {}", fixedText(std::fabs(northDegrees), 4),
+                      northDegrees < 0.0 ? 'S' : 'N');
+}
+
+/*
+ * A sign slipped in --longitude or --utc-offset puts the zone's meridian (15 degrees an
+ * hour) far from the station: Sitka, 135.34 degrees west in UTC-9, typed as
+ * --longitude 135.34 stands 270 degrees east of its zone's meridian (90 across the date
+ * line). Said in plain words, with the sign that brings the two within the check's
+ * two hours; empty when they are within it already.
+ */
+std::string hemisphereNote(double longitudeEastDegrees, double utcOffsetHours) {
+    constexpr double limitHours = 2.0;
+    constexpr double degreesPerHour = 15.0;
+    constexpr double hoursPerDay = 24.0;
+    auto hoursApart = [](double eastDegrees, double offsetHours) {
+        return std::fabs(std::remainder(offsetHours - eastDegrees / degreesPerHour, hoursPerDay));
+    };
+    auto side = [](double east) { return east < 0.0 ? "west" : "east"; };
+    auto zone = [](double offset) {
+        return formatText("UTC{}{}", offset < 0.0 ? "" : "+", shortestText(offset));
+    };
+    const double apart = hoursApart(longitudeEastDegrees, utcOffsetHours);
+    if (!(apart > limitHours)) return {};
+    const double meridian = utcOffsetHours * degreesPerHour;
+    std::string note = formatText(
+        "--longitude {} is read as {} degrees {} of Greenwich (east positive), {} h from the "
+        "meridian of {} ({} degrees {})",
+        shortestText(longitudeEastDegrees), shortestText(std::fabs(longitudeEastDegrees)),
+        side(longitudeEastDegrees), fixedText(apart, 2), zone(utcOffsetHours),
+        shortestText(std::fabs(meridian)), side(meridian));
+    std::string hints;
+    if (longitudeEastDegrees != 0.0 &&
+        hoursApart(-longitudeEastDegrees, utcOffsetHours) <= limitHours) {
+        hints = formatText("for {} degrees {} give --longitude {}",
+                           shortestText(std::fabs(longitudeEastDegrees)),
+                           side(-longitudeEastDegrees), shortestText(-longitudeEastDegrees));
+    }
+    if (utcOffsetHours != 0.0 && hoursApart(longitudeEastDegrees, -utcOffsetHours) <= limitHours) {
+        hints += formatText("{}for {} give --utc-offset {}", hints.empty() ? "" : "; ",
+                            zone(-utcOffsetHours), shortestText(-utcOffsetHours));
+    }
+    return hints.empty() ? note : note + ": " + hints;
 }
 
 class Import {
@@ -153,11 +208,21 @@ class Import {
         }
 
         StationToWrite station;
-        station.name = options_.name ? *options_.name : defaultName(options_.input);
+        station.name =
+            options_.name ? *options_.name : defaultName(options_.input, published->stationName);
         station.source =
             "IMPORTED FROM " + (options_.input == "-"
                                     ? std::string("STANDARD INPUT")
                                     : std::filesystem::path(options_.input).filename().string());
+        if (options_.latitudeNorthDegrees) {
+            const double latitude = *options_.latitudeNorthDegrees;
+            if (!(std::fabs(latitude) <= maximumLatitudeDegrees)) {
+                return refuse(0, formatText("--latitude {} is not between -90 and 90 (north "
+                                            "positive)",
+                                            latitude));
+            }
+            station.source = latitudeItem(latitude);
+        }
         station.longitudeEastDegrees = *options_.longitudeEastDegrees;
         station.utcOffsetHours = *options_.utcOffsetHours;
         station.unit = *unit;
@@ -171,7 +236,7 @@ class Import {
         for (const PublishedConstituent& constituent : published->constituents) {
             station.constituents[static_cast<std::size_t>(constituent.number)] = WrittenConstituent{
                 constituent.amplitude,
-                convertPhase(constituent.phaseDegrees, options_.phase, PhaseConvention::zone,
+                convertPhase(constituent.phaseDegrees, published->phase, PhaseConvention::zone,
                              constituent.number, longitudeWest, zoneWest)};
         }
         for (Constituent principal : principalConstituents) {
@@ -194,12 +259,19 @@ class Import {
         if (published->leftOut.size() > listed) {
             note(0, formatText("and {} more left out", published->leftOut.size() - listed));
         }
+        if (const std::string slip =
+                hemisphereNote(station.longitudeEastDegrees, station.utcOffsetHours);
+            !slip.empty()) {
+            streams_.err << "estuvane import: warning: " << slip << '\n';
+            status = exitSomeFailed;
+        }
         // What the reader will take from the file: the data's own faults (a zero
         // amplitude, a zone far from the longitude) show here.
         auto reader = StationFileReader::fromBytes(*file);
         const StationCheck check = checkStation(reader);
         const std::string shownOutput =
-            options_.output ? printableText(*options_.output, Unprintable::hexEscape) : "-";
+            options_.output ? printableText(*options_.output, Unprintable::hexEscape)
+                            : "<standard output>";
         for (const StationWarning& warning : check.warnings) {
             streams_.err << "estuvane import: warning: " << shownOutput;
             if (warning.line > 0) streams_.err << ':' << warning.line;
@@ -252,13 +324,18 @@ CommandAction defineImportCommand(CLI::App& command) {
     auto options = std::make_shared<ImportOptions>();
     command
         .add_option("--phase", options->phaseName,
-                    "What the input's phases are: greenwich (G referred to UTC, the default), "
-                    "local (kappa) or zone (kappa' of the zone, what the file holds)")
+                    "What the input's phases are: greenwich (G referred to UTC), local (kappa) "
+                    "or zone (kappa' of the zone, what the file holds); default as the phase "
+                    "heading names it (GMT, UTC, Greenwich; local, LST), else greenwich")
         ->check(CLI::IsMember(keysOf(phaseNames), CLI::ignore_case).description(""))
         ->type_name("greenwich|local|zone");
     command.add_option("--name", options->name,
                        "Station name for header item 1 (at most 50 characters; default the "
-                       "input's file name)");
+                       "JSON's station name, else the input's file name)");
+    command
+        .add_option("--latitude", options->latitudeNorthDegrees,
+                    "Station latitude in decimal degrees, north positive, for header item 2")
+        ->type_name("DEGREES");
     command
         .add_option("--longitude", options->longitudeEastDegrees,
                     "Station longitude in decimal degrees, east positive (required)")
@@ -286,7 +363,7 @@ CommandAction defineImportCommand(CLI::App& command) {
         "Exit status: 0 written; 1 written, with constituents left out or warnings of\n"
         "estuvane check; 2 refused, nothing written.");
     return [options](CommandStreams& streams) {
-        options->phase = phaseNames.at(asciiLowerCase(options->phaseName));
+        if (options->phaseName) options->phase = phaseNames.at(asciiLowerCase(*options->phaseName));
         if (options->unitWord) options->unit = unitNames.at(asciiLowerCase(*options->unitWord));
         return Import(*options, streams).run();
     };

@@ -1,7 +1,9 @@
 // Arbitrary bytes as CO-OPS JSON harmonic constituents, through the reader in both of its
-// phase conventions, the phase conversion, the station file writer and the check.
+// phase conventions and with none asked, the phase conversion, the station file writer and the
+// check.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
@@ -12,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     fuzz::requirePublishedConstantsSound(readCoopsJson(text, PhaseConvention::greenwich));
     fuzz::requirePublishedConstantsSound(readCoopsJson(text, PhaseConvention::zone));
+    fuzz::requirePublishedConstantsSound(readCoopsJson(text, std::nullopt));
     return 0;
 }

@@ -22,6 +22,13 @@ const double toleranceFraction = static_cast<double>(0.1f);
 constexpr double m2SlopePerUnitAmplitude = 0.2529340245155585;  // 28.9841042 x pi/360
 constexpr double minutesPerHour = 60.0;
 
+// The zones in use run from UTC+14 (14 h east, -14 west positive) to UTC-12.
+constexpr double degreesPerZoneHour = 15.0;
+constexpr double halfTurnDegrees = 180.0;
+constexpr double turnDegrees = 360.0;
+constexpr double eastmostZoneHoursWest = -14.0;
+constexpr double westmostZoneHoursWest = 12.0;
+
 // Half the difference of the S2 and M2 speeds, degrees per hour: (30 - 28.9841042) / 2.
 constexpr double halfSolarLunarSpeedDifference = 0.5079478999999996;
 
@@ -72,7 +79,24 @@ std::expected<double, ErrorNumber> refineHighWater(const HarmonicConstants& cons
  * L / 14.4920521 hours after Greenwich does, while the station's zone time runs
  * timeZone hours (west positive) behind Greenwich time. The difference of the two is
  * the modification that separates the modified Greenwich intervals from local ones.
+ *
+ * The transit that belongs to a zone's day is the one nearest its meridian: a station
+ * across the date line from its zone (Nuku'alofa, 175.167 degrees west in zone -13)
+ * stands 360 - 370.167 = -10.167 degrees from it, not 370.167, so its longitude is
+ * taken a turn further east (-184.833) and the modification is +0.25 h, not the
+ * +25.09 h of one lunar day (360 / 14.4920521 = 24.84 h) more.
  */
+double longitudeNearZoneMeridian(double westDegrees, double zoneHoursWest) {
+    if (!(std::fabs(westDegrees) <= halfTurnDegrees) || !(zoneHoursWest >= eastmostZoneHoursWest) ||
+        !(zoneHoursWest <= westmostZoneHoursWest)) {
+        return westDegrees;
+    }
+    const double fromMeridian = westDegrees - degreesPerZoneHour * zoneHoursWest;
+    if (fromMeridian > halfTurnDegrees) return westDegrees - turnDegrees;
+    if (fromMeridian <= -halfTurnDegrees) return westDegrees + turnDegrees;
+    return westDegrees;
+}
+
 void computeLtiModification(const StationHeader& header, ReductionResults& results,
                             ErrorTrap& trap) {
     const std::string& line = header.headerLine1;
@@ -86,7 +110,9 @@ void computeLtiModification(const StationHeader& header, ReductionResults& resul
     }
     storeStep(results.stationLongitude, longitude, trap);
     storeStep(results.ltiModification,
-              Checked(results.stationLongitude) / lunarHourAngleDegreesPerHour - header.timeZone,
+              Checked(longitudeNearZoneMeridian(results.stationLongitude, header.timeZone)) /
+                      lunarHourAngleDegreesPerHour -
+                  header.timeZone,
               trap);
 }
 

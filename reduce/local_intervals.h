@@ -37,7 +37,14 @@ std::expected<HighWaterRefinement, ErrorNumber> refineHighWaterCountingPasses(
     const HarmonicConstants& constants, double timeHours, int includeSolarTerms,
     double toleranceHeightPerHour);
 
-// The modification: stationLongitude (from characters 52..61 of headerLine1), ltiModification.
+// The station's longitude in degrees west, moved by a whole turn when that brings its
+// difference from the zone's meridian (15 x zoneHoursWest) into (-180, 180]; done only
+// for a longitude within [-180, 180] and a zone within [-14, 12] h west (UTC-12 to
+// UTC+14), where one turn always suffices. Any other value, NaN included, is returned as is.
+double longitudeNearZoneMeridian(double westDegrees, double zoneHoursWest);
+
+// The modification: stationLongitude (from characters 52..61 of headerLine1, as read),
+// ltiModification (from the longitude near the zone's meridian).
 void computeLtiModification(const StationHeader& header, ReductionResults& results,
                             ErrorTrap& trap);
 // The demodified intervals: demodifiedHighInterval, demodifiedLowInterval.

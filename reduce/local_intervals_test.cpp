@@ -198,6 +198,46 @@ TEST(StationLongitude, ReadFromTheFirstHeaderLine) {
     }
 }
 
+// The modification across the date line: the longitude is taken within half a turn of
+// the zone's meridian, for every zone in use; elsewhere it is the longitude as read.
+TEST(ComputeLtiModification, LongitudeWithinHalfATurnOfTheZoneMeridian) {
+    struct Case {
+        const char* name;
+        std::string longitudeField;
+        double timeZone;
+        double modificationHours;  // (longitude near the meridian) / 14.4920521 - zone
+    };
+    const double h = 14.4920521;
+    const std::vector<Case> cases = {
+        {"Nuku'alofa, UTC+13", "175 10.0 W", -13.0, (175.0 + 10.0 / 60.0 - 360.0) / h + 13.0},
+        {"Kiritimati, UTC+14", "157 24.0 W", -14.0, (157.4 - 360.0) / h + 14.0},
+        {"Apia, UTC+13", "171 46.0 W", -13.0, (171.0 + 46.0 / 60.0 - 360.0) / h + 13.0},
+        {"Chatham, UTC+12:45", "176 34.0 W", -12.75, (176.0 + 34.0 / 60.0 - 360.0) / h + 12.75},
+        {"Baker Island, UTC-12", "176 29.0 W", 12.0, (176.0 + 29.0 / 60.0) / h - 12.0},
+        {"Suva, UTC+12", "178 25.0 E", -12.0, -(178.0 + 25.0 / 60.0) / h + 12.0},
+        {"east of 180 in UTC-12", "179  0.0 E", 12.0, (-179.0 + 360.0) / h - 12.0},
+        {"Adak, UTC-10", "176 39.0 W", 10.0, (176.0 + 39.0 / 60.0) / h - 10.0},
+        {"Petropavlovsk, UTC+12", "158 39.0 E", -12.0, -(158.0 + 39.0 / 60.0) / h + 12.0},
+        {"exactly 180 from the meridian moves east", "  0  0.0 W", 12.0, 360.0 / h - 12.0},
+        {"180 west of the meridian stays", "180  0.0 W", 0.0, 180.0 / h},
+        {"longitude beyond 180 is as read", "999 9999 W", -13.0,
+         (999.0 + 9999.0 / 60.0) / h + 13.0},
+        {"zone beyond UTC+14 is as read", "175 10.0 W", -14.5, (175.0 + 10.0 / 60.0) / h + 14.5},
+        {"zone beyond UTC-12 is as read", "179  0.0 E", 12.5, -179.0 / h - 12.5},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        StationHeader header;
+        header.headerLine1 = headerLineWithLongitude(row.longitudeField);
+        header.timeZone = row.timeZone;
+        ReductionResults results;
+        RecordingErrorTrap trap;
+        computeLtiModification(header, results, trap);
+        EXPECT_TRUE(trap.errors.empty());
+        EXPECT_NEAR(results.ltiModification, row.modificationHours, 1e-12);
+    }
+}
+
 HarmonicConstants lunarConstituents(double m2, double m4, double m6, double m8) {
     HarmonicConstants constants;
     setConstituent(constants, Constituent::M2, m2, 0.0);

@@ -30,19 +30,27 @@ constexpr std::array otherNames = {
     OtherName{"LAMDA2", "LDA2"},
 };
 
-// The columns a table must have, with the headings that name each.
+// The columns a table must have, with the headings that name each: the words of the
+// heading left when its unit, its phase's reference and the words for degrees are set aside.
 enum class Column : std::size_t { name, amplitude, phase };
 struct ColumnHeadings {
-    Column column;
-    std::string_view label;  // for messages
+    Column column = Column::name;
     std::array<std::string_view, 6> headings;
 };
 constexpr std::array columnHeadings = {
-    ColumnHeadings{Column::name, "name", {"NAME", "CONSTITUENT", "CONSTITUENT NAME", "", "", ""}},
-    ColumnHeadings{Column::amplitude, "amplitude", {"AMPLITUDE", "AMP", "H", "", "", ""}},
-    ColumnHeadings{Column::phase, "phase", {"PHASE", "EPOCH", "G", "KAPPA", "KAPPA'", "PHASE_GMT"}},
-    ColumnHeadings{Column::phase, "phase", {"PHASE_LOCAL", "", "", "", "", ""}},
+    ColumnHeadings{Column::name,
+                   {"NAME", "CONSTITUENT", "CONSTITUENT NAME", "CONST", "CONSTIT", "CONSTITUENTS"}},
+    ColumnHeadings{Column::amplitude, {"AMPLITUDE", "AMP", "AMPL", "H", "", ""}},
+    ColumnHeadings{Column::phase, {"PHASE", "PHASE LAG", "EPOCH", "G", "KAPPA", "KAPPA'"}},
 };
+constexpr std::array<std::string_view, 3> columnLabels = {"name", "amplitude", "phase"};
+constexpr std::array<std::string_view, 3> neededHeadings = {
+    "name, constituent or const", "amplitude, amp or H", "phase, phase lag, epoch, G or kappa"};
+
+// Words of a heading that say nothing of its column: the phase's unit ("Phase (deg)",
+// "Phase (°)") and the words around a reference ("local standard time").
+constexpr std::array<std::string_view, 7> idleHeadingWords = {
+    "DEG", "DEGREE", "DEGREES", "\xC2\xB0", "TIME", "STANDARD", "IN"};
 
 // Words in a phase heading (in its brackets, or the CO-OPS names) that say the phase's
 // convention.
@@ -54,11 +62,9 @@ constexpr std::array phaseWords = {
     PhaseWord{"GMT", PhaseConvention::greenwich},
     PhaseWord{"UTC", PhaseConvention::greenwich},
     PhaseWord{"GREENWICH", PhaseConvention::greenwich},
-    PhaseWord{"PHASE_GMT", PhaseConvention::greenwich},
     PhaseWord{"LOCAL", PhaseConvention::zone},
     PhaseWord{"LST", PhaseConvention::zone},
     PhaseWord{"ZONE", PhaseConvention::zone},
-    PhaseWord{"PHASE_LOCAL", PhaseConvention::zone},
 };
 
 // Unit words in a heading's brackets or in the JSON's "units".
@@ -210,22 +216,6 @@ std::vector<std::string> splitFields(std::string_view row, char delimiter) {
     return fields;
 }
 
-// A heading without its brackets, and what stands in them ("Amplitude (ft)": AMPLITUDE,
-// FT), both in upper case.
-std::pair<std::string, std::string> headingAndBrackets(std::string_view heading) {
-    std::string upper = upperTrimmed(heading);
-    std::string inBrackets;
-    const std::size_t open = upper.find_first_of("([");
-    if (open != std::string::npos) {
-        const std::size_t close = upper.find_first_of(")]", open);
-        if (close != std::string::npos) {
-            inBrackets = upperTrimmed(upper.substr(open + 1, close - open - 1));
-        }
-        upper = upperTrimmed(upper.substr(0, open));
-    }
-    return {upper, inBrackets};
-}
-
 std::optional<PhaseConvention> conventionOfWord(std::string_view word) {
     for (const PhaseWord& row : phaseWords) {
         if (row.word == word) return row.convention;
@@ -233,16 +223,85 @@ std::optional<PhaseConvention> conventionOfWord(std::string_view word) {
     return std::nullopt;
 }
 
-std::string_view conventionName(PhaseConvention convention) {
-    switch (convention) {
-        case PhaseConvention::greenwich:
-            return "greenwich";
-        case PhaseConvention::local:
-            return "local";
-        case PhaseConvention::zone:
-            return "zone";
+// The --phase word of each convention and what its phases are, for messages.
+struct ConventionWords {
+    PhaseConvention convention = PhaseConvention::greenwich;
+    std::string_view option;
+    std::string_view description;
+};
+constexpr std::array conventionWords = {
+    ConventionWords{PhaseConvention::greenwich, "greenwich",
+                    "Greenwich phases (G, referred to UTC)"},
+    ConventionWords{PhaseConvention::local, "local",
+                    "local phases (kappa, the station's meridian)"},
+    ConventionWords{PhaseConvention::zone, "zone",
+                    "phases of the zone's time meridian (kappa', local standard time)"},
+};
+
+const ConventionWords& wordsOf(PhaseConvention convention) {
+    return *std::ranges::find(conventionWords, convention, &ConventionWords::convention);
+}
+
+// What one heading says: its column, the unit of an amplitude, the reference of a phase.
+struct HeadingMeaning {
+    std::optional<Column> column;
+    std::optional<HeightUnit> unit;
+    std::optional<PhaseConvention> convention;
+    std::string unknownUnit;  // a word after an amplitude's heading that is no unit
+};
+
+/*
+ * A heading is read as words: upper case, split at blanks, brackets, commas, periods,
+ * slashes and underscores ("Amp. (ft)", "Amplitude, ft", "phase_GMT", "Phase (deg GMT)").
+ * A unit word gives the amplitude's unit, a reference word (GMT, UTC, Greenwich, local,
+ * LST, zone) the phase's convention, the words for degrees say nothing; the words left
+ * name the column. A word after the heading's first bracket or comma that is none of
+ * these is kept as an unknown unit of an amplitude ("Amplitude (cm)").
+ */
+HeadingMeaning readHeading(std::string_view heading) {
+    const std::string upper = upperTrimmed(heading);
+    HeadingMeaning meaning;
+    std::string core;
+    std::string qualifier;
+    bool qualified = false;
+    std::size_t start = 0;
+    // One pass over the heading's bytes, a word at each separator.
+    for (std::size_t at = 0; at <= upper.size(); ++at) {
+        const bool atEnd = at == upper.size();
+        if (!atEnd &&
+            std::string_view(" \t()[]{},./_:;").find(upper[at]) == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view word = std::string_view(upper).substr(start, at - start);
+        start = at + 1;
+        if (!word.empty()) {
+            if (const auto unit = unitOfWord(word)) {
+                meaning.unit = unit;
+            } else if (const auto convention = conventionOfWord(word)) {
+                meaning.convention = convention;
+            } else if (std::ranges::find(idleHeadingWords, word) != idleHeadingWords.end()) {
+            } else if (qualified) {
+                if (qualifier.empty()) qualifier = word;
+            } else {
+                if (!core.empty()) core += ' ';
+                core += word;
+            }
+        }
+        if (!atEnd && std::string_view("([{,").find(upper[at]) != std::string_view::npos) {
+            qualified = true;
+        }
     }
-    return "";
+    for (const ColumnHeadings& row : columnHeadings) {
+        if (!core.empty() && std::ranges::find(row.headings, core) != row.headings.end()) {
+            meaning.column = row.column;
+        }
+    }
+    if (meaning.column == Column::amplitude && !meaning.unit && !qualifier.empty()) {
+        meaning.unknownUnit = qualifier;
+    }
+    if (meaning.column != Column::amplitude) meaning.unit.reset();
+    if (meaning.column != Column::phase) meaning.convention.reset();
+    return meaning;
 }
 
 // Nesting deeper than deepestJson, counted outside strings.
@@ -281,6 +340,29 @@ std::string jsonText(const nlohmann::json& value) {
                              : value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
+// The station's name, when the document gives one: "name", "stationName" or
+// "station_name" at its top, or "name" in a "station" or "metadata" object (or a
+// "station" text), as the CO-OPS station and metadata documents have it.
+std::optional<std::string> jsonStationName(const nlohmann::json& document) {
+    auto text = [](const nlohmann::json& object, const char* key) -> std::optional<std::string> {
+        if (!object.is_object() || !object.contains(key) || !object[key].is_string()) {
+            return std::nullopt;
+        }
+        std::string name = std::string(trimmedText(object[key].get<std::string>()));
+        if (name.empty()) return std::nullopt;
+        return name;
+    };
+    for (const char* key : {"name", "stationName", "station_name", "station"}) {
+        if (auto name = text(document, key)) return name;
+    }
+    for (const char* key : {"station", "metadata"}) {
+        if (document.contains(key)) {
+            if (auto name = text(document[key], "name")) return name;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> publishedConstituentNumber(std::string_view name) {
@@ -291,8 +373,8 @@ std::optional<int> publishedConstituentNumber(std::string_view name) {
     return constituentNumber(upper);
 }
 
-std::expected<PublishedConstants, InputError> readConstantsTable(std::string_view text,
-                                                                 PhaseConvention phase) {
+std::expected<PublishedConstants, InputError> readConstantsTable(
+    std::string_view text, std::optional<PhaseConvention> phase) {
     if (text.size() > longestPublishedInput) {
         return std::unexpected(InputError{0, formatText("longer than {} bytes: not a table of "
                                                         "constants",
@@ -324,52 +406,79 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
     }
 
     PublishedConstants constants;
-    // The name, amplitude and phase columns; a phase column whose heading says its
-    // convention counts only when the convention is the one asked for.
+    // The name and amplitude columns, and every phase column with the reference its
+    // heading names, if any.
     std::array<std::optional<std::size_t>, 3> columnIndex{};
+    struct PhaseColumn {
+        std::size_t index;
+        std::optional<PhaseConvention> convention;
+    };
+    std::vector<PhaseColumn> phaseColumns;
     const std::vector<std::string> headings = splitFields(header, delimiter);
+    auto twoColumns = [&](std::string_view label, std::size_t first, std::size_t second) {
+        return std::unexpected(
+            InputError{headerLine, formatText("two {} columns, {} and {}: say which with one "
+                                              "heading only",
+                                              label, shortQuotedText(headings[first]),
+                                              shortQuotedText(headings[second]))});
+    };
     for (std::size_t index = 0; index < headings.size(); ++index) {
-        const auto [heading, inBrackets] = headingAndBrackets(headings[index]);
-        for (const ColumnHeadings& row : columnHeadings) {
-            if (heading.empty() || std::ranges::find(row.headings, heading) == row.headings.end()) {
-                continue;
-            }
-            if (row.column == Column::phase) {
-                const auto said = conventionOfWord(inBrackets).or_else([&heading] {
-                    return conventionOfWord(heading);
-                });
-                if (said && *said != phase) continue;
-            }
-            auto& found = columnIndex[static_cast<std::size_t>(row.column)];
-            if (found) {
-                return std::unexpected(InputError{
-                    headerLine, formatText("two {} columns, {} and {}: say which with one "
-                                           "heading only",
-                                           row.label, shortQuotedText(headings[*found]),
-                                           shortQuotedText(headings[index]))});
-            }
-            found = index;
-            if (row.column == Column::amplitude && !inBrackets.empty()) {
-                constants.unit = unitOfWord(inBrackets);
-                if (!constants.unit) {
-                    return std::unexpected(InputError{
-                        headerLine, formatText("the amplitude heading {} gives a unit that is "
-                                               "neither feet nor metres",
-                                               shortQuotedText(headings[index]))});
-                }
-            }
+        const HeadingMeaning meaning = readHeading(headings[index]);
+        if (!meaning.column) continue;
+        if (*meaning.column == Column::phase) {
+            phaseColumns.push_back({index, meaning.convention});
+            continue;
         }
+        auto& found = columnIndex[static_cast<std::size_t>(*meaning.column)];
+        if (found) {
+            return twoColumns(columnLabels[static_cast<std::size_t>(*meaning.column)], *found,
+                              index);
+        }
+        found = index;
+        if (!meaning.unknownUnit.empty()) {
+            return std::unexpected(
+                InputError{headerLine, formatText("the amplitude heading {} gives a unit that is "
+                                                  "neither feet nor metres",
+                                                  shortQuotedText(headings[index]))});
+        }
+        if (meaning.unit) constants.unit = meaning.unit;
     }
-    constexpr std::array<std::string_view, 3> neededHeadings = {
-        "name or constituent", "amplitude, amp or H", "phase, epoch, G or kappa"};
-    constexpr std::array<std::string_view, 3> columnLabels = {"name", "amplitude", "phase"};
-    for (std::size_t c = 0; c < columnIndex.size(); ++c) {
-        if (columnIndex[c]) continue;
+    // A phase heading that names its reference decides the convention; --phase, when
+    // given, chooses among such columns and must not contradict the one there is.
+    constants.phase = phase.value_or(PhaseConvention::greenwich);
+    if (!phase && phaseColumns.size() == 1) {
+        constants.phase = phaseColumns.front().convention.value_or(PhaseConvention::greenwich);
+    }
+    std::optional<std::pair<std::size_t, PhaseConvention>> contradicting;
+    for (const PhaseColumn& column : phaseColumns) {
+        if (column.convention && *column.convention != constants.phase) {
+            contradicting = {column.index, *column.convention};
+            continue;
+        }
+        auto& found = columnIndex[static_cast<std::size_t>(Column::phase)];
+        if (found) return twoColumns("phase", *found, column.index);
+        found = column.index;
+    }
+    if (!columnIndex[static_cast<std::size_t>(Column::phase)] && contradicting) {
+        const auto [index, convention] = *contradicting;
         return std::unexpected(InputError{
             headerLine,
-            formatText("no {} column{}: the header row {} needs one headed {}", columnLabels[c],
-                       c == 2 ? formatText(" for --phase {}", conventionName(phase)) : "",
-                       shortQuotedText(header), neededHeadings[c])});
+            formatText("no phase column for --phase {}: the phase column {} gives {}; leave "
+                       "--phase out to take them, or give --phase {}",
+                       wordsOf(constants.phase).option, shortQuotedText(headings[index]),
+                       wordsOf(convention).description, wordsOf(convention).option)});
+    }
+    for (std::size_t c = 0; c < columnIndex.size(); ++c) {
+        if (columnIndex[c]) continue;
+        std::string found;
+        for (const std::string& heading : headings) {
+            found += (found.empty() ? "" : ", ") + shortQuotedText(heading);
+        }
+        return std::unexpected(InputError{
+            headerLine, formatText("no {} column: the header row has {} column{} ({}), none "
+                                   "headed {}",
+                                   columnLabels[c], headings.size(),
+                                   headings.size() == 1 ? "" : "s", found, neededHeadings[c])});
     }
 
     ConstituentCollector collector(constants, "line");
@@ -398,7 +507,8 @@ std::expected<PublishedConstants, InputError> readConstantsTable(std::string_vie
 }
 
 std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view text,
-                                                            PhaseConvention phase) {
+                                                            std::optional<PhaseConvention> asked) {
+    const PhaseConvention phase = asked.value_or(PhaseConvention::greenwich);
     if (phase == PhaseConvention::local) {
         return std::unexpected(InputError{
             0,
@@ -429,6 +539,8 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
             InputError{0, "no list \"HarmonicConstituents\": not CO-OPS harmonic constituents"});
     }
     PublishedConstants constants;
+    constants.phase = phase;
+    constants.stationName = jsonStationName(document);
     if (document.contains("units")) {
         const nlohmann::json& units = document["units"];
         const std::optional<HeightUnit> unit =

@@ -33,6 +33,10 @@ struct PublishedConstants {
     std::vector<PublishedConstituent> constituents;  // in the input's order
     std::vector<LeftOut> leftOut;
     std::optional<HeightUnit> unit;  // when the input says it
+    // The convention the phases were read in: the one asked for, else the one the only
+    // phase heading names, else Greenwich.
+    PhaseConvention phase = PhaseConvention::greenwich;
+    std::optional<std::string> stationName;  // a JSON document's, as it stands there
 };
 
 // A fault of the input: where (0: the input as a whole) and what, in one printable line.
@@ -51,24 +55,27 @@ std::optional<int> publishedConstituentNumber(std::string_view name);
 
 // A table whose first row (after blank lines and lines beginning with #) names its
 // columns, separated by tabs, commas or semicolons (the first of these the header holds);
-// fields may be quoted as in RFC 4180. The name column is headed name or constituent,
-// the amplitude amplitude, amp or H, the phase phase, epoch, G, kappa or kappa' (any
-// case; a unit in brackets after the amplitude's heading, as in "Amplitude (ft)", gives
-// the unit). A phase heading that names its convention (phase_GMT, phase_local, or GMT,
-// UTC, Greenwich, local, LST or zone in brackets: "Phase (GMT)") counts only for that
-// convention, so a table with a Greenwich and a local phase column serves both; other
-// columns are ignored. Fails on a missing or doubled column, a unit that is neither feet
-// nor metres, a row without its fields, a number that does not read (or is negative for
-// the amplitude), a constituent given twice.
-std::expected<PublishedConstants, InputError> readConstantsTable(std::string_view text,
-                                                                 PhaseConvention phase);
+// fields may be quoted as in RFC 4180. Headings are read as words, any case: the name
+// column is headed name, constituent or const, the amplitude amplitude, amp or H (a unit
+// after it, in brackets or after a comma, gives the unit: "Amp. (ft)", "Amplitude, m"),
+// the phase phase, phase lag, epoch, G or kappa ("Phase (deg)", "Phase (°)"). A phase
+// heading that names its reference (GMT, UTC, Greenwich: G; local, LST, zone: kappa' of
+// the zone, as CO-OPS has it; "Greenwich phase", "phase_local") decides the convention
+// when `phase` is not given and it is the only phase column; a given `phase` takes the
+// column of that reference or of none. Other columns are ignored. Fails on a missing or
+// doubled column, a phase column only of another reference than `phase`, a unit that is
+// neither feet nor metres, a row without its fields, a number that does not read (or is
+// negative for the amplitude), a constituent given twice.
+std::expected<PublishedConstants, InputError> readConstantsTable(
+    std::string_view text, std::optional<PhaseConvention> phase);
 
 // The JSON of the CO-OPS harmonic constituents: an object with "units" ("feet" or
 // "meters") and a list "HarmonicConstituents" of objects with "name", "amplitude" and
 // the phase: "phase_GMT" for the Greenwich convention, "phase_local" for the zone's.
-// The local convention has no field there and fails. Fails as readConstantsTable does,
+// The local convention has no field there and fails; none given is Greenwich. The
+// station's name is taken when the document has one. Fails as readConstantsTable does,
 // and on an entry whose "speed" is not its constituent's (within 0.0001 degree per hour).
 std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view text,
-                                                            PhaseConvention phase);
+                                                            std::optional<PhaseConvention> phase);
 
 }  // namespace estuvane

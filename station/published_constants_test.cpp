@@ -105,6 +105,7 @@ struct RefusedCase {
     std::string text;
     std::size_t place;
     std::string fragment;
+    std::optional<PhaseConvention> phase = PhaseConvention::greenwich;  // as --phase asks
 };
 
 TEST(ReadConstantsTable, RefusesWhatItCannotReadSafely) {
@@ -130,10 +131,23 @@ TEST(ReadConstantsTable, RefusesWhatItCannotReadSafely) {
          "no phase column for --phase greenwich"},
         {"a name twice", "Name,Amplitude,Phase\nRHO,1,2\nRHO1,1,2\n", 3,
          "RHO1 is given twice (first at line 2)"},
+        // A heading that names its reference is not overruled by --phase, and the
+        // refusal names the heading found.
+        {"GMT read as local", "Name,Amplitude,Phase (deg GMT)\n", 1,
+         "no phase column for --phase local: the phase column \"Phase (deg GMT)\" gives "
+         "Greenwich phases (G, referred to UTC); leave --phase out to take them, or give "
+         "--phase greenwich",
+         PhaseConvention::local},
+        {"Greenwich read as local", "Name,Amplitude,Greenwich phase\n", 1,
+         "\"Greenwich phase\" gives Greenwich phases", PhaseConvention::local},
+        {"a phase heading not known", "Name,Amplitude,Phase angle\n", 1,
+         "no phase column: the header row has 3 columns (\"Name\", \"Amplitude\", \"Phase "
+         "angle\"), none headed phase, phase lag, epoch, G or kappa",
+         std::nullopt},
     };
     for (const RefusedCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto table = readConstantsTable(row.text, PhaseConvention::greenwich);
+        const auto table = readConstantsTable(row.text, row.phase);
         ASSERT_FALSE(table.has_value());
         EXPECT_EQ(table.error().place, row.place);
         EXPECT_NE(table.error().message.find(row.fragment), std::string::npos)
@@ -156,6 +170,75 @@ TEST(ReadConstantsTable, APhaseHeadingThatNamesItsConventionServesOnlyThat) {
         ASSERT_TRUE(zone.has_value()) << zone.error().message;
         EXPECT_EQ(zone->constituents.at(0).phaseDegrees, 10.0);
         EXPECT_FALSE(readConstantsTable(text, PhaseConvention::local).has_value());
+    }
+}
+
+// The headings people write: each row's columns are found, with the unit and the phase's
+// reference the heading gives (none asked with --phase).
+TEST(ReadConstantsTable, ReadsTheHeadingsPeopleWrite) {
+    struct HeadingCase {
+        std::string header;
+        std::optional<HeightUnit> unit;
+        PhaseConvention phase;
+    };
+    const std::vector<HeadingCase> cases = {
+        {"Name,Amp. (ft),Phase", HeightUnit::feet, PhaseConvention::greenwich},
+        {"Name,\"Amplitude, ft\",Phase", HeightUnit::feet, PhaseConvention::greenwich},
+        {"Name\tAmplitude, m\tPhase", HeightUnit::metres, PhaseConvention::greenwich},
+        {"Name,Amplitude ft,Phase", HeightUnit::feet, PhaseConvention::greenwich},
+        {"Name,Amplitude [m],Phase", HeightUnit::metres, PhaseConvention::greenwich},
+        {"Const,Amplitude,Phase", std::nullopt, PhaseConvention::greenwich},
+        {"Constituent name,H,G (deg)", std::nullopt, PhaseConvention::greenwich},
+        {"Name,Amplitude,Greenwich phase (deg)", std::nullopt, PhaseConvention::greenwich},
+        {"Name,Amplitude,Phase lag (deg)", std::nullopt, PhaseConvention::greenwich},
+        {"Name,Amplitude,Phase (\xC2\xB0)", std::nullopt, PhaseConvention::greenwich},
+        {"Name,Amplitude,Phase (deg GMT)", std::nullopt, PhaseConvention::greenwich},
+        {"Name,Amplitude,Phase (UTC)", std::nullopt, PhaseConvention::greenwich},
+        {"Name,Amplitude,Phase (local)", std::nullopt, PhaseConvention::zone},
+        {"Name,Amplitude,\"Phase (deg, local standard time)\"", std::nullopt,
+         PhaseConvention::zone},
+        {"name,amplitude,phase_local,speed", std::nullopt, PhaseConvention::zone},
+        {"Name,Amplitude,Phase (GMT),Phase (local)", std::nullopt, PhaseConvention::greenwich},
+    };
+    for (const HeadingCase& row : cases) {
+        SCOPED_TRACE(row.header);
+        const std::string values =
+            row.header.find('\t') == std::string::npos ? "M2,1.5,120,7" : "M2\t1.5\t120\t7";
+        const auto table = readConstantsTable(row.header + "\n" + values + "\n", std::nullopt);
+        ASSERT_TRUE(table.has_value()) << table.error().message;
+        ASSERT_EQ(table->constituents.size(), 1U);
+        EXPECT_EQ(table->constituents[0].amplitude, 1.5);
+        EXPECT_EQ(table->constituents[0].phaseDegrees, 120.0);
+        EXPECT_EQ(table->unit, row.unit);
+        EXPECT_EQ(table->phase, row.phase);
+    }
+}
+
+// A phase heading that names its reference decides the convention when none is asked.
+TEST(ReadConstantsTable, AnAskedPhaseThatAgreesWithTheHeading) {
+    const auto asked =
+        readConstantsTable("Name,Amplitude,Phase (GMT)\nM2,1,2\n", PhaseConvention::greenwich);
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->phase, PhaseConvention::greenwich);
+}
+
+TEST(ReadCoopsJson, TakesTheStationNameWhenTheDocumentHasOne) {
+    const std::string constituents =
+        R"("HarmonicConstituents": [{"name": "M2", "amplitude": 1, "phase_GMT": 2}])";
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {R"({"units": "feet", )" + constituents + "}", std::nullopt},
+        {R"({"name": " Sitka ", )" + constituents + "}", "Sitka"},
+        {R"({"stationName": "Sitka", )" + constituents + "}", "Sitka"},
+        {R"({"station": {"id": "9451600", "name": "Sitka"}, )" + constituents + "}", "Sitka"},
+        {R"({"metadata": {"name": "Sitka"}, )" + constituents + "}", "Sitka"},
+        {R"({"name": 3, )" + constituents + "}", std::nullopt},
+    };
+    for (const auto& [text, name] : cases) {
+        SCOPED_TRACE(text);
+        const auto constants = readCoopsJson(text, std::nullopt);
+        ASSERT_TRUE(constants.has_value()) << constants.error().message;
+        EXPECT_EQ(constants->stationName, name);
+        EXPECT_EQ(constants->phase, PhaseConvention::greenwich);
     }
 }
 

@@ -448,17 +448,24 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
 
     void checkZoneAgainstLongitude() {
         if (!check_.longitude.westDegrees) return;
-        const double zoneOfLongitude = *check_.longitude.westDegrees / degreesPerZoneHour;
-        const double difference = check_.timeZoneHours - zoneOfLongitude;
+        const double readDegrees = *check_.longitude.westDegrees;
+        // Across the date line the zone is compared with the longitude a turn away, as
+        // the reductions take it (Nuku'alofa, 175.167 W in zone -13, is 11.68 - 24 h).
+        const double nearDegrees = longitudeNearZoneMeridian(readDegrees, check_.timeZoneHours);
+        const double difference = check_.timeZoneHours - nearDegrees / degreesPerZoneHour;
         if (std::fabs(difference) > zoneFromLongitudeLimitHours) {
+            const char* acrossDateLine =
+                nearDegrees < readDegrees   ? ", less 24 h across the date line"
+                : nearDegrees > readDegrees ? ", plus 24 h across the date line"
+                                            : "";
             warnAboutFile(
                 check_.unitsLine, timeZoneColumns.first,
                 formatText("the time zone {} h is {} h from the longitude's "
-                           "{} h (longitude {} degrees west / 15); both are west "
+                           "{} h (longitude {} degrees west / 15{}); both are west "
                            "positive",
                            shortestText(check_.timeZoneHours), fixedText(std::fabs(difference), 2),
-                           fixedText(zoneOfLongitude, 2),
-                           shortestText(*check_.longitude.westDegrees)));
+                           fixedText(readDegrees / degreesPerZoneHour, 2),
+                           shortestText(readDegrees), acrossDateLine));
         }
     }
 

@@ -77,6 +77,41 @@ TEST(CheckStation, TheCleanStationHasNoWarnings) {
     EXPECT_EQ(check.unitLabel, "FEET");
 }
 
+// Across the date line the zone is compared with the longitude nearest its meridian:
+// no warning for stations whose zone is right, and the nearer difference when it is not.
+TEST(CheckStation, TheZoneAcrossTheDateLine) {
+    struct Case {
+        std::string name;
+        std::string longitudeText;
+        std::string zoneText;
+        std::string warning;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"Nuku'alofa, UTC+13", "175 10.0 W", "-13.00", ""},
+        {"Kiritimati, UTC+14", "157 24.0 W", "-14.00", ""},
+        {"Suva, UTC+12", "178 25.0 E", "-12.00", ""},
+        {"Baker Island, UTC-12", "176 29.0 W", " 12.00", ""},
+        {"Adak, UTC-10", "176 39.0 W", " 10.00", ""},
+        {"Nuku'alofa with UTC-9", "175 12.0 W", " -9.00",
+         "the time zone -9 h is 3.32 h from the longitude's 11.68 h (longitude 175.2 degrees "
+         "west / 15, less 24 h across the date line)"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> lines = cleanLines();
+        lines[0] = withLongitude(row.longitudeText, 52);
+        lines[3] = "FEET               " + row.zoneText;
+        const StationCheck check = checkBytes(joinLines(lines));
+        std::string warnings;
+        for (const StationWarning& warning : check.warnings) warnings += warning.text + "\n";
+        if (row.warning.empty()) {
+            EXPECT_EQ(warnings, "");
+        } else {
+            EXPECT_NE(warnings.find(row.warning), std::string::npos) << warnings;
+        }
+    }
+}
+
 TEST(CheckStation, OneWarningPerFault) {
     auto line = [](std::size_t number, const std::string& text) {
         return [number, text](std::vector<std::string>& lines) { lines[number - 1] = text; };
@@ -138,7 +173,9 @@ TEST(CheckStation, OneWarningPerFault) {
          {{4, 20, "the time zone 3 h is 5.16 h from the longitude's 8.16 h"}}},
         {"time zone of the wrong sign",
          line(4, "FEET                -8.00"),
-         {{4, 20, "the time zone -8 h is 16.16 h"}}},
+         {{4, 20,
+           "the time zone -8 h is 7.84 h from the longitude's 8.16 h (longitude 122.34 "
+           "degrees west / 15, less 24 h across the date line)"}}},
         {"negative amplitude", line(9, "O1        -1.513  143.1"), {{9, 10, "negative amplitude"}}},
         {"epoch above 360", line(9, "O1         1.513  400.0"), {{9, 18, "outside 0 to 360"}}},
         {"epoch below 0", line(9, "O1         1.513  -10.0"), {{9, 18, "outside 0 to 360"}}},

@@ -314,8 +314,89 @@ def test_refused_imports(work: pathlib.Path) -> None:
     # A zone far from the longitude is written, with the check's warning and status 1.
     result = run("import", "--longitude", "-70", "--utc-offset", "3", "--units", "feet",
                  str(work / "good.csv"))
-    check(result.returncode == 1 and b"warning: -:4:20: the time zone -3 h" in result.stderr,
+    check(result.returncode == 1 and b"warning: <standard output>:4:20: the time zone -3 h" in result.stderr,
           f"a far zone: {result.returncode} {result.stderr!r}")
+
+
+def test_what_people_write(work: pathlib.Path) -> None:
+    """Headings as agencies and spreadsheets write them, a heading that names its phase's
+    reference, the JSON's station name, the latitude, and a longitude of the wrong sign."""
+    rows = "M2,1.2,208\nS2,0.3,230\nK1,0.25,120\nO1,0.15,100\n"
+    sitka = ["--longitude", "-135.34", "--utc-offset", "-9"]
+    reference = None
+    for header in ["Name,Amplitude (ft),Phase", "Const,Amp. (ft),Greenwich phase (deg)",
+                   'Constituent,"Amplitude, ft",Phase lag (deg)', "Name,Amplitude ft,Phase (\u00b0)",
+                   "Name,Amplitude [ft],Phase (deg GMT)", "name,amplitude (feet),phase_GMT"]:
+        (work / "headed.csv").write_text(header + "\n" + rows, encoding="utf-8")
+        result = run("import", *sitka, "--name", "SITKA", str(work / "headed.csv"))
+        check(result.returncode == 0, f"headings {header!r}: status {result.returncode}: {result.stderr!r}")
+        reference = reference or result.stdout
+        check(result.stdout == reference, f"headings {header!r}: another station file")
+    # The heading's reference decides; a --phase that contradicts it is refused.
+    (work / "gmt.csv").write_text("Name,Amplitude (ft),Phase (deg GMT)\n" + rows)
+    result = run("import", *sitka, "--phase", "local", "--output", str(work / "gmt.txt"), str(work / "gmt.csv"))
+    check(result.returncode == 2 and b'the phase column "Phase (deg GMT)" gives Greenwich phases' in result.stderr
+          and not (work / "gmt.txt").exists(), f"a contradicting --phase: {result.returncode} {result.stderr!r}")
+    (work / "lst.csv").write_text("Name,Amplitude (ft),Phase (local)\n" + rows)
+    by_heading = run("import", *sitka, "--name", "SITKA", str(work / "lst.csv"))
+    (work / "plain.csv").write_text("Name,Amplitude,Phase\n" + rows)
+    by_option = run("import", *sitka, "--name", "SITKA", "--phase", "zone", "--units", "feet", str(work / "plain.csv"))
+    def without_item_two(station: bytes) -> list[bytes]:
+        return station.split(b"\r\n")[:1] + station.split(b"\r\n")[2:]
+    check(by_heading.returncode == 0 and without_item_two(by_heading.stdout) == without_item_two(by_option.stdout),
+          f"a heading naming local time is the zone's phase: {by_heading.stderr!r}")
+    # The JSON's station name, and the latitude in header item 2.
+    import json
+    document = {"name": "Sitka", "units": "feet", "HarmonicConstituents": [
+        {"name": n, "amplitude": float(a), "phase_GMT": float(p)}
+        for n, a, p in (line.split(",") for line in rows.split())]}
+    (work / "sitka_harcon.json").write_text(json.dumps(document))
+    result = run("import", *sitka, "--latitude", "57.0517", str(work / "sitka_harcon.json"))
+    lines = result.stdout.split(b"\r\n")
+    check(result.returncode == 0 and lines[0].startswith(b'"SITKA ') and lines[1] == b'"LAT 57.0517 N"',
+          f"the JSON's name and the latitude: {lines[:2]!r} {result.stderr!r}")
+    result = run("import", *sitka, "--latitude", "-33.8", str(work / "sitka_harcon.json"))
+    check(result.stdout.split(b"\r\n")[1] == b'"LAT 33.8000 S"', "a southern latitude")
+    result = run("import", *sitka, "--latitude", "91", str(work / "sitka_harcon.json"))
+    check(result.returncode == 2 and b"--latitude 91 is not between -90 and 90" in result.stderr,
+          f"a latitude beyond the pole: {result.stderr!r}")
+    # A longitude of the wrong sign: which hemisphere was read, and the sign that fits the zone.
+    result = run("import", "--longitude", "135.34", "--utc-offset", "-9", str(work / "sitka_harcon.json"))
+    err = result.stderr.decode()
+    check(result.returncode == 1 and "--longitude 135.34 is read as 135.34 degrees east of Greenwich" in err
+          and "for 135.34 degrees west give --longitude -135.34" in err, f"a sign slip: {err!r}")
+    result = run("import", *sitka, str(work / "sitka_harcon.json"))
+    check(result.returncode == 0 and b"degrees" not in result.stderr, f"no note for Sitka: {result.stderr!r}")
+
+
+def test_date_line(work: pathlib.Path) -> None:
+    """Stations across the date line from their zone's meridian: imported correctly they
+    are clean, and their local intervals are those of their local epochs (M2's local
+    epoch over twice the moon's hour-angle speed), not a lunar day away."""
+    table = "Name,Amplitude,Phase\nM2,1.2,208\nS2,0.3,230\nK1,0.25,120\nO1,0.15,100\n"
+    (work / "across.csv").write_text(table)
+    m2_local_hours = 208 / 28.9841042
+    for what, longitude, offset in [("Nuku'alofa", "-175.167", "13"), ("Kiritimati", "-157.4", "14"),
+                                    ("Suva", "178.42", "12"), ("Apia", "-171.77", "13"),
+                                    ("Baker Island", "-176.48", "-12")]:
+        output = work / "across.txt"
+        result = run("import", "--phase", "local", "--units", "feet", "--longitude", longitude,
+                     "--utc-offset", offset, "--output", str(output), str(work / "across.csv"))
+        check(result.returncode == 0, f"{what}: import status {result.returncode}: {result.stderr!r}")
+        checked = run("check", str(output))
+        check(checked.returncode == 0, f"{what}: check warns\n{checked.stdout.decode()}")
+        screens = pages(output).decode("latin-1")
+        modification = re.search(r"MODIFICATION TO LTI = +([-+][0-9.]+) HOURS", screens)
+        interval = re.search(r"MEAN LOCAL LUNITIDAL INTERVAL = ([-+])(\d\d):(\d\d)", screens)
+        check(modification is not None and abs(float(modification[1])) <= 1.0,
+              f"{what}: the modification {modification and modification[1]} is more than an hour")
+        if interval:
+            hours = (-1 if interval[1] == "-" else 1) * (int(interval[2]) + int(interval[3]) / 60)
+            check(abs(hours - m2_local_hours) < 2 / 60,
+                  f"{what}: mean local interval {interval[0]}, expected about {m2_local_hours:.2f} h")
+        else:
+            check(False, f"{what}: no mean local interval on page two")
+        output.unlink()
 
 
 def main() -> int:
@@ -328,6 +409,8 @@ def main() -> int:
         test_check(work)
         test_round_trips(work)
         test_refused_imports(work)
+        test_date_line(work)
+        test_what_people_write(work)
     for failure in FAILURES:
         print("FAIL:", failure)
     return 1 if FAILURES else 0

@@ -3,7 +3,8 @@
 
 Stations: every sample file of examples/, a set of extreme stations written by hand
 (no M2, huge epochs and amplitudes, odd line ends, over-long lines, rounding ties in
-the time zone, ...) and COUNT random but plausible stations from a seeded generator.
+the time zone, ...) and COUNT random but plausible stations from a seeded generator,
+with a quarter as many magnified ones and a quarter as many near the date line.
 
 The built program is run a few times only, each run reducing a whole batch of
 stations one after the other (so that each station also shows it inherits nothing
@@ -63,19 +64,25 @@ def station_file(h1, constituents, units="FEET", tz="5.00", h3=None, line_end="\
     return (line_end.join(lines) + line_end + tail).encode("latin-1")
 
 
-def plausible_station(rng, index, magnify=0):
+def plausible_station(rng, index, magnify=0, date_line=False):
     """A random station; magnify > 0 scales every amplitude by 10**magnify, so that
-    the heights are printed with up to eight significant digits."""
+    the heights are printed with up to eight significant digits. date_line: a station
+    within 40 degrees of the 180th meridian, in any zone from UTC-12 to UTC+14, so that
+    its longitude is often more than half a turn from its zone's meridian."""
     realistic = rng.random() < 0.5
     name = "RANDOM STATION %05d, %s" % (index, rng.choice(["HARBOR", "BAY", "INLET", "PIER"]))
     quoted = rng.random() < 0.8
     if not quoted:
         name = name.replace(",", "")
-    deg = rng.randint(0, 180)
+    deg = rng.randint(140, 180) if date_line else rng.randint(0, 180)
     minutes = "%4.1f" % (rng.randint(0, 599) / 10)
     hemisphere = rng.choice("WWWWEEe ")
     units = rng.choice(["FEET", "FEET", "METRIC"])
-    tz = rng.randint(-12, 12) + rng.choice([0, 0, 0, 0.5, 0.25, -0.5])
+    if date_line:
+        tz = rng.choice([-14, -13, -13, -12, -12, -11, -10, 10, 11, 12, 12, 0, 5, -9]) + \
+            rng.choice([0, 0, 0, 0.75, 0.25, -0.5])
+    else:
+        tz = rng.randint(-12, 12) + rng.choice([0, 0, 0, 0.5, 0.25, -0.5])
     chosen = [n for n in NAMES if rng.random() < 0.75]
     if "M2" not in chosen and rng.random() < 0.9:
         chosen.insert(0, "M2")
@@ -124,6 +131,8 @@ def extreme_stations():
     add("worked example", base)
     add("worked example east", base, h1=header1("WORKED EAST", 75, "30.0", "E"), tz="-5.00")
     add("longitude zero", base, h1=header1("GREENWICH", 0, "0.0", "W"), tz="0.00")
+    add("across the date line", full, h1=header1("NUKU'ALOFA", 175, "10.0", "W"), tz="-13.00")
+    add("across the date line east", full, h1=header1("SUVA EAST", 179, "50.0", "E"), tz="12.00")
     add("no m2", with_([("M2", None, None)]))
     add("m2 zero", with_([("M2", "0.000", "100.0")]))
     add("m2 zero lunar zero", [("M2", "0.000", "0.0"), ("S2", "0.500", "10.0"),
@@ -414,6 +423,10 @@ def main():
     magnified = random.Random(opt.seed * 7919 + 1)
     labelled += [("magnified %d (seed %d)" % (i, opt.seed),
                   plausible_station(magnified, i, magnified.randint(1, 4)))
+                 for i in range(opt.count // 4)]
+    across = random.Random(opt.seed * 104729 + 3)
+    labelled += [("date line %d (seed %d)" % (i, opt.seed),
+                  plausible_station(across, i, date_line=True))
                  for i in range(opt.count // 4)]
     stations = [d for _, d in labelled]
 

@@ -702,7 +702,18 @@ def page_two_values(st):
     st.store("stationLongitude", longitude)
     if h1[60:61] == b"E":
         st.store("stationLongitude", lambda: -g("stationLongitude"))
-    st.store("ltiModification", lambda: sub(div(g("stationLongitude"), HALF_M2_SPEED),
+    def longitude_near_zone_meridian():
+        # A real longitude in a real zone (UTC-12 to UTC+14) is taken within half a
+        # turn of the zone's meridian, (-180, 180] degrees from it; anything else as read.
+        west, zone = g("stationLongitude"), st.time_zone
+        if abs(west) <= 180.0 and -14.0 <= zone <= 12.0:
+            east_of_meridian_by = zone * 15.0 - west
+            if east_of_meridian_by >= 180.0:
+                return west + 360.0
+            if east_of_meridian_by < -180.0:
+                return west - 360.0
+        return west
+    st.store("ltiModification", lambda: sub(div(longitude_near_zone_meridian(), HALF_M2_SPEED),
                                             st.time_zone))
     st.store("demodifiedHighInterval", lambda: sub(g("greenwichHighInterval"),
                                                    g("ltiModification")))
