@@ -14,8 +14,10 @@ namespace estuvane {
  *   h(t) = Z0 + sum_j f_j H_j cos(w_j t + (V0 + u)_j - G_j)
  *        = Z0 + sum_j a_j f_j cos(theta_j) + b_j f_j sin(theta_j),
  *   theta_j = w_j t + (V0 + u)_j,  a_j = H_j cos G_j,  b_j = H_j sin G_j,
- * with f and V0 + u of the year, as the prediction takes them, so that heights it predicts
- * come back exactly. A constituent inferred from reference r by ratio R and difference D
+ * with V0 of 1 January and f and u at the centre of the record's part of that year: for a
+ * whole year its middle, as the prediction takes them, so that heights it predicts come
+ * back exactly; for a month, the node's state in that month (f of K1 moves by 2 % in half
+ * a year). A constituent inferred from reference r by ratio R and difference D
  * (G_k = G_r + D, H_k = R H_r) adds R f_k cos(theta_k - D - G_r) H_r, which is linear in
  * a_r and b_r: it joins the reference's columns as R f_k cos(theta_k - D) and
  * R f_k sin(theta_k - D).
@@ -164,17 +166,26 @@ class DesignRows {
     std::size_t columnCount() const { return 1 + 2 * fitted_.size(); }
 
     // Writes the row of the instant into row[0], row[stride], ... (columnCount values).
-    void rowAt(UtcHours instant, double* row, std::size_t stride) {
+    // The instants ascend from first to last.
+    void rowAt(UtcHours instant, UtcHours first, UtcHours last, double* row, std::size_t stride) {
         const int year = utcYearOf(instant);
         if (year != year_) {
             year_ = year;
-            const YearArguments arguments = yearArgumentsOf(year);
+            const UtcHours start = yearStartUtcHours(year);
+            const UtcHours end = yearStartUtcHours(year + 1);
+            // f and u at the centre of the record's part of this year: the middle of the
+            // year for a whole year, as the prediction has them.
+            const InstantArguments node =
+                instantArgumentsAt(0.5 * (std::max(first, start) + std::min(last, end)));
+            const InstantArguments equilibrium = instantArgumentsAt(start);
             std::vector<double> offsets;
             for (std::size_t k = 0; k < places_.size(); ++k) {
-                nodeFactors_[k] = arguments.nodeFactor[places_[k]];
-                offsets.push_back(arguments.equilibriumPlusNodeDegrees[places_[k]] * degree);
+                nodeFactors_[k] = node.node[places_[k]].f;
+                offsets.push_back(
+                    (equilibrium.equilibriumDegrees[places_[k]] + node.node[places_[k]].uDegrees) *
+                    degree);
             }
-            phasors_.restart(arguments.startUtcHours, offsets);
+            phasors_.restart(start, offsets);
         }
         const std::vector<Phasor>& values = phasors_.at(instant);
         for (std::size_t m = 0; m < fitted_.size(); ++m) terms_[m] = nodeFactors_[m] * values[m];
@@ -472,6 +483,7 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
     for (std::size_t i = 2; i < times.size(); ++i)
         leastStep = std::min(leastStep, times[i] - times[i - 1]);
     const double spanHours = times.back() - times.front() + leastStep;
+    const UtcHours recordEnd = times.back() + leastStep;  // a year of hours ends on 1 January
 
     auto fitted = fittedConstituents(spanHours, options);
     if (!fitted) return std::unexpected(fitted.error());
@@ -487,7 +499,7 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
     double sum = 0.0, sumOfSquares = 0.0;
     for (std::size_t i = 0; i < times.size(); ++i) {
         const double y = heights[i] - shift;
-        rows.rowAt(times[i], equations.nextRow(y), rowsPerBlock);
+        rows.rowAt(times[i], times.front(), recordEnd, equations.nextRow(y), rowsPerBlock);
         sum += y;
         sumOfSquares += y * y;
     }
@@ -515,7 +527,7 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
     std::vector<double> row(columns);
     double residualSquares = 0.0;
     for (std::size_t i = 0; i < times.size(); ++i) {
-        again.rowAt(times[i], row.data(), 1);
+        again.rowAt(times[i], times.front(), recordEnd, row.data(), 1);
         double r = heights[i] - shift;
         for (std::size_t c = 0; c < columns; ++c) r -= row[c] * beta[c];
         residualSquares += r * r;

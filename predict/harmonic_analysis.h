@@ -65,8 +65,9 @@ struct AnalysisError {
 std::vector<std::size_t> resolvedConstituents(double spanHours, double rayleigh);
 
 // Fits heights[i] at times[i] (UTC hours; finite, strictly ascending, within 1900..2100;
-// heights finite, same count) with each sample's year giving f and V0 + u, as the
-// prediction does. Memory: the normal equations and a fixed grid of the residual's
+// heights finite, same count), each sample with V0 of its year's 1 January and f and u
+// at the centre of the record's part of that year (the middle of a whole year, as the
+// prediction has them). Memory: the normal equations and a fixed grid of the residual's
 // spectrum (at most a few hundred kilobytes, whatever the count).
 // Fails with 95 when the record is too short for M2 and S2 and no inference is given or
 // for the constituents asked, 96 when it shows no tide above its noise, 97 when the

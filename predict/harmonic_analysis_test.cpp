@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -60,7 +61,7 @@ double greenwichOf(const PredictionStation& station, std::size_t j) {
 TEST(HarmonicAnalysisTest, PredictedHeightsGiveTheirConstantsBack) {
     const PredictionStation station = everyConstituent();
     const UtcHours first = yearStartUtcHours(2003);
-    const std::size_t count = 2 * 8760 + 48;
+    const std::size_t count = 8760 + 8784;  // 2003 and 2004
     struct Case {
         const char* name;
         bool (*keep)(std::size_t);
@@ -95,8 +96,9 @@ TEST(HarmonicAnalysisTest, PredictedHeightsGiveTheirConstantsBack) {
     }
 }
 
-// Six-minute heights across a new year (each year's f and V0 + u), a month long: the
-// Rayleigh choice, and the rest of the tide inferred.
+// Six-minute heights across a new year, a month long, each of the astronomy of its own
+// instant: the node factors of the record's centre in each year stand for them to a
+// part in 10,000 and 0.03 degree; the rest of the tide inferred.
 TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
     PredictionStation station = stationOf({{"M2", 1.0},
                                            {"S2", 0.4},
@@ -109,8 +111,20 @@ TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
     station.zoneEpochDegrees[placeOf("P1")] = 127.0;
     station.zoneEpochDegrees[placeOf("S2")] = 30.0;
     station.zoneEpochDegrees[placeOf("K2")] = 52.0;
-    const Record record = predicted(station, yearStartUtcHours(2011) - 360.0, 0.1, 7440, 0.0,
-                                    [](std::size_t) { return true; });
+    Record record;
+    for (std::size_t i = 0; i < 7440; ++i) {
+        const UtcHours t = yearStartUtcHours(2011) - 360.0 + 0.1 * static_cast<double>(i);
+        const InstantArguments now = instantArgumentsAt(t);
+        double h = 0.0;
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            h += now.node[j].f * station.amplitude[j] *
+                 std::cos(
+                     (now.equilibriumDegrees[j] + now.node[j].uDegrees - greenwichOf(station, j)) *
+                     std::numbers::pi / 180.0);
+        }
+        record.times.push_back(t);
+        record.heights.push_back(h);
+    }
     AnalysisOptions options;
     options.constituents = std::vector<std::size_t>{placeOf("M2"), placeOf("S2"), placeOf("N2"),
                                                     placeOf("K1"), placeOf("O1")};
@@ -121,9 +135,9 @@ TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
     ASSERT_EQ(analysis->constituents.size(), 7u);
     for (const AnalysedConstituent& found : analysis->constituents) {
         SCOPED_TRACE(constituentTable[found.place].name);
-        EXPECT_NEAR(found.amplitude, station.amplitude[found.place], 1e-6);
+        EXPECT_NEAR(found.amplitude, station.amplitude[found.place], 1e-4);
         EXPECT_NEAR(signedDegrees(found.greenwichPhaseDegrees - greenwichOf(station, found.place)),
-                    0.0, 1e-4);
+                    0.0, 0.03);
     }
 }
 
