@@ -28,9 +28,12 @@ enum class ErrorNumber : int {
     permissionDenied = 70,
     pathAccess = 75,
     pathNotFound = 76,
-    nothingToPredict = 90,  // neither M2 nor K1 has an amplitude
-    noTideToTell = 91,      // every amplitude is zero: no high can be told from a low
-    yearOutOfRange = 92,    // a prediction's span or epoch outside 1900..2100
+    nothingToPredict = 90,        // neither M2 nor K1 has an amplitude
+    noTideToTell = 91,            // every amplitude is zero: no high can be told from a low
+    yearOutOfRange = 92,          // a prediction's span or epoch outside 1900..2100
+    recordTooShort = 95,          // a gauge record too short for the constituents asked
+    noTideInRecord = 96,          // a gauge record without a tide above its noise
+    constituentsUnresolved = 97,  // constituents these samples cannot tell apart
 };
 
 struct ErrorNumberRow {
@@ -68,6 +71,11 @@ inline constexpr std::array errorNumberTable = {
     ErrorNumberRow{ErrorNumber::noTideToTell,
                    "no tide to predict: every amplitude of the station is zero"},
     ErrorNumberRow{ErrorNumber::yearOutOfRange, "a prediction before 1900 or after 2100"},
+    ErrorNumberRow{ErrorNumber::recordTooShort,
+                   "the gauge record is too short to resolve the constituents asked for"},
+    ErrorNumberRow{ErrorNumber::noTideInRecord, "the gauge record shows no tide above its noise"},
+    ErrorNumberRow{ErrorNumber::constituentsUnresolved,
+                   "the samples of the gauge record cannot tell the constituents apart"},
 };
 
 // Strictly ascending: one row per number, none twice.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commands/analyze_command.h"
 #include "commands/check_command.h"
 #include "commands/datums_command.h"
 #include "commands/import_command.h"
@@ -15,6 +16,8 @@ namespace {
 
 // Each command adds its row here and nothing else outside its own files.
 constexpr std::array commands{
+    CommandDefinition{"analyze", "Harmonic constants from a gauge record of observed heights",
+                      defineAnalyzeCommand},
     CommandDefinition{"check", "Show what the reader takes from station files, with warnings",
                       defineCheckCommand},
     CommandDefinition{"datums", "Tidal datums by a 19-year prediction, beside the reductions'",

@@ -16,6 +16,7 @@
 #include "base/message_text.h"
 #include "base/printable_text.h"
 #include "commands/command_output.h"
+#include "commands/input_bytes.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "station/phase_conventions.h"
@@ -68,29 +69,10 @@ std::string_view unitName(HeightUnit unit) {
     return unit == HeightUnit::feet ? "feet" : "metres";
 }
 
-// The whole input: a regular file or standard input, at most longestPublishedInput bytes
-// (one more is read to tell a longer input).
+// The whole input, at most longestPublishedInput bytes.
 std::expected<std::string, std::string> readInput(const std::string& input, std::istream& in) {
-    std::string bytes;
-    std::array<char, 65536> chunk{};
-    if (input == "-") {
-        // One pass per chunk, bounded by the longest input.
-        while (in && bytes.size() <= longestPublishedInput) {
-            in.read(chunk.data(), chunk.size());
-            bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        }
-    } else {
-        auto file = systemFiles().openForReading(input);
-        if (!file)
-            return std::unexpected("cannot be read (" + errorDescription(file.error()) + ")");
-        // One pass per chunk, bounded by the longest input.
-        while (bytes.size() <= longestPublishedInput) {
-            const std::size_t count = (*file)->read(chunk);
-            if (count == 0) break;
-            bytes.append(chunk.data(), count);
-        }
-    }
-    if (bytes.size() > longestPublishedInput) {
+    auto bytes = readInputBytes(input, in, longestPublishedInput);
+    if (bytes && bytes->size() > longestPublishedInput) {
         return std::unexpected(
             formatText("longer than {} bytes: not a table of constants", longestPublishedInput));
     }

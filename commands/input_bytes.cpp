@@ -1,0 +1,33 @@
+#include "commands/input_bytes.h"
+
+#include <array>
+
+#include "base/error_number.h"
+#include "platform/files.h"
+
+namespace estuvane {
+
+std::expected<std::string, std::string> readInputBytes(const std::string& input, std::istream& in,
+                                                       std::size_t longest) {
+    std::string bytes;
+    std::array<char, 65536> chunk{};
+    if (input == "-") {
+        // One pass per chunk, bounded by the longest input.
+        while (in && bytes.size() <= longest) {
+            in.read(chunk.data(), chunk.size());
+            bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        }
+        return bytes;
+    }
+    auto file = systemFiles().openForReading(input);
+    if (!file) return std::unexpected("cannot be read (" + errorDescription(file.error()) + ")");
+    // One pass per chunk, bounded by the longest input.
+    while (bytes.size() <= longest) {
+        const std::size_t count = (*file)->read(chunk);
+        if (count == 0) break;
+        bytes.append(chunk.data(), count);
+    }
+    return bytes;
+}
+
+}  // namespace estuvane

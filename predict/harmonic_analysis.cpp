@@ -1,0 +1,588 @@
+#include "predict/harmonic_analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string_view>
+
+namespace estuvane {
+
+/*
+ * The model of a height at UTC instant t of year y (t counted from 00:00 UTC on 1 January):
+ *   h(t) = Z0 + sum_j f_j H_j cos(w_j t + (V0 + u)_j - G_j)
+ *        = Z0 + sum_j a_j f_j cos(theta_j) + b_j f_j sin(theta_j),
+ *   theta_j = w_j t + (V0 + u)_j,  a_j = H_j cos G_j,  b_j = H_j sin G_j,
+ * with V0 of 1 January and f and u at the centre of the record's part of that year: for a
+ * whole year its middle, as the prediction takes them, so that heights it predicts come
+ * back exactly; for a month, the node's state in that month (f of K1 moves by 2 % in half
+ * a year). A constituent inferred from reference r by ratio R and difference D
+ * (G_k = G_r + D, H_k = R H_r) adds R f_k cos(theta_k - D - G_r) H_r, which is linear in
+ * a_r and b_r: it joins the reference's columns as R f_k cos(theta_k - D) and
+ * R f_k sin(theta_k - D).
+ *
+ * The normal equations X'X beta = X'y are summed in blocks of rows; the columns are
+ * scaled to a unit diagonal before the Cholesky factorisation, whose smallest pivot tells
+ * how far the constituents are from being confused by these samples.
+ *
+ * The noise. The least-squares error of a_j under white noise of variance s^2 is
+ * s^2 (X'X)^-1_jj. The residual r is not white (weather is red), so s^2 is taken from the
+ * residual's periodogram in the band of the constituent's species: at a frequency v,
+ * |sum_i r_i exp(-i v t_i)|^2 / n has the expectation s^2 for white noise and
+ * S(v) / (2 dt) for a spectrum S, the white variance equivalent to the band's power. Its
+ * mean over 16 frequencies of the band (species s: 15 s +- 7.5 degrees per hour; the long
+ * period band 0 to 2.5) stands for s^2 there. With var(a), var(b) and cov(a, b) so scaled,
+ * the linearised errors are
+ *   var H = c^2 var a + s^2 var b + 2 c s cov,  H^2 var G = s^2 var a + c^2 var b - 2 c s cov
+ * (c = cos G, s = sin G), and the 95 % half-widths 1.96 times their roots.
+ */
+
+namespace {
+
+constexpr double degree = std::numbers::pi / 180.0;
+using Phasor = std::complex<double>;
+
+// Rotations between two direct evaluations of the phasors: that many products drift by a
+// few units of the last place.
+constexpr std::size_t stepsPerAnchor = 128;
+// Two steps within this are the same step (the times of a regular record differ in the
+// last places of their hours since 1900).
+constexpr double sameStepHours = 1e-9;
+constexpr std::size_t rowsPerBlock = 32;
+constexpr std::size_t frequenciesPerBand = 16;
+constexpr double halfBandDegreesPerHour = 7.5;
+constexpr double longPeriodBandDegreesPerHour = 2.5;
+constexpr double confidence95 = 1.959964;
+// Below this smallest pivot of the unit-diagonal normal equations (squared), two columns
+// are within 1e-5 of parallel: the constituents are not told apart.
+constexpr double smallestPivot = 1e-10;
+// A main constituent must stand out of its interval this much in power.
+constexpr double leastMainSnr = 10.0;
+constexpr std::array<std::string_view, 5> mainConstituents = {"M2", "S2", "N2", "K1", "O1"};
+
+// The order in which the Rayleigh choice takes the constituents: the largest tides of most
+// coasts first, so that an unresolved neighbour gives way to them.
+constexpr std::array<std::string_view, tideConstituentCount> precedence = {
+    "M2", "K1",   "S2",  "O1", "N2",  "P1", "K2",   "Q1",  "SA",  "SSA", "MM",  "MSF", "MF",
+    "M4", "MS4",  "MN4", "S4", "M6",  "S6", "M8",   "NU2", "MU2", "2N2", "L2",  "T2",  "LDA2",
+    "R2", "2SM2", "J1",  "M1", "OO1", "S1", "RHO1", "2Q1", "M3",  "MK3", "2MK3"};
+
+std::size_t placeOf(std::string_view name) {
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        if (constituentTable[j].name == name) return j;
+    }
+    return tideConstituentCount;
+}
+
+double cyclesPerHour(std::size_t place) {
+    return constituentTable[place].speedDegreesPerHour / 360.0;
+}
+
+// Phasors exp(i (w_j (t - origin) + offset_j)) at ascending instants: rotated by one
+// step's turn where the step repeats, evaluated afresh after a change of step and every
+// stepsPerAnchor steps.
+class RotatingPhasors {
+  public:
+    explicit RotatingPhasors(std::vector<double> radiansPerHour)
+        : speeds_(std::move(radiansPerHour)),
+          offsets_(speeds_.size(), 0.0),
+          turns_(speeds_.size()),
+          values_(speeds_.size()) {}
+
+    // The next instant is evaluated afresh from this origin and these offsets (radians).
+    void restart(UtcHours origin, std::span<const double> offsetsRadians) {
+        origin_ = origin;
+        std::ranges::copy(offsetsRadians, offsets_.begin());
+        anchored_ = false;
+    }
+
+    const std::vector<Phasor>& at(UtcHours instant) {
+        const double step = instant - last_;
+        last_ = instant;
+        if (anchored_ && std::fabs(step - stepHours_) <= sameStepHours &&
+            sinceAnchor_ < stepsPerAnchor) {
+            for (std::size_t j = 0; j < speeds_.size(); ++j) values_[j] *= turns_[j];
+            ++sinceAnchor_;
+            return values_;
+        }
+        if (anchored_ && std::fabs(step - stepHours_) > sameStepHours) {
+            stepHours_ = step;
+            for (std::size_t j = 0; j < speeds_.size(); ++j) {
+                turns_[j] = std::polar(1.0, speeds_[j] * step);
+            }
+        }
+        const double hours = instant - origin_;
+        for (std::size_t j = 0; j < speeds_.size(); ++j) {
+            values_[j] = std::polar(
+                1.0, std::fmod(speeds_[j] * hours + offsets_[j], 2.0 * std::numbers::pi));
+        }
+        anchored_ = true;
+        sinceAnchor_ = 0;
+        return values_;
+    }
+
+  private:
+    std::vector<double> speeds_;
+    std::vector<double> offsets_;
+    std::vector<Phasor> turns_;
+    std::vector<Phasor> values_;
+    UtcHours origin_ = 0.0;
+    UtcHours last_ = 0.0;
+    double stepHours_ = -1.0;
+    std::size_t sinceAnchor_ = 0;
+    bool anchored_ = false;
+};
+
+// An inferred constituent riding on the columns of a fitted one.
+struct Rider {
+    std::size_t term = 0;    // the reference's place among the fitted
+    std::size_t phasor = 0;  // its own place among the phasors
+    Phasor factor;           // ratio * exp(-i D)
+};
+
+// The columns of one sample: 1, then Re and Im of each fitted constituent's
+// f exp(i theta) with its riders.
+class DesignRows {
+  public:
+    DesignRows(std::vector<std::size_t> fitted, const std::vector<ConstituentInference>& inferred)
+        : fitted_(std::move(fitted)), places_(fitted_), phasors_({}) {
+        for (const ConstituentInference& inference : inferred) {
+            const auto term = std::ranges::find(fitted_, inference.reference) - fitted_.begin();
+            riders_.push_back(Rider{
+                static_cast<std::size_t>(term), places_.size(),
+                std::polar(inference.amplitudeRatio, -inference.phaseDifferenceDegrees * degree)});
+            places_.push_back(inference.constituent);
+        }
+        std::vector<double> speeds;
+        for (std::size_t place : places_) {
+            speeds.push_back(constituentTable[place].speedDegreesPerHour * degree);
+        }
+        phasors_ = RotatingPhasors(std::move(speeds));
+        nodeFactors_.resize(places_.size());
+        terms_.resize(fitted_.size());
+    }
+
+    std::size_t columnCount() const { return 1 + 2 * fitted_.size(); }
+
+    // Writes the row of the instant into row[0], row[stride], ... (columnCount values).
+    // The instants ascend from first to last.
+    void rowAt(UtcHours instant, UtcHours first, UtcHours last, double* row, std::size_t stride) {
+        const int year = utcYearOf(instant);
+        if (year != year_) {
+            year_ = year;
+            const UtcHours start = yearStartUtcHours(year);
+            const UtcHours end = yearStartUtcHours(year + 1);
+            // f and u at the centre of the record's part of this year: the middle of the
+            // year for a whole year, as the prediction has them.
+            const InstantArguments node =
+                instantArgumentsAt(0.5 * (std::max(first, start) + std::min(last, end)));
+            const InstantArguments equilibrium = instantArgumentsAt(start);
+            std::vector<double> offsets;
+            for (std::size_t k = 0; k < places_.size(); ++k) {
+                nodeFactors_[k] = node.node[places_[k]].f;
+                offsets.push_back(
+                    (equilibrium.equilibriumDegrees[places_[k]] + node.node[places_[k]].uDegrees) *
+                    degree);
+            }
+            phasors_.restart(start, offsets);
+        }
+        const std::vector<Phasor>& values = phasors_.at(instant);
+        for (std::size_t m = 0; m < fitted_.size(); ++m) terms_[m] = nodeFactors_[m] * values[m];
+        for (const Rider& rider : riders_) {
+            terms_[rider.term] +=
+                rider.factor * (nodeFactors_[rider.phasor] * values[rider.phasor]);
+        }
+        row[0] = 1.0;
+        for (std::size_t m = 0; m < fitted_.size(); ++m) {
+            row[(1 + 2 * m) * stride] = terms_[m].real();
+            row[(2 + 2 * m) * stride] = terms_[m].imag();
+        }
+    }
+
+  private:
+    std::vector<std::size_t> fitted_;
+    std::vector<std::size_t> places_;  // the fitted, then the inferred
+    std::vector<Rider> riders_;
+    RotatingPhasors phasors_;
+    std::vector<double> nodeFactors_;
+    std::vector<Phasor> terms_;
+    int year_ = -1;
+};
+
+// X'X (upper triangle, row-major) and X'y summed a block of rows at a time, the block's
+// columns contiguous.
+class NormalEquations {
+  public:
+    explicit NormalEquations(std::size_t columns)
+        : columns_(columns),
+          matrix_(columns * columns, 0.0),
+          vector_(columns, 0.0),
+          block_(columns * rowsPerBlock, 0.0),
+          heights_(rowsPerBlock, 0.0) {}
+
+    double* nextRow(double height) {
+        if (rows_ == rowsPerBlock) flush();
+        heights_[rows_] = height;
+        return &block_[rows_++];
+    }
+
+    // The full symmetric matrix and the vector, once every row is in.
+    void finish() {
+        flush();
+        for (std::size_t j = 0; j < columns_; ++j) {
+            for (std::size_t k = 0; k < j; ++k)
+                matrix_[j * columns_ + k] = matrix_[k * columns_ + j];
+        }
+    }
+    std::vector<double>& matrix() { return matrix_; }
+    std::vector<double>& vector() { return vector_; }
+
+  private:
+    static double dot(const double* a, const double* b, std::size_t count) {
+        // Four sums in turn: independent chains for the processor.
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        std::size_t r = 0;
+        for (; r + 4 <= count; r += 4) {
+            s0 += a[r] * b[r];
+            s1 += a[r + 1] * b[r + 1];
+            s2 += a[r + 2] * b[r + 2];
+            s3 += a[r + 3] * b[r + 3];
+        }
+        for (; r < count; ++r) s0 += a[r] * b[r];
+        return (s0 + s1) + (s2 + s3);
+    }
+
+    void flush() {
+        if (rows_ == 0) return;
+        for (std::size_t j = 0; j < columns_; ++j) {
+            const double* a = &block_[j * rowsPerBlock];
+            for (std::size_t k = j; k < columns_; ++k) {
+                matrix_[j * columns_ + k] += dot(a, &block_[k * rowsPerBlock], rows_);
+            }
+            vector_[j] += dot(a, heights_.data(), rows_);
+        }
+        rows_ = 0;
+    }
+
+    std::size_t columns_;
+    std::vector<double> matrix_;
+    std::vector<double> vector_;
+    std::vector<double> block_;  // column c of row r at c * rowsPerBlock + r
+    std::vector<double> heights_;
+    std::size_t rows_ = 0;
+};
+
+// The solution of the normal equations and the inverse of their matrix, by Cholesky on the
+// unit-diagonal scaling; none when a pivot is below smallestPivot.
+struct Solution {
+    std::vector<double> coefficients;
+    std::vector<double> inverse;  // (X'X)^-1, full, row-major
+};
+
+std::optional<Solution> solveNormalEquations(std::vector<double> matrix,
+                                             const std::vector<double>& vector) {
+    const std::size_t n = vector.size();
+    std::vector<double> scale(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        // A column all but zero at these samples (the mean's column gives the scale).
+        if (!(matrix[j * n + j] > smallestPivot * matrix[0])) return std::nullopt;
+        scale[j] = 1.0 / std::sqrt(matrix[j * n + j]);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t k = 0; k < n; ++k) matrix[j * n + k] *= scale[j] * scale[k];
+    }
+    // Lower factor L in place: matrix = L L'.
+    for (std::size_t j = 0; j < n; ++j) {
+        double pivot = matrix[j * n + j];
+        for (std::size_t k = 0; k < j; ++k) pivot -= matrix[j * n + k] * matrix[j * n + k];
+        if (!(pivot > smallestPivot)) return std::nullopt;
+        const double root = std::sqrt(pivot);
+        matrix[j * n + j] = root;
+        for (std::size_t i = j + 1; i < n; ++i) {
+            double sum = matrix[i * n + j];
+            for (std::size_t k = 0; k < j; ++k) sum -= matrix[i * n + k] * matrix[j * n + k];
+            matrix[i * n + j] = sum / root;
+        }
+    }
+    // W = L^-1, lower.
+    std::vector<double> w(n * n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        w[j * n + j] = 1.0 / matrix[j * n + j];
+        for (std::size_t i = j + 1; i < n; ++i) {
+            double sum = 0.0;
+            for (std::size_t k = j; k < i; ++k) sum += matrix[i * n + k] * w[k * n + j];
+            w[i * n + j] = -sum / matrix[i * n + i];
+        }
+    }
+    Solution solution{std::vector<double>(n, 0.0), std::vector<double>(n * n, 0.0)};
+    for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t k = 0; k <= j; ++k) {
+            double sum = 0.0;
+            for (std::size_t m = j; m < n; ++m) sum += w[m * n + j] * w[m * n + k];
+            solution.inverse[j * n + k] = solution.inverse[k * n + j] = sum * scale[j] * scale[k];
+        }
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < n; ++k) sum += solution.inverse[j * n + k] * vector[k];
+        solution.coefficients[j] = sum;
+    }
+    return solution;
+}
+
+// The bands of the residual's spectrum: one per species, 16 frequencies each.
+struct SpectrumBands {
+    std::vector<int> species;            // in ascending order
+    std::vector<double> radiansPerHour;  // frequenciesPerBand per species, in that order
+
+    std::size_t bandOf(int s) const {
+        return static_cast<std::size_t>(std::ranges::find(species, s) - species.begin());
+    }
+};
+
+SpectrumBands spectrumBands(const std::vector<std::size_t>& fitted) {
+    SpectrumBands bands;
+    for (std::size_t place : fitted) bands.species.push_back(constituentTable[place].species());
+    std::ranges::sort(bands.species);
+    const auto [first, last] = std::ranges::unique(bands.species);
+    bands.species.erase(first, last);
+    for (int s : bands.species) {
+        const double low = s == 0 ? 0.0 : 15.0 * s - halfBandDegreesPerHour;
+        const double high =
+            s == 0 ? longPeriodBandDegreesPerHour : 15.0 * s + halfBandDegreesPerHour;
+        for (std::size_t k = 0; k < frequenciesPerBand; ++k) {
+            const double fraction = (static_cast<double>(k) + 0.5) / frequenciesPerBand;
+            bands.radiansPerHour.push_back((low + fraction * (high - low)) * degree);
+        }
+    }
+    return bands;
+}
+
+std::unexpected<AnalysisError> refusal(ErrorNumber number, std::string message) {
+    return std::unexpected(AnalysisError{number, std::move(message)});
+}
+
+std::expected<void, AnalysisError> checkSamples(std::span<const UtcHours> times,
+                                                std::span<const double> heights) {
+    if (times.size() != heights.size()) {
+        return refusal(ErrorNumber::overflow, "as many times as heights are needed");
+    }
+    const UtcHours first = yearStartUtcHours(1900);
+    const UtcHours last = yearStartUtcHours(2101);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (!std::isfinite(times[i]) || times[i] < first || times[i] >= last) {
+            return refusal(ErrorNumber::overflow, "a time outside 1900 to 2100");
+        }
+        if (!std::isfinite(heights[i]))
+            return refusal(ErrorNumber::overflow, "a height that is not finite");
+        if (i > 0 && !(times[i] > times[i - 1])) {
+            return refusal(ErrorNumber::overflow, "times not in ascending order");
+        }
+    }
+    return {};
+}
+
+// The constituents to fit, the inferred ones left out.
+std::expected<std::vector<std::size_t>, AnalysisError> fittedConstituents(
+    double spanHours, const AnalysisOptions& options) {
+    std::vector<std::size_t> fitted = options.constituents
+                                          ? *options.constituents
+                                          : resolvedConstituents(spanHours, options.rayleigh);
+    std::ranges::sort(fitted);
+    if (std::ranges::adjacent_find(fitted) != fitted.end() ||
+        std::ranges::any_of(fitted, [](std::size_t p) { return p >= tideConstituentCount; })) {
+        return refusal(ErrorNumber::constituentsUnresolved,
+                       "a constituent asked for twice or unknown");
+    }
+    for (const ConstituentInference& inference : options.inferences) {
+        std::erase(fitted, inference.constituent);
+    }
+    for (const ConstituentInference& inference : options.inferences) {
+        const auto name = [](std::size_t p) {
+            return p < tideConstituentCount ? std::string(constituentTable[p].name)
+                                            : std::string("?");
+        };
+        if (!std::isfinite(inference.amplitudeRatio) || inference.amplitudeRatio < 0.0 ||
+            !std::isfinite(inference.phaseDifferenceDegrees) ||
+            inference.constituent >= tideConstituentCount) {
+            return refusal(ErrorNumber::constituentsUnresolved,
+                           "an inference needs a known constituent, a ratio >= 0 and a finite "
+                           "phase difference");
+        }
+        if (std::ranges::find(fitted, inference.reference) == fitted.end()) {
+            return refusal(ErrorNumber::recordTooShort,
+                           name(inference.constituent) + " cannot be inferred from " +
+                               name(inference.reference) + ": the record does not resolve " +
+                               name(inference.reference));
+        }
+    }
+    const auto has = [&fitted](std::string_view n) {
+        return std::ranges::find(fitted, placeOf(n)) != fitted.end();
+    };
+    if (!options.constituents && options.inferences.empty() && !(has("M2") && has("S2"))) {
+        return refusal(ErrorNumber::recordTooShort,
+                       "the record is too short to resolve M2 from S2 (15 days at a Rayleigh "
+                       "number of 1): give --infer");
+    }
+    if (fitted.empty()) {
+        return refusal(ErrorNumber::recordTooShort, "the record resolves no constituent");
+    }
+    return fitted;
+}
+
+AnalysedConstituent constituentOf(std::size_t place, double a, double b, double varA, double varB,
+                                  double covAB) {
+    AnalysedConstituent c;
+    c.place = place;
+    c.amplitude = std::hypot(a, b);
+    const double g = std::atan2(b, a);
+    c.greenwichPhaseDegrees = reducedDegrees(g / degree);
+    const double cg = std::cos(g), sg = std::sin(g);
+    const double varH = std::max(0.0, cg * cg * varA + sg * sg * varB + 2.0 * cg * sg * covAB);
+    const double varHG = std::max(0.0, sg * sg * varA + cg * cg * varB - 2.0 * cg * sg * covAB);
+    c.amplitudeCi95 = confidence95 * std::sqrt(varH);
+    c.phaseCi95Degrees =
+        c.amplitude > 0.0 ? std::min(180.0, confidence95 * std::sqrt(varHG) / c.amplitude / degree)
+                          : 180.0;
+    if (!std::isfinite(c.phaseCi95Degrees)) c.phaseCi95Degrees = 180.0;
+    c.snr = c.amplitudeCi95 > 0.0 ? std::pow(c.amplitude / c.amplitudeCi95, 2) : 0.0;
+    if (!std::isfinite(c.snr) || (c.amplitudeCi95 == 0.0 && c.amplitude > 0.0)) c.snr = 1e300;
+    return c;
+}
+
+}  // namespace
+
+std::vector<std::size_t> resolvedConstituents(double spanHours, double rayleigh) {
+    const double least = rayleigh / spanHours;  // cycles per hour
+    std::vector<double> kept = {0.0};           // the mean
+    std::vector<std::size_t> places;
+    for (std::string_view name : precedence) {
+        const std::size_t place = placeOf(name);
+        const double frequency = cyclesPerHour(place);
+        if (std::ranges::all_of(kept,
+                                [&](double k) { return std::fabs(frequency - k) >= least; })) {
+            kept.push_back(frequency);
+            places.push_back(place);
+        }
+    }
+    std::ranges::sort(places);
+    return places;
+}
+
+std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const UtcHours> times,
+                                                              std::span<const double> heights,
+                                                              const AnalysisOptions& options) {
+    if (auto checked = checkSamples(times, heights); !checked)
+        return std::unexpected(checked.error());
+    if (!(options.rayleigh > 0.0) || !std::isfinite(options.rayleigh)) {
+        return refusal(ErrorNumber::overflow, "the Rayleigh number must be above zero");
+    }
+    if (times.size() < 2) return refusal(ErrorNumber::recordTooShort, "fewer than two heights");
+    double leastStep = times[1] - times[0];
+    for (std::size_t i = 2; i < times.size(); ++i)
+        leastStep = std::min(leastStep, times[i] - times[i - 1]);
+    const double spanHours = times.back() - times.front() + leastStep;
+    const UtcHours recordEnd = times.back() + leastStep;  // a year of hours ends on 1 January
+
+    auto fitted = fittedConstituents(spanHours, options);
+    if (!fitted) return std::unexpected(fitted.error());
+    DesignRows rows(*fitted, options.inferences);
+    const std::size_t columns = rows.columnCount();
+    if (times.size() <= columns) {
+        return refusal(ErrorNumber::recordTooShort, "fewer heights than the fit has unknowns");
+    }
+
+    // Heights from the first one, so that the sums of squares keep their digits.
+    const double shift = heights[0];
+    NormalEquations equations(columns);
+    double sum = 0.0, sumOfSquares = 0.0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const double y = heights[i] - shift;
+        rows.rowAt(times[i], times.front(), recordEnd, equations.nextRow(y), rowsPerBlock);
+        sum += y;
+        sumOfSquares += y * y;
+    }
+    equations.finish();
+    const double n = static_cast<double>(times.size());
+    const double totalVariance = std::max(0.0, sumOfSquares - sum * sum / n);
+    const double scaleOfHeights = std::fabs(shift) + std::sqrt(sumOfSquares / n);
+    if (totalVariance <= n * std::pow(1e-9 * scaleOfHeights, 2)) {
+        return refusal(ErrorNumber::noTideInRecord, "the heights do not change: no tide");
+    }
+    const auto solution = solveNormalEquations(equations.matrix(), equations.vector());
+    if (!solution) {
+        return refusal(ErrorNumber::constituentsUnresolved,
+                       "these samples cannot tell the constituents apart (too few, or gaps "
+                       "where they differ)");
+    }
+    const std::vector<double>& beta = solution->coefficients;
+
+    // The residual, and its Fourier sums on the bands' frequencies.
+    const SpectrumBands bands = spectrumBands(*fitted);
+    RotatingPhasors grid(bands.radiansPerHour);
+    grid.restart(times.front(), std::vector<double>(bands.radiansPerHour.size(), 0.0));
+    std::vector<Phasor> fourier(bands.radiansPerHour.size());
+    DesignRows again(*fitted, options.inferences);
+    std::vector<double> row(columns);
+    double residualSquares = 0.0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        again.rowAt(times[i], times.front(), recordEnd, row.data(), 1);
+        double r = heights[i] - shift;
+        for (std::size_t c = 0; c < columns; ++c) r -= row[c] * beta[c];
+        residualSquares += r * r;
+        const std::vector<Phasor>& turn = grid.at(times[i]);
+        for (std::size_t m = 0; m < fourier.size(); ++m) fourier[m] += r * std::conj(turn[m]);
+    }
+    std::vector<double> bandVariance(bands.species.size(), 0.0);
+    for (std::size_t m = 0; m < fourier.size(); ++m) {
+        bandVariance[m / frequenciesPerBand] += std::norm(fourier[m]) / n / frequenciesPerBand;
+    }
+
+    HarmonicAnalysis analysis;
+    analysis.mean = shift + beta[0];
+    analysis.sampleCount = times.size();
+    analysis.spanHours = spanHours;
+    analysis.residualStandardDeviation =
+        std::sqrt(residualSquares / (n - static_cast<double>(columns)));
+    analysis.explainedVariance = std::clamp(1.0 - residualSquares / totalVariance, 0.0, 1.0);
+    std::vector<AnalysedConstituent> found;
+    for (std::size_t m = 0; m < fitted->size(); ++m) {
+        const std::size_t place = (*fitted)[m];
+        const double s2 = bandVariance[bands.bandOf(constituentTable[place].species())];
+        const std::size_t ia = 1 + 2 * m, ib = 2 + 2 * m;
+        found.push_back(constituentOf(
+            place, beta[ia], beta[ib], s2 * solution->inverse[ia * columns + ia],
+            s2 * solution->inverse[ib * columns + ib], s2 * solution->inverse[ia * columns + ib]));
+    }
+    for (const ConstituentInference& inference : options.inferences) {
+        const auto reference =
+            std::ranges::find(found, inference.reference, &AnalysedConstituent::place);
+        AnalysedConstituent c = *reference;
+        c.place = inference.constituent;
+        c.amplitude *= inference.amplitudeRatio;
+        c.amplitudeCi95 *= inference.amplitudeRatio;
+        c.greenwichPhaseDegrees =
+            reducedDegrees(c.greenwichPhaseDegrees + inference.phaseDifferenceDegrees);
+        c.inferred = true;
+        found.push_back(c);
+    }
+    std::ranges::sort(found, {}, &AnalysedConstituent::place);
+
+    double strongest = 0.0;
+    for (const AnalysedConstituent& c : found) {
+        if (!c.inferred && std::ranges::find(mainConstituents, constituentTable[c.place].name) !=
+                               mainConstituents.end()) {
+            strongest = std::max(strongest, c.snr);
+        }
+    }
+    if (strongest < leastMainSnr) {
+        return refusal(ErrorNumber::noTideInRecord,
+                       "no main constituent (M2, S2, N2, K1, O1) stands out of the record's "
+                       "noise: no tide to analyse");
+    }
+    analysis.constituents = std::move(found);
+    return analysis;
+}
+
+}  // namespace estuvane

@@ -1,0 +1,248 @@
+#include "predict/harmonic_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "test_support/prediction_stations.h"
+
+namespace estuvane {
+namespace {
+
+std::size_t placeOf(std::string_view name) {
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        if (constituentTable[j].name == name) return j;
+    }
+    throw std::runtime_error("no constituent");
+}
+
+// Seattle with every one of the 37 given a tide (the file's zero amplitudes a hundredth).
+PredictionStation everyConstituent() {
+    PredictionStation station = exampleStation("seattle.txt");
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        if (station.amplitude[j] == 0.0) {
+            station.amplitude[j] = 0.01;
+            station.zoneEpochDegrees[j] = 17.0 * static_cast<double>(j);
+        }
+    }
+    return station;
+}
+
+struct Record {
+    std::vector<UtcHours> times;
+    std::vector<double> heights;
+};
+
+// Heights of the station every stepHours from `first`, less those where keep is false,
+// plus a mean.
+template <class Keep>
+Record predicted(const PredictionStation& station, UtcHours first, double stepHours,
+                 std::size_t count, double mean, Keep keep) {
+    const auto heights = predictHeights(station, first, stepHours, count);
+    Record record;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!keep(i)) continue;
+        record.times.push_back(first + stepHours * static_cast<double>(i));
+        record.heights.push_back((*heights)[i] + mean);
+    }
+    return record;
+}
+
+double greenwichOf(const PredictionStation& station, std::size_t j) {
+    return reducedDegrees(station.zoneEpochDegrees[j] +
+                          constituentTable[j].speedDegreesPerHour * station.timeZoneHours);
+}
+
+// Two years of hourly heights resolve every pair of the 37; with gaps cut in (a week, a
+// day, every 7th hour of a month) the same constants come back.
+TEST(HarmonicAnalysisTest, PredictedHeightsGiveTheirConstantsBack) {
+    const PredictionStation station = everyConstituent();
+    const UtcHours first = yearStartUtcHours(2003);
+    const std::size_t count = 8760 + 8784;  // 2003 and 2004
+    struct Case {
+        const char* name;
+        bool (*keep)(std::size_t);
+    };
+    const Case cases[] = {
+        {"whole", [](std::size_t) { return true; }},
+        {"gaps",
+         [](std::size_t i) {
+             const bool week = i >= 3000 && i < 3168;
+             const bool day = i >= 11000 && i < 11024;
+             const bool sevenths = i >= 15000 && i < 15744 && i % 7 == 0;
+             return !week && !day && !sevenths;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Record record = predicted(station, first, 1.0, count, 12.5, c.keep);
+        const auto analysis = analyseHeights(record.times, record.heights, {});
+        ASSERT_TRUE(analysis.has_value()) << analysis.error().message;
+        EXPECT_NEAR(analysis->mean, 12.5, 1e-6);
+        ASSERT_EQ(analysis->constituents.size(), tideConstituentCount);
+        for (const AnalysedConstituent& found : analysis->constituents) {
+            SCOPED_TRACE(constituentTable[found.place].name);
+            EXPECT_NEAR(found.amplitude, station.amplitude[found.place], 1e-4);
+            EXPECT_NEAR(
+                signedDegrees(found.greenwichPhaseDegrees - greenwichOf(station, found.place)), 0.0,
+                0.01);
+            EXPECT_LT(found.amplitudeCi95, 1e-6);
+        }
+        EXPECT_GT(analysis->explainedVariance, 0.999999);
+        EXPECT_LT(analysis->residualStandardDeviation, 1e-6);
+    }
+}
+
+// Six-minute heights across a new year, a month long, each of the astronomy of its own
+// instant: the node factors of the record's centre in each year stand for them to a
+// part in 10,000 and 0.03 degree; the rest of the tide inferred.
+TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
+    PredictionStation station = stationOf({{"M2", 1.0},
+                                           {"S2", 0.4},
+                                           {"K1", 0.6},
+                                           {"O1", 0.35},
+                                           {"N2", 0.2},
+                                           {"P1", 0.2},
+                                           {"K2", 0.1}});
+    station.zoneEpochDegrees[placeOf("K1")] = 120.0;
+    station.zoneEpochDegrees[placeOf("P1")] = 127.0;
+    station.zoneEpochDegrees[placeOf("S2")] = 30.0;
+    station.zoneEpochDegrees[placeOf("K2")] = 52.0;
+    Record record;
+    for (std::size_t i = 0; i < 7440; ++i) {
+        const UtcHours t = yearStartUtcHours(2011) - 360.0 + 0.1 * static_cast<double>(i);
+        const InstantArguments now = instantArgumentsAt(t);
+        double h = 0.0;
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            h += now.node[j].f * station.amplitude[j] *
+                 std::cos(
+                     (now.equilibriumDegrees[j] + now.node[j].uDegrees - greenwichOf(station, j)) *
+                     std::numbers::pi / 180.0);
+        }
+        record.times.push_back(t);
+        record.heights.push_back(h);
+    }
+    AnalysisOptions options;
+    options.constituents = std::vector<std::size_t>{placeOf("M2"), placeOf("S2"), placeOf("N2"),
+                                                    placeOf("K1"), placeOf("O1")};
+    options.inferences = {{placeOf("P1"), placeOf("K1"), 0.2 / 0.6, 7.0},
+                          {placeOf("K2"), placeOf("S2"), 0.25, 22.0}};
+    const auto analysis = analyseHeights(record.times, record.heights, options);
+    ASSERT_TRUE(analysis.has_value()) << analysis.error().message;
+    ASSERT_EQ(analysis->constituents.size(), 7u);
+    for (const AnalysedConstituent& found : analysis->constituents) {
+        SCOPED_TRACE(constituentTable[found.place].name);
+        EXPECT_NEAR(found.amplitude, station.amplitude[found.place], 1e-4);
+        EXPECT_NEAR(signedDegrees(found.greenwichPhaseDegrees - greenwichOf(station, found.place)),
+                    0.0, 0.03);
+    }
+}
+
+TEST(HarmonicAnalysisTest, RayleighChoiceOfARecordLength) {
+    struct Row {
+        double spanHours;
+        std::vector<const char*> in;
+        std::vector<const char*> out;
+    };
+    const Row rows[] = {
+        {24.0 * 14, {"M2", "K1", "O1"}, {"S2", "N2"}},
+        {24.0 * 31, {"M2", "S2", "N2", "K1", "O1", "Q1", "MM"}, {"P1", "K2", "NU2", "SA"}},
+        {24.0 * 183, {"P1", "K2", "MSF", "MF", "SSA"}, {"T2", "S1", "SA", "NU2"}},
+        {8760.0, {"SSA", "P1", "K2"}, {"SA", "T2", "S1"}},
+        {2 * 8760.0, {"SA", "T2", "S1", "R2"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.spanHours);
+        const auto chosen = resolvedConstituents(row.spanHours, 1.0);
+        for (const char* name : row.in) {
+            EXPECT_NE(std::ranges::find(chosen, placeOf(name)), chosen.end()) << name;
+        }
+        for (const char* name : row.out) {
+            EXPECT_EQ(std::ranges::find(chosen, placeOf(name)), chosen.end()) << name;
+        }
+    }
+}
+
+// Weather's red noise: the intervals widen with the noise and cover the truth.
+TEST(HarmonicAnalysisTest, IntervalsGrowWithTheNoiseAndCoverTheTruth) {
+    const PredictionStation station =
+        stationOf({{"M2", 1.0}, {"S2", 0.3}, {"K1", 0.5}, {"O1", 0.3}, {"N2", 0.2}});
+    std::mt19937_64 random(7);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    double previousWidth = 0.0;
+    for (double noise : {0.01, 0.05, 0.2}) {
+        SCOPED_TRACE(noise);
+        Record record = predicted(station, yearStartUtcHours(2005), 1.0, 4380, 0.0,
+                                  [](std::size_t) { return true; });
+        double red = 0.0;
+        for (double& h : record.heights) {
+            red = 0.9 * red + noise * normal(random);
+            h += red;
+        }
+        const auto analysis = analyseHeights(record.times, record.heights, {});
+        ASSERT_TRUE(analysis.has_value()) << analysis.error().message;
+        const auto m2 =
+            std::ranges::find(analysis->constituents, placeOf("M2"), &AnalysedConstituent::place);
+        EXPECT_GT(m2->amplitudeCi95, previousWidth);
+        previousWidth = m2->amplitudeCi95;
+        for (const AnalysedConstituent& found : analysis->constituents) {
+            if (station.amplitude[found.place] == 0.0) continue;
+            SCOPED_TRACE(constituentTable[found.place].name);
+            // Three half-widths: the 95 % interval, with room for one unlucky draw.
+            EXPECT_LT(std::fabs(found.amplitude - station.amplitude[found.place]),
+                      3.0 * found.amplitudeCi95);
+        }
+    }
+}
+
+TEST(HarmonicAnalysisTest, RefusedRecords) {
+    const PredictionStation station = stationOf({{"M2", 1.0}, {"S2", 0.3}, {"K1", 0.5}});
+    const Record tenDays = predicted(station, yearStartUtcHours(2005), 1.0, 240, 0.0,
+                                     [](std::size_t) { return true; });
+    const Record month = predicted(station, yearStartUtcHours(2005), 1.0, 744, 0.0,
+                                   [](std::size_t) { return true; });
+    Record flat = month;
+    for (double& h : flat.heights) h = 3.0;
+    Record noise = month;
+    std::mt19937_64 random(3);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    for (double& h : noise.heights) h = normal(random);
+    Record unsorted = month;
+    std::swap(unsorted.times[10], unsorted.times[11]);
+    // Every two hours S6 turns half a circle a sample: its sine is zero at every one.
+    const Record twoHourly = predicted(station, yearStartUtcHours(2005), 2.0, 372, 0.0,
+                                       [](std::size_t) { return true; });
+    AnalysisOptions confused;
+    confused.constituents = std::vector<std::size_t>{placeOf("M2"), placeOf("S2"), placeOf("S6")};
+    struct Row {
+        const char* name;
+        const Record& record;
+        AnalysisOptions options;
+        ErrorNumber expected;
+    };
+    const Row rows[] = {
+        {"ten days", tenDays, {}, ErrorNumber::recordTooShort},
+        {"flat", flat, {}, ErrorNumber::noTideInRecord},
+        {"noise", noise, {}, ErrorNumber::noTideInRecord},
+        {"unsorted", unsorted, {}, ErrorNumber::overflow},
+        {"S6 every two hours", twoHourly, confused, ErrorNumber::constituentsUnresolved},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto analysis = analyseHeights(row.record.times, row.record.heights, row.options);
+        ASSERT_FALSE(analysis.has_value());
+        EXPECT_EQ(analysis.error().number, row.expected);
+        EXPECT_FALSE(analysis.error().message.empty());
+    }
+    // Ten days with S2 inferred from M2 is an analysis.
+    AnalysisOptions inferred;
+    inferred.inferences = {{placeOf("S2"), placeOf("M2"), 0.3, 0.0}};
+    const auto analysis = analyseHeights(tenDays.times, tenDays.heights, inferred);
+    ASSERT_TRUE(analysis.has_value()) << analysis.error().message;
+}
+
+}  // namespace
+}  // namespace estuvane
