@@ -36,4 +36,9 @@ int utcYearOf(UtcHours instant);
 // year.
 CivilMinute civilMinuteOf(UtcHours instant, double timeZoneHours);
 
+// Whether the instant, rounded to the nearest minute as civilMinuteOf lists it, falls in
+// [from, to) (instants on whole minutes): a tide in a span's last half minute is listed
+// under the next span, as its minute is.
+bool listedWithin(UtcHours instant, UtcHours from, UtcHours to);
+
 }  // namespace estuvane

@@ -60,7 +60,7 @@ void tidesOfAMonth(benchmark::State& state) {
     const PredictionStation station = sampleStation(1);
     const UtcHours from = utcHoursOf(2026, 1, 1);
     for ([[maybe_unused]] auto _ : state) {
-        auto tides = predictTides(station, from, from + 31 * 24.0, TidalDayPhase{6.5});
+        auto tides = predictTides(station, from, from + 31 * 24.0, TidalDays{{6.5}, {6.5}});
         benchmark::DoNotOptimize(tides);
     }
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A month of tides: in time order, alternating, inside the span, finite.
     const PredictionStation station = predictionStationOf(reduction.station);
     const UtcHours from = utcHoursOf(2026, 1, 1);
-    const auto tides = predictTides(station, from, from + 31 * 24.0, TidalDayPhase{3.0});
+    const auto tides = predictTides(station, from, from + 31 * 24.0, TidalDays{{3.0}, {3.0}});
     fuzz::require(tides.has_value() == (checkPredictionStation(station).has_value()),
                   "the month fails exactly when the station cannot be predicted");
     if (tides) {

@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace estuvane {
@@ -97,6 +98,44 @@ double circularMeanHours(double sumCos, double sumSin) {
     return hours >= halfTidalDayHours ? 0.0 : hours;
 }
 
+// The mean of the outermost extreme of one kind (the higher high, or the lower low) of
+// each tidal day that begins inside [from, to), and the days' counts.
+struct OuterMean {
+    double sum = 0.0;
+    long count = 0;
+    long days = 0;
+    long daysWithNone = 0;
+    long daysWithThree = 0;  // three or more
+};
+OuterMean outerMean(std::span<const TideExtreme> extremes, TideKind kind, TidalDayPhase phase,
+                    UtcHours from, UtcHours to) {
+    OuterMean mean;
+    const UtcHours dayZero = tidalDayStart(0, phase);
+    const auto firstDay = static_cast<long>(std::ceil((from - dayZero) / tidalDayHours));
+    const auto lastDay = static_cast<long>(std::ceil((to - dayZero) / tidalDayHours)) - 1;
+    const TideRank outer = kind == TideKind::high ? TideRank::higher : TideRank::lower;
+    std::size_t i = 0;
+    for (long day = firstDay; day <= lastDay; ++day) {
+        int found = 0;
+        const UtcHours dayStart = tidalDayStart(day, phase);
+        const UtcHours dayEnd = tidalDayStart(day + 1, phase);
+        while (i < extremes.size() && extremes[i].time < dayStart) ++i;
+        for (; i < extremes.size() && extremes[i].time < dayEnd; ++i) {
+            const TideExtreme& e = extremes[i];
+            if (e.kind != kind) continue;
+            ++found;
+            if (e.rank == TideRank::single || e.rank == outer) {
+                mean.sum += e.height;
+                ++mean.count;
+            }
+        }
+        ++mean.days;
+        if (found == 0) ++mean.daysWithNone;
+        if (found >= 3) ++mean.daysWithThree;
+    }
+    return mean;
+}
+
 }  // namespace
 
 std::string_view tideClassName(TideClass tideClass) {
@@ -153,7 +192,9 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     std::size_t inEpoch = 0;
     while (inEpoch < extremes.size() && extremes[inEpoch].time < epochEnd) ++inEpoch;
     const std::span<const TideExtreme> epochExtremes(extremes.data(), inEpoch);
-    datums.tidalDays = chooseTidalDayPhase(epochExtremes, epochStart, epochEnd);
+    datums.tidalDays.highs =
+        chooseTidalDayPhase(epochExtremes, TideKind::high, epochStart, epochEnd);
+    datums.tidalDays.lows = chooseTidalDayPhase(epochExtremes, TideKind::low, epochStart, epochEnd);
     rankWithinTidalDays(extremes, datums.tidalDays);
 
     double highSum = 0.0, lowSum = 0.0;
@@ -179,42 +220,21 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     if (datums.highCount == 0 || datums.lowCount == 0)
         return std::unexpected(ErrorNumber::noTideToTell);
 
-    // Per tidal day beginning inside the epoch: its higher high and lower low.
-    double higherHighSum = 0.0, lowerLowSum = 0.0;
-    long higherHighs = 0, lowerLows = 0;
-    const UtcHours dayZero = tidalDayStart(0, datums.tidalDays);
-    const auto firstDay = static_cast<long>(std::ceil((epochStart - dayZero) / tidalDayHours));
-    const auto lastDay = static_cast<long>(std::ceil((epochEnd - dayZero) / tidalDayHours)) - 1;
-    std::size_t i = 0;
-    for (long day = firstDay; day <= lastDay; ++day) {
-        int highs = 0;
-        const UtcHours dayEnd = tidalDayStart(day + 1, datums.tidalDays);
-        const UtcHours dayStart = tidalDayStart(day, datums.tidalDays);
-        while (i < extremes.size() && extremes[i].time < dayStart) ++i;
-        for (; i < extremes.size() && extremes[i].time < dayEnd; ++i) {
-            const TideExtreme& e = extremes[i];
-            const bool outer =
-                e.rank == TideRank::single ||
-                e.rank == (e.kind == TideKind::high ? TideRank::higher : TideRank::lower);
-            if (e.kind == TideKind::high) {
-                ++highs;
-                if (outer) {
-                    higherHighSum += e.height;
-                    ++higherHighs;
-                }
-            } else if (outer) {
-                lowerLowSum += e.height;
-                ++lowerLows;
-            }
-        }
-        ++datums.tidalDayCount;
-        if (highs == 0) ++datums.daysWithoutHigh;
-        if (highs >= 3) ++datums.daysWithThreeHighs;
-    }
-    if (higherHighs == 0 || lowerLows == 0) return std::unexpected(ErrorNumber::noTideToTell);
+    // Per tidal day beginning inside the epoch: the higher high of each of the highs'
+    // days, the lower low of each of the lows' days.
+    const OuterMean higher =
+        outerMean(extremes, TideKind::high, datums.tidalDays.highs, epochStart, epochEnd);
+    const OuterMean lower =
+        outerMean(extremes, TideKind::low, datums.tidalDays.lows, epochStart, epochEnd);
+    datums.tidalDayCount = higher.days;
+    datums.daysWithoutHigh = higher.daysWithNone;
+    datums.daysWithThreeHighs = higher.daysWithThree;
+    datums.daysWithoutLow = lower.daysWithNone;
+    datums.daysWithThreeLows = lower.daysWithThree;
+    if (higher.count == 0 || lower.count == 0) return std::unexpected(ErrorNumber::noTideToTell);
 
-    const double mhhw = higherHighSum / static_cast<double>(higherHighs);
-    const double mllw = lowerLowSum / static_cast<double>(lowerLows);
+    const double mhhw = higher.sum / static_cast<double>(higher.count);
+    const double mllw = lower.sum / static_cast<double>(lower.count);
     const double mhw = highSum / static_cast<double>(datums.highCount);
     const double mlw = lowSum / static_cast<double>(datums.lowCount);
     datums.mllwFromMeanLevel = mllw;

@@ -23,7 +23,7 @@ std::string_view tideClassName(TideClass tideClass);  // "semidiurnal", "mixed s
 struct PredictedDatums {
     int firstYear = defaultEpochFirstYear;
     int lastYear = defaultEpochFirstYear + epochYears - 1;
-    double mhhw = 0.0;                    // mean of the higher high of each tidal day
+    double mhhw = 0.0;                    // mean of the higher high of each highs' tidal day
     double mhw = 0.0;                     // mean of every high
     double dtl = 0.0;                     // (MHHW + MLLW) / 2
     double mtl = 0.0;                     // (MHW + MLW) / 2
@@ -40,12 +40,14 @@ struct PredictedDatums {
     double lowWaterIntervalHours = 0.0;   // Greenwich LWI
     std::optional<double> formFactor;     // none when M2 + S2 is zero
     TideClass tideClass = TideClass::semidiurnal;
-    TidalDayPhase tidalDays;
+    TidalDays tidalDays;  // the highs' and the lows' phases
     long highCount = 0;
     long lowCount = 0;
-    long tidalDayCount = 0;
-    long daysWithoutHigh = 0;     // tidal days holding no high
-    long daysWithThreeHighs = 0;  // tidal days holding three highs or more
+    long tidalDayCount = 0;       // of the highs' days (the lows' as many, or one less)
+    long daysWithoutHigh = 0;     // highs' tidal days holding no high
+    long daysWithThreeHighs = 0;  // highs' tidal days holding three highs or more
+    long daysWithoutLow = 0;      // lows' tidal days holding no low
+    long daysWithThreeLows = 0;   // lows' tidal days holding three lows or more
 };
 
 // The datums of the 19 years from firstYear (00:00 UTC 1 January to 00:00 UTC 1 January

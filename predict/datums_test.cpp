@@ -125,8 +125,8 @@ TEST(DatumsTest, FormFactorClasses) {
 // The published datums of the sample stations (1983-2001, metres above MLLW, intervals in
 // hours) are means of observed water, with river flow, weather and the shallow-water mean
 // that no set of constants carries: the prediction differs from them by centimetres, by
-// decimetres at Anchorage. These are the differences measured when the prediction was
-// written; the test fails if any grows by more than 2 mm (0.002 hour for an interval).
+// decimetres at Anchorage. These are the differences measured with the lows counted in tidal days
+// of their own; the test fails if any grows by more than 2 mm (0.002 hour for an interval).
 TEST(DatumsTest, DifferencesFromThePublishedDatumsDoNotGrow) {
     constexpr double none = -1.0;  // not published
     constexpr std::size_t quantities = 14;
@@ -135,13 +135,13 @@ TEST(DatumsTest, DifferencesFromThePublishedDatumsDoNotGrow) {
                                                       "HWI_h",  "LWI_h", "LAT_m", "HAT_m"};
     const std::map<std::string, std::array<double, quantities>> measured{
         // clang-format off
-        {"thebattery.txt", {0.029, 0.022, 0.015, 0.023, 0.027, 0.024, 0.030, 0.001, 0.008, 0.024, 0.140, 0.095, 0.006, 0.061}},
-        {"eastport.txt", {0.014, 0.012, 0.007, 0.012, 0.014, 0.011, 0.014, 0.000, 0.003, 0.011, 0.002, 0.029, 0.110, 0.094}},
-        {"anchorage.txt", {0.403, 0.386, 0.202, 0.216, 0.350, 0.047, 0.403, 0.339, 0.017, 0.047, 0.113, 0.155, 0.297, 0.009}},
-        {"sanfrancisco.txt", {0.017, 0.008, 0.009, 0.009, 0.011, 0.011, 0.017, 0.004, 0.010, 0.011, 0.056, 0.021, 0.058, 0.004}},
-        {"seattle.txt", {0.038, 0.040, 0.020, 0.045, 0.050, 0.049, 0.037, 0.008, 0.002, 0.048, 0.012, 0.019, 0.060, 0.030}},
-        {"honolulu.txt", {0.029, 0.019, 0.014, 0.009, 0.011, 0.001, 0.029, 0.017, 0.010, 0.001, 0.056, 0.054, 0.012, 0.033}},
-        {"pensacola.txt", {0.045, 0.045, 0.022, 0.023, 0.022, 0.001, 0.045, 0.044, 0.000, 0.002, none, none, 0.025, 0.026}},
+        {"thebattery.txt", {0.027, 0.020, 0.014, 0.021, 0.024, 0.021, 0.028, 0.001, 0.007, 0.021, 0.140, 0.095, 0.008, 0.058}},
+        {"eastport.txt", {0.009, 0.007, 0.005, 0.007, 0.009, 0.007, 0.009, 0.000, 0.003, 0.007, 0.002, 0.029, 0.105, 0.099}},
+        {"anchorage.txt", {0.387, 0.370, 0.194, 0.201, 0.334, 0.031, 0.387, 0.339, 0.017, 0.031, 0.113, 0.155, 0.282, 0.024}},
+        {"sanfrancisco.txt", {0.002, 0.008, 0.001, 0.006, 0.004, 0.004, 0.002, 0.004, 0.010, 0.004, 0.056, 0.021, 0.043, 0.020}},
+        {"seattle.txt", {0.010, 0.008, 0.004, 0.004, 0.002, 0.000, 0.011, 0.008, 0.002, 0.001, 0.012, 0.019, 0.012, 0.019}},
+        {"honolulu.txt", {0.031, 0.021, 0.015, 0.012, 0.013, 0.004, 0.031, 0.017, 0.010, 0.004, 0.056, 0.053, 0.010, 0.035}},
+        {"pensacola.txt", {0.046, 0.045, 0.022, 0.023, 0.022, 0.001, 0.046, 0.044, 0.000, 0.002, none, none, 0.025, 0.026}},
         // clang-format on
     };
     std::ifstream file(std::filesystem::path(ESTUVANE_SOURCE_DIR) /

@@ -178,10 +178,12 @@ TEST(ExtremesTest, TidesOfASpanAreRankedAsInALongerOne) {
     const UtcHours from = utcHoursOf(1990, 5, 1);
     const auto year = findExtremes(station, from - 24.0 * 60, from + 24.0 * 120);
     ASSERT_TRUE(year.has_value());
-    const TidalDayPhase phase = chooseTidalDayPhase(*year, from - 24.0 * 60, from + 24.0 * 120);
+    const TidalDays days{
+        chooseTidalDayPhase(*year, TideKind::high, from - 24.0 * 60, from + 24.0 * 120),
+        chooseTidalDayPhase(*year, TideKind::low, from - 24.0 * 60, from + 24.0 * 120)};
     std::vector<TideExtreme> ranked = *year;
-    rankWithinTidalDays(ranked, phase);
-    const auto month = predictTides(station, from, from + 24.0 * 30, phase);
+    rankWithinTidalDays(ranked, days);
+    const auto month = predictTides(station, from, from + 24.0 * 30, days);
     ASSERT_TRUE(month.has_value());
     std::size_t i = 0;
     while (ranked[i].time < from) ++i;
@@ -221,7 +223,7 @@ TEST(ExtremesTest, TidalDayPhaseHasTheFewestBadDays) {
         return std::ranges::count_if(highs,
                                      [](const auto& d) { return d.second != 1 && d.second != 2; });
     };
-    const long chosen = badDays(chooseTidalDayPhase(*extremes, from, to));
+    const long chosen = badDays(chooseTidalDayPhase(*extremes, TideKind::high, from, to));
     long fewest = chosen, most = chosen;
     const auto minutesPerDay = static_cast<int>(tidalDayHours * 60.0);
     for (int phaseMinute = 0; phaseMinute < minutesPerDay; ++phaseMinute) {

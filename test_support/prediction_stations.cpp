@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -76,64 +77,96 @@ PredictionStation stationOf(std::initializer_list<std::pair<const char*, double>
 }
 
 std::vector<TideExtreme> referenceExtremes(const PredictionStation& station, UtcHours from,
-                                           UtcHours to) {
-    constexpr double step = 0.1;
-    std::vector<TideExtreme> raw;
+                                           UtcHours to, double stepHours) {
+    // The instants where the slope is sampled, each with the year whose arguments hold
+    // there; at each 1 January midnight twice, with the old year's and the new year's.
+    struct Sample {
+        UtcHours t;
+        int year;
+        double slope;
+    };
+    std::map<int, YearArguments> years;
+    auto yearOf = [&years](int year) -> const YearArguments& {
+        auto found = years.find(year);
+        if (found == years.end()) found = years.emplace(year, yearArgumentsOf(year)).first;
+        return found->second;
+    };
     const UtcHours start = std::floor(from) - 30.0;
     const UtcHours end = std::ceil(to) + 30.0;
-    YearArguments year = yearArgumentsOf(utcYearOf(start));
-    double previousSlope = direct(station, year, start).h1;
-    const auto samples = static_cast<long>((end - start) / step);
-    for (long n = 1; n <= samples; ++n) {
-        const UtcHours t = start + static_cast<double>(n) * step;
-        if (utcYearOf(t) != year.year) year = yearArgumentsOf(utcYearOf(t));
-        const double slope = direct(station, year, t).h1;
-        if ((previousSlope > 0.0) != (slope > 0.0)) {
-            const TideKind kind = previousSlope > 0.0 ? TideKind::high : TideKind::low;
-            const UtcHours before = t - step;
-            // Each extremum with the arguments of the year it falls in; at 1 January, when
-            // the old year's tide does not turn before midnight, at midnight itself.
-            YearArguments used = year;
-            if (utcYearOf(before) != year.year) {
-                const YearArguments old = yearArgumentsOf(utcYearOf(before));
-                if ((direct(station, old, t).h1 > 0.0) != (previousSlope > 0.0)) {
-                    used = old;
-                } else {
-                    raw.push_back(
-                        TideExtreme{t, direct(station, year, t).h0, kind, TideRank::single});
-                    previousSlope = slope;
-                    continue;
-                }
-            }
-            UtcHours x = t - step * slope / (slope - previousSlope);
-            for (int iteration = 0; iteration < 50; ++iteration) {
-                const Direct d = direct(station, used, x);
-                const double move = -d.h1 / d.h2;
-                x += move;
-                if (std::fabs(move) < 1e-9) break;
-            }
-            raw.push_back(TideExtreme{x, direct(station, used, x).h0, kind, TideRank::single});
+    std::vector<Sample> samples;
+    const auto count = static_cast<long>((end - start) / stepHours);
+    for (long n = 0; n <= count; ++n) {
+        const UtcHours t = start + static_cast<double>(n) * stepHours;
+        const int year = utcYearOf(t);
+        if (!samples.empty() && samples.back().year != year) {
+            const UtcHours midnight = yearStartUtcHours(year);
+            const int old = samples.back().year;
+            samples.push_back({midnight, old, direct(station, yearOf(old), midnight).h1});
+            samples.push_back({midnight, year, direct(station, yearOf(year), midnight).h1});
         }
-        previousSlope = slope;
+        samples.push_back({t, year, direct(station, yearOf(year), t).h1});
     }
+    std::vector<TideExtreme> raw;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const Sample& a = samples[i - 1];
+        const Sample& b = samples[i];
+        if ((a.slope > 0.0) == (b.slope > 0.0)) continue;
+        const TideKind kind = a.slope > 0.0 ? TideKind::high : TideKind::low;
+        if (a.year != b.year) {  // the two years' slopes at midnight
+            raw.push_back(
+                TideExtreme{b.t, direct(station, yearOf(b.year), b.t).h0, kind, TideRank::single});
+            continue;
+        }
+        // Newton's method on the exact slope, kept inside the bracket by halving it.
+        const YearArguments& year = yearOf(a.year);
+        double earlier = a.t, later = b.t;
+        double x = 0.5 * (earlier + later);
+        for (int iteration = 0; iteration < 200; ++iteration) {
+            const Direct d = direct(station, year, x);
+            if (d.h1 == 0.0) break;
+            if ((d.h1 > 0.0) == (kind == TideKind::high)) {
+                earlier = x;
+            } else {
+                later = x;
+            }
+            double next = x - d.h1 / d.h2;
+            if (!(next > earlier && next < later)) next = 0.5 * (earlier + later);
+            const bool settled = std::fabs(next - x) < 1e-10 || later - earlier < 1e-10;
+            x = next;
+            if (settled) break;
+        }
+        raw.push_back(TideExtreme{x, direct(station, year, x).h0, kind, TideRank::single});
+    }
+    // The tide counting rule written plainly: while some neighbouring pair is no tide,
+    // take the one of the smallest range (the earliest on a tie) and remove two
+    // neighbours, keeping the higher high and the lower low of those around it.
     const double range = smallestTideRange(station.unit);
     auto more = [](const TideExtreme& a, const TideExtreme& b) {
         return a.kind == TideKind::high ? a.height > b.height : a.height < b.height;
     };
-    for (std::size_t i = 0; i + 1 < raw.size();) {
-        const TideExtreme& a = raw[i];
-        const TideExtreme& b = raw[i + 1];
-        if (b.time - a.time >= shortestTideHours && std::fabs(b.height - a.height) >= range) {
-            ++i;
-            continue;
+    for (;;) {
+        std::size_t best = raw.size();
+        for (std::size_t i = 0; i + 1 < raw.size(); ++i) {
+            const TideExtreme& a = raw[i];
+            const TideExtreme& b = raw[i + 1];
+            const double pairRange = std::fabs(b.height - a.height);
+            if (b.time - a.time >= shortestTideHours && pairRange >= range) continue;
+            if (best == raw.size() ||
+                pairRange < std::fabs(raw[best + 1].height - raw[best].height)) {
+                best = i;
+            }
         }
-        // a and b are no tide: both go, and b takes the place of the extremum of its kind
-        // before a when it is the more extreme of the two.
-        if (i > 0 && more(b, raw[i - 1])) raw[i - 1] = b;
-        raw.erase(raw.begin() + static_cast<long>(i), raw.begin() + static_cast<long>(i) + 2);
-        if (i > 0) --i;
+        if (best == raw.size()) break;
+        std::size_t first = best;
+        const bool keepLater = best > 0 && more(raw[best + 1], raw[best - 1]);
+        const bool keepEarlier = best + 2 < raw.size() && more(raw[best], raw[best + 2]);
+        if (keepLater && !keepEarlier) first = best - 1;
+        if (keepEarlier && !keepLater) first = best + 1;
+        raw.erase(raw.begin() + static_cast<long>(first),
+                  raw.begin() + static_cast<long>(first) + 2);
     }
-    std::erase_if(raw, [from, to](const TideExtreme& e) { return e.time < from || e.time >= to; });
+    std::erase_if(raw,
+                  [from, to](const TideExtreme& e) { return !listedWithin(e.time, from, to); });
     return raw;
 }
 

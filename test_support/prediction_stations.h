@@ -20,11 +20,13 @@ PredictionStation exampleStation(const std::string& fileName);
 PredictionStation stationOf(std::initializer_list<std::pair<const char*, double>> amplitudes,
                             HeightUnit unit = HeightUnit::feet);
 
-// The extremes of [from, to) by direct evaluation of every constituent every 6 minutes,
-// each change of slope's sign refined by Newton's method, the small pairs removed by
-// the rule written plainly (repeat: drop the first high-low pair that is no tide and
-// keep the more extreme of the two extrema around it).
+// The extremes listed in [from, to), independently of the fast scan: the slope by every
+// constituent's own sine every stepHours (and at each 1 January midnight with both
+// years' arguments), each change of sign refined by Newton's method on the exact slope
+// inside its bracket, the small pairs removed by the rule written plainly (repeat: the
+// neighbouring pair of the smallest range that is no tide goes, the higher high and the
+// lower low around it staying). Slow: for spans of days to months.
 std::vector<TideExtreme> referenceExtremes(const PredictionStation& station, UtcHours from,
-                                           UtcHours to);
+                                           UtcHours to, double stepHours = 0.05);
 
 }  // namespace estuvane

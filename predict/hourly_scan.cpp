@@ -1,0 +1,264 @@
+#include "predict/hourly_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "predict/extremum_refinement.h"
+#include "predict/tide_sums.h"
+
+namespace estuvane {
+
+/*
+ * The tide is a sum of cosines, h(t) = sum_j Re(z_j e^{i a_j t}) with the phasor
+ * z_j = f_j H_j e^{i(V0 + u - G)_j} of the year. Its slope is h'(t) = -sum_j a_j Im(...).
+ *
+ * The scan samples the slope every whole UTC hour. Within a block of 64 hours a
+ * constituent's phasor at hour k is z_j r_j^k with the fixed rotations r_j^k = e^{i a_j k}
+ * tabled once, so each constituent adds -a_j (X S_k + Y C_k) to the slope of each hour
+ * (X, Y the parts of z_j at the block's start, C_k, S_k those of r_j^k): two products and
+ * two sums per constituent and hour, in a loop over the hours the compiler vectorises.
+ * The phasor is carried to the next block by r_j^64 (in double precision) and evaluated
+ * afresh each year with that year's f and V0 + u.
+ *
+ * The scan only tells where the slope changes sign and guesses the instant; every time
+ * and height comes from the refinement, in double precision. So the hourly sums are in
+ * single precision, scaled so that the slope is at most 1: eight hours to a vector and
+ * half the tables. Their error, some 1e-6 of the largest slope, can only misplace a
+ * change of sign that lies within a fraction of a second of a whole hour, and the
+ * refinement then finds it at that hour all the same.
+ *
+ * Every change of sign of the slope between two hours is an extremum: a high where the
+ * tide stops rising, a low where it stops falling. An hour may hold more than its ends
+ * show: two extrema between slopes of one sign, three between slopes of two. With B3 and
+ * B4 bounds of |h'''| and |h''''|, two zeros of h' in an hour need a point between them
+ * where h'' = 0 and h' has the other sign, so the slopes s0, s1 at the hour's ends obey
+ * sqrt(2|s0| / B3) + sqrt(2|s1| / B3) <= 1; three zeros z1..z3 give
+ * h'(x) = h'[z1, z2, z3, x] (x - z1)(x - z2)(x - z3), so |s0| and |s1| are at most B4 / 6.
+ * The vector loop marks the hours whose slope is that small; only an hour with both ends
+ * marked and the test met is searched minute by minute. No other hour can hide one.
+ *
+ * At 1 January the old year's slope at midnight is compared with its slope an hour
+ * before and with the new year's at midnight: the old year's tide turning before
+ * midnight is the old year's extremum; the two years' slopes at midnight of other signs
+ * make an extremum at midnight itself, with the new year's height.
+ */
+
+namespace {
+
+// A change of sign of the slope inside a block, waiting for its refinement.
+struct SlopeChange {
+    std::size_t hourOfBlock = 0;
+    TideKind kind = TideKind::high;
+    bool searched = false;  // the hour may hold more: searched minute by minute
+    bool risingBefore = false, risingAfter = false;
+    NewtonPoint first;
+};
+
+// Where, in hours back from the later of two hours, the straight line between their
+// slopes is zero. Near a high or low the slope is close to odd about its zero, so the
+// line is off by about a minute; one Newton step mends that.
+double zeroOfSlopes(double before, double at) {
+    return at / (at - before);
+}
+
+constexpr float floatAllowance = 1e-5F;  // of the scaled slope: the hourly sums' error
+
+class ExtremeScanner {
+  public:
+    explicit ExtremeScanner(const PredictionStation& station) : refiner_(station) {
+        const std::size_t count = refiner_.count();
+        const RotationTables& tables = rotationTables();
+        scanCos_.assign(count * blockHours, 0.0F);
+        scanSin_.assign(count * blockHours, 0.0F);
+        x_.assign(count, 0.0F);
+        y_.assign(count, 0.0F);
+        for (std::vector<double>* v :
+             {&speed_, &blockCos_, &blockSin_, &re_, &im_, &atHourRe_, &atHourIm_}) {
+            v->assign(count, 0.0);
+        }
+        const std::span<const std::size_t> active = refiner_.active();
+        for (std::size_t i = 0; i < active.size(); ++i) {
+            const std::size_t j = active[i];
+            speed_[i] = constituentTable[j].speedDegreesPerHour * std::numbers::pi / 180.0;
+            blockCos_[i] = tables.blockCos[j];
+            blockSin_[i] = tables.blockSin[j];
+            for (std::size_t k = 0; k < blockHours; ++k) {
+                scanCos_[i * blockHours + k] = static_cast<float>(tables.hourCos[j][k]);
+                scanSin_[i * blockHours + k] = static_cast<float>(tables.hourSin[j][k]);
+            }
+        }
+        for (std::size_t i = active.size(); i < count; ++i) blockCos_[i] = 1.0;
+        if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
+        pairLimit_ = refiner_.thirdDerivativeBound() * slopeScale_ / 2.0;
+        tripleLimit_ = refiner_.fourthDerivativeBound() * slopeScale_ / 6.0;
+        smallSlope_ =
+            static_cast<float>(std::min(std::max(pairLimit_, tripleLimit_), 2.0)) + floatAllowance;
+    }
+
+    void scan(double firstHour, double lastHour, std::vector<TideExtreme>& out) {
+        bool havePrevious = false;
+        double previousSlope = 0.0;
+        YearArguments previousYear;
+        const int lastYear = std::min(lastPredictedYear + 1, utcYearOf(lastHour));
+        for (int year = utcYearOf(firstHour); year <= lastYear; ++year) {
+            const YearArguments arguments = yearArgumentsOf(year);
+            const double segmentFirst = std::max(firstHour, arguments.startUtcHours);
+            const double segmentLast = std::min(lastHour, arguments.endUtcHours - 1.0);
+            if (segmentLast < segmentFirst) continue;
+            refiner_.phasorsOfYear(arguments, segmentFirst, re_.data(), im_.data());
+            const bool newYear = havePrevious && segmentFirst == arguments.startUtcHours;
+            const auto hours = static_cast<std::size_t>(segmentLast - segmentFirst) + 1;
+            for (std::size_t done = 0; done < hours; done += blockHours) {
+                const std::size_t length = std::min(blockHours, hours - done);
+                const BlockSlopes block = slopesOfBlock();
+                const double blockStart = segmentFirst + static_cast<double>(done);
+                // The hours whose slope has another sign than the hour before: one bit
+                // each, so that the hours between extrema cost one test a block.
+                const bool previousRising = previousSlope > 0.0;
+                const bool previousSmall = std::fabs(previousSlope) < smallSlope_;
+                std::uint64_t changes = block.rising ^ ((block.rising << 1) |
+                                                        static_cast<std::uint64_t>(previousRising));
+                std::uint64_t smallPairs =
+                    block.small & ((block.small << 1) | static_cast<std::uint64_t>(previousSmall));
+                std::uint64_t valid =
+                    length < 64 ? (std::uint64_t{1} << length) - 1 : ~std::uint64_t{0};
+                if (!havePrevious || (newYear && done == 0)) valid &= ~std::uint64_t{1};
+                if (newYear && done == 0) {
+                    atNewYear(blockStart, previousSlope, previousYear, out);
+                }
+                changes &= valid;
+                smallPairs &= valid;
+                // Every change first, then each stage of their refinements for all of
+                // them: no refinement waits on the one before, and the processor
+                // overlaps their long chains of dependent operations.
+                std::size_t found = 0;
+                std::uint64_t hoursToRefine = changes | smallPairs;
+                while (hoursToRefine != 0) {  // at most blockHours bits
+                    const auto k = static_cast<std::size_t>(std::countr_zero(hoursToRefine));
+                    hoursToRefine &= hoursToRefine - 1;
+                    const double slopeBefore = k == 0 ? previousSlope : slope_[k - 1];
+                    const double slopeAt = slope_[k];
+                    const bool changed = ((changes >> k) & 1U) != 0;
+                    const bool searched =
+                        ((smallPairs >> k) & 1U) != 0 && mayHoldMore(slopeBefore, slopeAt, changed);
+                    if (!changed && !searched) continue;
+                    SlopeChange& change = changes_[found++];
+                    change.hourOfBlock = k;
+                    change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
+                    change.searched = searched;
+                    change.risingBefore = slopeBefore > 0.0;
+                    change.risingAfter = slopeAt > 0.0;
+                    change.first.minutesBack =
+                        ExtremumRefiner::nearestMinute(zeroOfSlopes(slopeBefore, slopeAt));
+                }
+                for (std::size_t i = 0; i < found; ++i) {
+                    SlopeChange& change = changes_[i];
+                    change.first.local =
+                        refiner_.localTide(HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
+                                           change.first.minutesBack);
+                }
+                for (std::size_t i = 0; i < found; ++i) {
+                    refiner_.takeNewtonStep(changes_[i].first, changes_[i].kind);
+                }
+                for (std::size_t i = 0; i < found; ++i) {
+                    const SlopeChange& change = changes_[i];
+                    const double hour = blockStart + static_cast<double>(change.hourOfBlock);
+                    const HourPhasors at{re_.data(), im_.data(), change.hourOfBlock};
+                    if (change.searched) {
+                        refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
+                                                     change.risingAfter, out);
+                    } else {
+                        out.push_back(refiner_.refine(hour, at, change.kind, change.first));
+                    }
+                }
+                previousSlope = slope_[length - 1];
+                havePrevious = true;
+                advanceBlock();
+            }
+            previousYear = arguments;
+        }
+    }
+
+  private:
+    // Whether the slopes at the ends of an hour (scaled) leave room for two extrema
+    // (same sign) or three (other signs) inside it.
+    bool mayHoldMore(double before, double at, bool changed) const {
+        const double allowance = floatAllowance;
+        if (changed) {
+            return std::fabs(before) <= tripleLimit_ + allowance &&
+                   std::fabs(at) <= tripleLimit_ + allowance;
+        }
+        return std::sqrt(std::fabs(before)) + std::sqrt(std::fabs(at)) <=
+               std::sqrt(pairLimit_) + 2.0 * std::sqrt(allowance);
+    }
+
+    // The slopes of the block's hours into slope_.
+    BlockSlopes slopesOfBlock() {
+        for (std::size_t i = 0; i < refiner_.count(); ++i) {
+            x_[i] = static_cast<float>(-slopeScale_ * speed_[i] * re_[i]);
+            y_[i] = static_cast<float>(-slopeScale_ * speed_[i] * im_[i]);
+        }
+        return sumSlopes(x_.data(), y_.data(), scanSin_.data(), scanCos_.data(), refiner_.count(),
+                         smallSlope_, slope_.data());
+    }
+
+    void advanceBlock() {
+        for (std::size_t i = 0; i < refiner_.count(); ++i) {
+            const double r = re_[i] * blockCos_[i] - im_[i] * blockSin_[i];
+            const double m = re_[i] * blockSin_[i] + im_[i] * blockCos_[i];
+            re_[i] = r;
+            im_[i] = m;
+        }
+    }
+
+    // The extrema of the last hour of the old year and of midnight on 1 January (`hour`):
+    // the old year's tide turning before midnight, refined with the old year's arguments;
+    // then the two years' slopes at midnight, of other signs, an extremum at midnight
+    // with the new year's height. slopeBefore: the old year's at the hour before (scaled).
+    void atNewYear(double hour, double slopeBefore, const YearArguments& oldYear,
+                   std::vector<TideExtreme>& out) {
+        refiner_.phasorsOfYear(oldYear, hour, atHourRe_.data(), atHourIm_.data());
+        const HourPhasors oldAtMidnight{atHourRe_.data(), atHourIm_.data(), 0};
+        const double oldSlope = slopeScale_ * refiner_.localTide(oldAtMidnight, 0).h1;
+        if ((oldSlope > 0.0) != (slopeBefore > 0.0)) {
+            const TideKind kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
+            out.push_back(refiner_.refine(
+                hour, oldAtMidnight, kind,
+                refiner_.newtonPoint(oldAtMidnight, kind, zeroOfSlopes(slopeBefore, oldSlope))));
+        }
+        const HourPhasors newAtMidnight{re_.data(), im_.data(), 0};
+        const double newSlope = slope_[0];
+        if ((oldSlope > 0.0) != (newSlope > 0.0)) {
+            const TideKind kind = oldSlope > 0.0 ? TideKind::high : TideKind::low;
+            out.push_back(
+                TideExtreme{hour, refiner_.localTide(newAtMidnight, 0).h0, kind, TideRank::single});
+        }
+    }
+
+    ExtremumRefiner refiner_;
+    double slopeScale_ = 1.0;               // of the scanned slopes: at most 1
+    double pairLimit_ = 0.0;                // B3 / 2, scaled
+    double tripleLimit_ = 0.0;              // B4 / 6, scaled
+    float smallSlope_ = 0.0F;               // the larger of the two, and the allowance
+    std::vector<float> scanCos_, scanSin_;  // [constituent][hour of block]
+    std::vector<double> speed_;             // radians per hour
+    std::vector<double> blockCos_, blockSin_;
+    std::vector<double> re_, im_;              // phasors at the block's first hour
+    std::vector<double> atHourRe_, atHourIm_;  // the old year's phasors at midnight
+    std::vector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
+    std::array<SlopeChange, blockHours> changes_{};
+    std::array<float, blockHours> slope_{};
+};
+
+}  // namespace
+
+void scanExtrema(const PredictionStation& station, double firstHour, double lastHour,
+                 std::vector<TideExtreme>& out) {
+    ExtremeScanner scanner(station);
+    scanner.scan(firstHour, lastHour, out);
+}
+
+}  // namespace estuvane

@@ -1,0 +1,173 @@
+#include "predict/tidal_days.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "predict/astronomy.h"
+
+namespace estuvane {
+
+namespace {
+
+// An upper transit of the mean moon at Greenwich shortly before 1900-01-01 00:00 UTC,
+// where T + h - s is zero; the hour angle then grows at 360 degrees per tidal day (its
+// rate changes by a few parts in ten million over two centuries: seconds, not minutes).
+UtcHours meanMoonTransitAnchor() {
+    static const UtcHours anchor = [] {
+        const FundamentalAngles angles = fundamentalAnglesAt(0.0);
+        const double hourAngle =
+            reducedDegrees(angles.sunHourAngle + angles.sunLongitude - angles.moonLongitude);
+        return -hourAngle / 360.0 * tidalDayHours;
+    }();
+    return anchor;
+}
+
+// An extreme seen from the tidal days: x hours after the start of day `day` of phase zero.
+struct PhaseEvent {
+    double x;
+    long day;
+};
+
+// Sorts the events by x, stably, a digit of x's bits at a time from the lowest: an x in
+// [0, P] orders as its bits do (it is never -0: a difference of equal doubles is +0).
+// A comparison sort branches on unpredictable x and costs ten times as much here.
+void sortByPhase(std::vector<PhaseEvent>& events) {
+    constexpr int digitBits = 11;
+    constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
+    std::vector<PhaseEvent> sorted(events.size());
+    std::array<std::size_t, digitMask + 1> place{};
+    for (int shift = 0; shift < 64; shift += digitBits) {
+        auto digit = [shift](const PhaseEvent& e) {
+            return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(e.x) >> shift) &
+                                            digitMask);
+        };
+        place.fill(0);
+        for (const PhaseEvent& e : events) ++place[digit(e)];
+        std::size_t start = 0;
+        for (std::size_t& p : place) start += std::exchange(p, start);
+        for (const PhaseEvent& e : events) sorted[place[digit(e)]++] = e;
+        events.swap(sorted);
+    }
+}
+
+// Ranks the extremes of one kind within the days of one phase.
+void rankKind(std::span<TideExtreme> extremes, TideKind kind, TidalDayPhase phase) {
+    static constexpr std::array<TideRank, 2> outer{TideRank::higher, TideRank::lower};
+    static constexpr std::array<TideRank, 2> inner{TideRank::lower, TideRank::higher};
+    const auto k = static_cast<std::size_t>(kind == TideKind::low);
+    std::size_t first = 0;
+    while (first < extremes.size()) {  // a tidal day each pass
+        if (extremes[first].kind != kind) {
+            ++first;
+            continue;
+        }
+        const UtcHours dayEnd =
+            tidalDayStart(tidalDayIndex(extremes[first].time, phase) + 1, phase);
+        std::size_t last = first + 1;
+        while (last < extremes.size() && extremes[last].time < dayEnd) ++last;
+        int found = 0;
+        std::size_t chosen = last;
+        for (std::size_t i = first; i < last; ++i) {
+            if (extremes[i].kind != kind) continue;
+            ++found;
+            if (chosen == last || moreExtreme(extremes[i], extremes[chosen])) chosen = i;
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            if (extremes[i].kind != kind) continue;
+            extremes[i].rank = found == 1 ? TideRank::single : (i == chosen ? outer[k] : inner[k]);
+        }
+        first = last;
+    }
+}
+
+}  // namespace
+
+long tidalDayIndex(UtcHours instant, TidalDayPhase phase) {
+    auto day = static_cast<long>(
+        std::floor((instant - meanMoonTransitAnchor() - phase.hoursAfterTransit) / tidalDayHours));
+    // The quotient may round across a day's start: the starts decide, so that an index
+    // and the comparisons with tidalDayStart never disagree.
+    if (instant < tidalDayStart(day, phase)) {
+        --day;
+    } else if (instant >= tidalDayStart(day + 1, phase)) {
+        ++day;
+    }
+    return day;
+}
+
+UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase) {
+    return meanMoonTransitAnchor() + phase.hoursAfterTransit +
+           static_cast<double>(dayIndex) * tidalDayHours;
+}
+
+TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKind kind,
+                                  UtcHours from, UtcHours to) {
+    // For a phase phi in [0, P) an extreme at u = t - anchor lies in day
+    // floor((u - phi) / P): day q = floor(u / P) while phi <= x = u - qP, day q - 1 once
+    // phi passes x. Sweeping phi over the extremes sorted by x moves one at a time to the
+    // day before, so the count of bad days (none, or three or more) is kept up to date in
+    // one pass.
+    const double anchor = meanMoonTransitAnchor();
+    const long firstDay = static_cast<long>(std::ceil((from - anchor) / tidalDayHours));
+    const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
+    if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
+
+    std::vector<PhaseEvent> events;
+    std::vector<int> count(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
+    for (const TideExtreme& e : extremes) {
+        if (e.kind != kind) continue;
+        const double u = e.time - anchor;
+        const auto day = static_cast<long>(std::floor(u / tidalDayHours));
+        const double x =
+            std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
+        events.push_back(PhaseEvent{x, day});
+        if (day >= firstDay && day <= lastDay) ++count[static_cast<std::size_t>(day - firstDay)];
+    }
+    sortByPhase(events);
+    auto isBad = [](int n) { return n == 0 || n >= 3; };
+    long bad = std::ranges::count_if(count, isBad);
+
+    auto move = [&](long day, int by) {
+        if (day < firstDay || day > lastDay) return;
+        int& n = count[static_cast<std::size_t>(day - firstDay)];
+        bad -= isBad(n) ? 1 : 0;
+        n += by;
+        bad += isBad(n) ? 1 : 0;
+    };
+
+    long bestBad = -1;
+    double bestWidth = -1.0, bestPhase = tidalDayHours / 2.0;
+    double runStart = 0.0;
+    long runBad = bad;
+    auto closeRun = [&](double runEnd) {
+        const double width = runEnd - runStart;
+        if (bestBad < 0 || runBad < bestBad || (runBad == bestBad && width > bestWidth)) {
+            bestBad = runBad;
+            bestWidth = width;
+            bestPhase = 0.5 * (runStart + runEnd);
+        }
+    };
+    for (const PhaseEvent& e : events) {
+        move(e.day, -1);
+        move(e.day - 1, +1);
+        if (bad != runBad) {
+            closeRun(e.x);
+            runStart = e.x;
+            runBad = bad;
+        }
+    }
+    closeRun(tidalDayHours);
+    return TidalDayPhase{bestPhase};
+}
+
+void rankWithinTidalDays(std::span<TideExtreme> extremes, const TidalDays& days) {
+    rankKind(extremes, TideKind::high, days.highs);
+    rankKind(extremes, TideKind::low, days.lows);
+}
+
+}  // namespace estuvane

@@ -1,0 +1,112 @@
+#include "predict/tide_rule.h"
+
+#include <cmath>
+#include <cstddef>
+#include <queue>
+#include <tuple>
+
+namespace estuvane {
+
+/*
+ * A high and the low next to it less than 2 hours or 0.1 foot apart are a wiggle of the
+ * tide, not a tide of their own: two neighbouring extrema go, and the others still
+ * alternate. Which two: the pair (a, b) too close, unless the extremum of b's kind before
+ * a is less extreme than b (then it goes with a, and b stands in its place), or the one
+ * of a's kind after b is less extreme than a (it goes with b). So the higher high and the
+ * lower low of a cluster stay.
+ *
+ * Pairs are taken smallest range first, over the whole list, not from left to right: the
+ * outcome is then that of the tide itself, the same in any span that holds the cluster
+ * with a tide on either side of it.
+ */
+
+namespace {
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// A pair waiting in the queue: its range, the earlier one's time, and both places.
+struct Candidate {
+    double range = 0.0;
+    double time = 0.0;
+    std::size_t left = none, right = none;
+};
+struct SmallerFirst {
+    bool operator()(const Candidate& a, const Candidate& b) const {
+        return std::tie(a.range, a.time) > std::tie(b.range, b.time);
+    }
+};
+
+}  // namespace
+
+double smallestTideRange(HeightUnit unit) {
+    return unit == HeightUnit::feet ? 0.1 : 0.03;
+}
+
+bool tooCloseForATide(const TideExtreme& a, const TideExtreme& b, double smallestRange) {
+    return std::fabs(b.time - a.time) < shortestTideHours ||
+           std::fabs(b.height - a.height) < smallestRange;
+}
+
+std::vector<TideExtreme> withoutSmallPairs(const std::vector<TideExtreme>& raw,
+                                           double smallestRange) {
+    std::vector<TideExtreme> list;
+    list.reserve(raw.size());
+    for (const TideExtreme& e : raw) {
+        if (!list.empty() && list.back().kind == e.kind) {
+            if (moreExtreme(e, list.back())) list.back() = e;
+        } else {
+            list.push_back(e);
+        }
+    }
+    const std::size_t n = list.size();
+    std::vector<std::size_t> previous(n), next(n);
+    std::vector<bool> alive(n, true);
+    for (std::size_t i = 0; i < n; ++i) {
+        previous[i] = i == 0 ? none : i - 1;
+        next[i] = i + 1 == n ? none : i + 1;
+    }
+    std::priority_queue<Candidate, std::vector<Candidate>, SmallerFirst> queue;
+    auto offer = [&](std::size_t left) {
+        if (left == none || next[left] == none) return;
+        const TideExtreme& a = list[left];
+        const TideExtreme& b = list[next[left]];
+        if (tooCloseForATide(a, b, smallestRange)) {
+            queue.push(Candidate{std::fabs(b.height - a.height), a.time, left, next[left]});
+        }
+    };
+    auto remove = [&](std::size_t i) {
+        alive[i] = false;
+        if (previous[i] != none) next[previous[i]] = next[i];
+        if (next[i] != none) previous[next[i]] = previous[i];
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) offer(i);
+    while (!queue.empty()) {  // each pass removes two extrema or drops a stale pair
+        const Candidate c = queue.top();
+        queue.pop();
+        if (!alive[c.left] || !alive[c.right] || next[c.left] != c.right) continue;
+        const std::size_t before = previous[c.left];
+        const std::size_t after = next[c.right];
+        const bool keepRight = before != none && moreExtreme(list[c.right], list[before]);
+        const bool keepLeft = after != none && moreExtreme(list[c.left], list[after]);
+        std::size_t first = c.left, second = c.right;
+        if (keepRight && !keepLeft) {
+            first = before;
+            second = c.left;
+        } else if (keepLeft && !keepRight) {
+            first = c.right;
+            second = after;
+        }
+        const std::size_t outside = previous[first];
+        remove(first);
+        remove(second);
+        offer(outside);  // the one new neighbourhood
+    }
+    std::vector<TideExtreme> kept;
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (alive[i]) kept.push_back(list[i]);
+    }
+    return kept;
+}
+
+}  // namespace estuvane

@@ -1,0 +1,116 @@
+#include "predict/tide_sums.h"
+
+#include <array>
+#include <cstring>
+
+namespace estuvane {
+
+namespace {
+
+// Each loop is a plain function over arrays, compiled twice: for the processors with
+// 256-bit vectors and for any other, the choice made once when the program starts.
+// Neither fuses a multiply with an add, so both give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ESTUVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ESTUVANE_VECTOR_CLONES
+#endif
+
+// The vector types pass only between functions of this file, all compiled alike: the
+// calling convention of a vector argument does not matter here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four doubles side by side, added and multiplied lane by lane (GCC's vector types):
+// the constituents of a station are padded to a whole number of them.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr std::size_t lanes = 4;
+
+// The scan in single precision, eight hours side by side.
+using ScanLanes = float __attribute__((vector_size(8 * sizeof(float))));
+constexpr std::size_t scanLanes = 8;
+constexpr std::size_t slopeRun = 32;  // hours whose slopes are summed in registers
+static_assert(blockHours <= 64, "the changes of sign of a block are the bits of one word");
+static_assert(blockHours % slopeRun == 0 && slopeRun % scanLanes == 0);
+
+inline Lanes loadLanes(const double* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline double laneSum(Lanes v) {
+    return (v[0] + v[1]) + (v[2] + v[3]);
+}
+
+using ScanMask = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
+
+// Bit l set where lane l of the mask is set.
+inline std::uint64_t laneBits(ScanMask set) {
+    ScanMask bits = set & ScanMask{1, 2, 4, 8, 16, 32, 64, 128};
+    bits |= __builtin_shufflevector(bits, bits, 4, 5, 6, 7, 0, 1, 2, 3);
+    bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1, 6, 7, 4, 5);
+    bits |= __builtin_shufflevector(bits, bits, 1, 0, 3, 2, 5, 4, 7, 6);
+    return static_cast<std::uint64_t>(bits[0]);
+}
+
+}  // namespace
+
+ESTUVANE_VECTOR_CLONES
+BlockSlopes sumSlopes(const float* x, const float* y, const float* sines, const float* cosines,
+                      std::size_t count, float smallSlope, float* slope) {
+    BlockSlopes found;
+    for (std::size_t first = 0; first < blockHours; first += slopeRun) {
+        std::array<ScanLanes, slopeRun / scanLanes> sum{};
+        for (std::size_t i = 0; i < count; ++i) {
+            const float* s = sines + i * blockHours + first;
+            const float* c = cosines + i * blockHours + first;
+            const ScanLanes xi = ScanLanes{} + x[i];  // in every lane
+            const ScanLanes yi = ScanLanes{} + y[i];
+            for (std::size_t l = 0; l < sum.size(); ++l) {
+                ScanLanes sl, cl;
+                std::memcpy(&sl, s + l * scanLanes, sizeof sl);
+                std::memcpy(&cl, c + l * scanLanes, sizeof cl);
+                sum[l] += xi * sl + yi * cl;
+            }
+        }
+        std::memcpy(slope + first, sum.data(), sizeof sum);
+        for (std::size_t l = 0; l < sum.size(); ++l) {
+            const std::size_t shift = first + l * scanLanes;
+            found.rising |= laneBits(sum[l] > 0.0F) << shift;
+            found.small |= laneBits((sum[l] < smallSlope) & (sum[l] > -smallSlope)) << shift;
+        }
+    }
+    return found;
+}
+
+// h and its derivatives, summed lane by lane and the lanes added at the end.
+ESTUVANE_VECTOR_CLONES
+LocalTide sumLocalTide(const LocalTideTerms& t) {
+    // Two sums of each, over alternate groups of lanes, halve the chain of additions.
+    struct Sums {
+        Lanes h0{}, h1{}, h2{}, h3{};
+    };
+    std::array<Sums, 2> sums{};
+    auto add = [&t](Sums& sum, std::size_t i) {
+        const Lanes r0 = loadLanes(t.re + i), m0 = loadLanes(t.im + i);
+        const Lanes hc = loadLanes(t.hourCos + i), hs = loadLanes(t.hourSin + i);
+        const Lanes r = r0 * hc - m0 * hs;
+        const Lanes m = r0 * hs + m0 * hc;
+        const Lanes bc = loadLanes(t.backCos + i), bs = loadLanes(t.backSin + i);
+        const Lanes vr = r * bc - m * bs;
+        const Lanes vi = r * bs + m * bc;
+        sum.h0 += vr;
+        sum.h1 -= loadLanes(t.speed + i) * vi;
+        sum.h2 -= loadLanes(t.speed2 + i) * vr;
+        sum.h3 += loadLanes(t.speed3 + i) * vi;
+    };
+    std::size_t i = 0;
+    for (; i + 2 * lanes <= t.count; i += 2 * lanes) {
+        add(sums[0], i);
+        add(sums[1], i + lanes);
+    }
+    if (i < t.count) add(sums[0], i);
+    return LocalTide{laneSum(sums[0].h0 + sums[1].h0), laneSum(sums[0].h1 + sums[1].h1),
+                     laneSum(sums[0].h2 + sums[1].h2), laneSum(sums[0].h3 + sums[1].h3)};
+}
+
+}  // namespace estuvane

@@ -1,0 +1,47 @@
+// The two loops that take the time of a prediction: the slopes of a block of whole hours
+// in single precision, and the tide with its derivatives at one instant in double.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace estuvane {
+
+// Hours of one block of the scan: the changes of sign of a block are the bits of a word.
+inline constexpr std::size_t blockHours = 64;
+
+// slope[k] = sum over constituents i < count of x[i] sines[i][k] + y[i] cosines[i][k],
+// k < blockHours (tables laid out constituent by constituent, blockHours each). Returns
+// the hours of rising tide, slope[k] > 0, as bit k, and in `small` as bit k the hours
+// whose |slope[k]| is below smallSlope.
+struct BlockSlopes {
+    std::uint64_t rising = 0;
+    std::uint64_t small = 0;
+};
+BlockSlopes sumSlopes(const float* x, const float* y, const float* sines, const float* cosines,
+                      std::size_t count, float smallSlope, float* slope);
+
+// h and its first three derivatives at one instant (unit, unit per hour, ...).
+struct LocalTide {
+    double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;
+};
+
+// Where to evaluate the tide: the phasors (re, im) of an hour, turned by whole hours
+// (hourCos, hourSin) and then by the minutes' rotations (backCos, backSin); with the
+// speeds (radians per hour) and their squares and cubes. Every array holds `count`
+// values, a multiple of four (padded with silent constituents).
+struct LocalTideTerms {
+    const double* re;
+    const double* im;
+    const double* hourCos;
+    const double* hourSin;
+    const double* backCos;
+    const double* backSin;
+    const double* speed;
+    const double* speed2;
+    const double* speed3;
+    std::size_t count;
+};
+LocalTide sumLocalTide(const LocalTideTerms& terms);
+
+}  // namespace estuvane
