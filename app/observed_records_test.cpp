@@ -95,7 +95,7 @@ TEST(ObservedRecordsTest, AgreeWithThePublishedAnalyses) {
          1.0},
         {"Honolulu January 2010",
          "honolulu-2010/heights.csv",
-         31 * 24,
+         std::size_t{31} * 24,
          "honolulu-2010/peer-analysis-january.csv",
          ',',
          0.001,

@@ -218,10 +218,10 @@ TEST(HarmonicAnalysisTest, RefusedRecords) {
     AnalysisOptions confused;
     confused.constituents = std::vector<std::size_t>{placeOf("M2"), placeOf("S2"), placeOf("S6")};
     struct Row {
-        const char* name;
+        const char* name = "";
         const Record& record;
         AnalysisOptions options;
-        ErrorNumber expected;
+        ErrorNumber expected = ErrorNumber::overflow;
     };
     const Row rows[] = {
         {"ten days", tenDays, {}, ErrorNumber::recordTooShort},
