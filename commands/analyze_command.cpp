@@ -56,8 +56,9 @@ std::optional<std::size_t> placeOfName(std::string_view name) {
 
 std::optional<double> numberOf(std::string_view text) {
     double value = 0.0;
-    const char* last = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), last, value);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc{} || ptr != last || !std::isfinite(value)) return std::nullopt;
     return value;
 }
@@ -127,10 +128,8 @@ std::string defaultName(const std::string& input) {
     return name;
 }
 
-// Amplitudes to 0.1 mm or 0.001 ft in the text table, more in csv and json.
-int amplitudeDecimals(HeightUnit unit) {
-    return unit == HeightUnit::feet ? 4 : 4;
-}
+// Amplitudes to 0.1 mm or 0.0001 ft in the text table, more in csv and json.
+constexpr int amplitudeDecimals = 4;
 
 void writeText(std::ostream& out, const HarmonicAnalysis& analysis, const GaugeSeries& series) {
     const std::string_view unit = unitWord(series.unit);
@@ -144,8 +143,8 @@ void writeText(std::ostream& out, const HarmonicAnalysis& analysis, const GaugeS
     for (const AnalysedConstituent& c : analysis.constituents) {
         out << leftAligned(std::string(constituentTable[c.place].name), 5)
             << rightAligned(fixedText(constituentTable[c.place].speedDegreesPerHour, 7), 14)
-            << rightAligned(fixedText(c.amplitude, amplitudeDecimals(series.unit)), 11)
-            << rightAligned(fixedText(c.amplitudeCi95, amplitudeDecimals(series.unit)), 8)
+            << rightAligned(fixedText(c.amplitude, amplitudeDecimals), 11)
+            << rightAligned(fixedText(c.amplitudeCi95, amplitudeDecimals), 8)
             << rightAligned(fixedText(c.greenwichPhaseDegrees, 2), 10)
             << rightAligned(fixedText(c.phaseCi95Degrees, 2), 7)
             << rightAligned(c.snr >= 1e6 ? std::string(">1e6") : fixedText(c.snr, 1), 10)
@@ -263,7 +262,8 @@ class Analyze {
 
         std::ostringstream text;
         if (station) {
-            const auto file = stationFile(*analysis, *series);
+            const auto file = stationFile(*analysis, *series, *options_.longitudeEastDegrees,
+                                          *options_.utcOffsetHours);
             if (!file) return refuse(file.error());
             text << *file;
         } else if (options_.format == "csv") {
@@ -301,15 +301,17 @@ class Analyze {
 
   private:
     std::expected<std::string, std::string> stationFile(const HarmonicAnalysis& analysis,
-                                                        const GaugeSeries& series) const {
+                                                        const GaugeSeries& series,
+                                                        double longitudeEastDegrees,
+                                                        double utcOffsetHours) const {
         StationToWrite station;
         station.name = options_.name ? *options_.name : defaultName(options_.series);
         station.source =
             "ANALYSED FROM " + (options_.series == "-"
                                     ? std::string("STANDARD INPUT")
                                     : std::filesystem::path(options_.series).filename().string());
-        station.longitudeEastDegrees = *options_.longitudeEastDegrees;
-        station.utcOffsetHours = *options_.utcOffsetHours;
+        station.longitudeEastDegrees = longitudeEastDegrees;
+        station.utcOffsetHours = utcOffsetHours;
         station.unit = series.unit;
         for (const AnalysedConstituent& c : analysis.constituents) {
             const int number = static_cast<int>(c.place) + 1;
@@ -319,7 +321,7 @@ class Analyze {
                                           -station.longitudeEastDegrees, -station.utcOffsetHours)};
         }
         for (std::string_view name : principal) {
-            if (!station.constituents[*placeOfName(name) + 1]) {
+            if (!station.constituents[placeOfName(name).value_or(0) + 1]) {
                 return std::unexpected(
                     formatText("the record does not resolve {}: the station file "
                                "needs M2, S2, K1 and O1 (give --infer)",

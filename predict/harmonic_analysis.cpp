@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 
@@ -22,7 +23,14 @@ namespace estuvane {
  * a_r and b_r: it joins the reference's columns as R f_k cos(theta_k - D) and
  * R f_k sin(theta_k - D).
  *
- * The normal equations X'X beta = X'y are summed in blocks of rows; the columns are
+ * X'y is summed row by row, X'X in blocks of rows; but over a run of n samples of one
+ * step d within one year (f and the offsets p fixed), with P_j = f_j exp(i(w_j t + p_j)),
+ *   sum P_j P_k       = f_j f_k exp(i(p_j + p_k)) G(w_j + w_k),
+ *   sum P_j conj(P_k) = f_j f_k exp(i(p_j - p_k)) G(w_j - w_k),
+ *   G(v) = sum_m exp(i v (t0 + m d)) = exp(i v (t0 + (n - 1) d / 2)) sin(n v d / 2) / sin(v d / 2),
+ * and cos_j cos_k, cos_j sin_k, sin_j cos_k, sin_j sin_k are halves of the real and
+ * imaginary parts of their sum and difference: a year costs some 2,800 sums, not 2,800
+ * products a sample. The columns are
  * scaled to a unit diagonal before the Cholesky factorisation, whose smallest pivot tells
  * how far the constituents are from being confused by these samples.
  *
@@ -43,13 +51,22 @@ namespace {
 constexpr double degree = std::numbers::pi / 180.0;
 using Phasor = std::complex<double>;
 
+// The product as the algebra has it: std::complex's operator* checks for infinities and
+// NaN on every call, which these unit phasors never are.
+inline Phasor times(Phasor a, Phasor b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 // Rotations between two direct evaluations of the phasors: that many products drift by a
 // few units of the last place.
 constexpr std::size_t stepsPerAnchor = 128;
 // Two steps within this are the same step (the times of a regular record differ in the
 // last places of their hours since 1900).
 constexpr double sameStepHours = 1e-9;
-constexpr std::size_t rowsPerBlock = 32;
+constexpr std::size_t rowsPerBlock = 64;
+// From this many samples of one step on, a run's X'X is summed in closed form: some 2,800
+// geometric sums cost what 200 rows of products do.
+constexpr std::size_t shortestClosedRun = 512;
 constexpr std::size_t frequenciesPerBand = 16;
 constexpr double halfBandDegreesPerHour = 7.5;
 constexpr double longPeriodBandDegreesPerHour = 2.5;
@@ -87,8 +104,10 @@ class RotatingPhasors {
     explicit RotatingPhasors(std::vector<double> radiansPerHour)
         : speeds_(std::move(radiansPerHour)),
           offsets_(speeds_.size(), 0.0),
-          turns_(speeds_.size()),
-          values_(speeds_.size()) {}
+          turnRe_(speeds_.size()),
+          turnIm_(speeds_.size()),
+          re_(speeds_.size()),
+          im_(speeds_.size()) {}
 
     // The next instant is evaluated afresh from this origin and these offsets (radians).
     void restart(UtcHours origin, std::span<const double> offsetsRadians) {
@@ -97,36 +116,47 @@ class RotatingPhasors {
         anchored_ = false;
     }
 
-    const std::vector<Phasor>& at(UtcHours instant) {
+    // Moves to the instant; then re() and im() are the phasors' parts there.
+    void moveTo(UtcHours instant) {
         const double step = instant - last_;
         last_ = instant;
+        const std::size_t count = speeds_.size();
         if (anchored_ && std::fabs(step - stepHours_) <= sameStepHours &&
             sinceAnchor_ < stepsPerAnchor) {
-            for (std::size_t j = 0; j < speeds_.size(); ++j) values_[j] *= turns_[j];
+            // Real and imaginary parts apart, so that the compiler keeps them in vectors.
+            for (std::size_t j = 0; j < count; ++j) {
+                const double re = re_[j] * turnRe_[j] - im_[j] * turnIm_[j];
+                im_[j] = re_[j] * turnIm_[j] + im_[j] * turnRe_[j];
+                re_[j] = re;
+            }
             ++sinceAnchor_;
-            return values_;
+            return;
         }
         if (anchored_ && std::fabs(step - stepHours_) > sameStepHours) {
             stepHours_ = step;
-            for (std::size_t j = 0; j < speeds_.size(); ++j) {
-                turns_[j] = std::polar(1.0, speeds_[j] * step);
+            for (std::size_t j = 0; j < count; ++j) {
+                turnRe_[j] = std::cos(speeds_[j] * step);
+                turnIm_[j] = std::sin(speeds_[j] * step);
             }
         }
         const double hours = instant - origin_;
-        for (std::size_t j = 0; j < speeds_.size(); ++j) {
-            values_[j] = std::polar(
-                1.0, std::fmod(speeds_[j] * hours + offsets_[j], 2.0 * std::numbers::pi));
+        for (std::size_t j = 0; j < count; ++j) {
+            const double angle =
+                std::fmod(speeds_[j] * hours + offsets_[j], 2.0 * std::numbers::pi);
+            re_[j] = std::cos(angle);
+            im_[j] = std::sin(angle);
         }
         anchored_ = true;
         sinceAnchor_ = 0;
-        return values_;
     }
+    const std::vector<double>& re() const { return re_; }
+    const std::vector<double>& im() const { return im_; }
 
   private:
     std::vector<double> speeds_;
     std::vector<double> offsets_;
-    std::vector<Phasor> turns_;
-    std::vector<Phasor> values_;
+    std::vector<double> turnRe_, turnIm_;
+    std::vector<double> re_, im_;
     UtcHours origin_ = 0.0;
     UtcHours last_ = 0.0;
     double stepHours_ = -1.0;
@@ -154,49 +184,61 @@ class DesignRows {
                 std::polar(inference.amplitudeRatio, -inference.phaseDifferenceDegrees * degree)});
             places_.push_back(inference.constituent);
         }
-        std::vector<double> speeds;
         for (std::size_t place : places_) {
-            speeds.push_back(constituentTable[place].speedDegreesPerHour * degree);
+            speeds_.push_back(constituentTable[place].speedDegreesPerHour * degree);
         }
-        phasors_ = RotatingPhasors(std::move(speeds));
+        phasors_ = RotatingPhasors(speeds_);
         nodeFactors_.resize(places_.size());
-        terms_.resize(fitted_.size());
+        offsets_.resize(places_.size());
     }
 
     std::size_t columnCount() const { return 1 + 2 * fitted_.size(); }
 
+    // f and the phase offsets (radians) of the instant's year, for the record from first
+    // to last: V0 of 1 January, f and u at the centre of the record's part of the year
+    // (the middle of the year for a whole year, as the prediction has them).
+    void loadYear(UtcHours instant, UtcHours first, UtcHours last) {
+        const int year = utcYearOf(instant);
+        if (year == year_) return;
+        year_ = year;
+        yearStart_ = yearStartUtcHours(year);
+        const UtcHours end = yearStartUtcHours(year + 1);
+        const InstantArguments node =
+            instantArgumentsAt(0.5 * (std::max(first, yearStart_) + std::min(last, end)));
+        const InstantArguments equilibrium = instantArgumentsAt(yearStart_);
+        for (std::size_t k = 0; k < places_.size(); ++k) {
+            nodeFactors_[k] = node.node[places_[k]].f;
+            offsets_[k] =
+                (equilibrium.equilibriumDegrees[places_[k]] + node.node[places_[k]].uDegrees) *
+                degree;
+        }
+        phasors_.restart(yearStart_, offsets_);
+    }
+
+    bool hasRiders() const { return !riders_.empty(); }
+    UtcHours yearStart() const { return yearStart_; }
+    // Of the fitted constituents first: their f, offsets and speeds (radians per hour).
+    const std::vector<double>& nodeFactors() const { return nodeFactors_; }
+    const std::vector<double>& offsets() const { return offsets_; }
+    const std::vector<double>& speeds() const { return speeds_; }
+
     // Writes the row of the instant into row[0], row[stride], ... (columnCount values).
     // The instants ascend from first to last.
     void rowAt(UtcHours instant, UtcHours first, UtcHours last, double* row, std::size_t stride) {
-        const int year = utcYearOf(instant);
-        if (year != year_) {
-            year_ = year;
-            const UtcHours start = yearStartUtcHours(year);
-            const UtcHours end = yearStartUtcHours(year + 1);
-            // f and u at the centre of the record's part of this year: the middle of the
-            // year for a whole year, as the prediction has them.
-            const InstantArguments node =
-                instantArgumentsAt(0.5 * (std::max(first, start) + std::min(last, end)));
-            const InstantArguments equilibrium = instantArgumentsAt(start);
-            std::vector<double> offsets;
-            for (std::size_t k = 0; k < places_.size(); ++k) {
-                nodeFactors_[k] = node.node[places_[k]].f;
-                offsets.push_back(
-                    (equilibrium.equilibriumDegrees[places_[k]] + node.node[places_[k]].uDegrees) *
-                    degree);
-            }
-            phasors_.restart(start, offsets);
-        }
-        const std::vector<Phasor>& values = phasors_.at(instant);
-        for (std::size_t m = 0; m < fitted_.size(); ++m) terms_[m] = nodeFactors_[m] * values[m];
-        for (const Rider& rider : riders_) {
-            terms_[rider.term] +=
-                rider.factor * (nodeFactors_[rider.phasor] * values[rider.phasor]);
-        }
+        loadYear(instant, first, last);
+        phasors_.moveTo(instant);
+        const std::vector<double>& re = phasors_.re();
+        const std::vector<double>& im = phasors_.im();
         row[0] = 1.0;
         for (std::size_t m = 0; m < fitted_.size(); ++m) {
-            row[(1 + 2 * m) * stride] = terms_[m].real();
-            row[(2 + 2 * m) * stride] = terms_[m].imag();
+            row[(1 + 2 * m) * stride] = nodeFactors_[m] * re[m];
+            row[(2 + 2 * m) * stride] = nodeFactors_[m] * im[m];
+        }
+        for (const Rider& rider : riders_) {
+            const Phasor term = times(rider.factor, nodeFactors_[rider.phasor] *
+                                                        Phasor(re[rider.phasor], im[rider.phasor]));
+            row[(1 + 2 * rider.term) * stride] += term.real();
+            row[(2 + 2 * rider.term) * stride] += term.imag();
         }
     }
 
@@ -205,10 +247,26 @@ class DesignRows {
     std::vector<std::size_t> places_;  // the fitted, then the inferred
     std::vector<Rider> riders_;
     RotatingPhasors phasors_;
+    std::vector<double> speeds_;
     std::vector<double> nodeFactors_;
-    std::vector<Phasor> terms_;
+    std::vector<double> offsets_;
+    UtcHours yearStart_ = 0.0;
     int year_ = -1;
 };
+
+// sum over m < count of exp(i nu (tau0 + m step)): the phase of the run's middle times
+// sin(count x) / sin(x), x = nu step / 2 taken from its nearest multiple of pi.
+Phasor geometricSum(double nu, double tau0, double step, std::size_t count) {
+    const double n = static_cast<double>(count);
+    const double x = 0.5 * nu * step;
+    const double turns = std::round(x / std::numbers::pi);
+    const double rest = x - turns * std::numbers::pi;
+    double ratio = rest == 0.0 ? n : std::sin(n * rest) / std::sin(rest);
+    // (-1)^(turns (count - 1))
+    if (std::fmod(std::fabs(turns), 2.0) == 1.0 && count % 2 == 0) ratio = -ratio;
+    const double middle = std::fmod(nu * (tau0 + 0.5 * (n - 1.0) * step), 2.0 * std::numbers::pi);
+    return {ratio * std::cos(middle), ratio * std::sin(middle)};
+}
 
 // X'X (upper triangle, row-major) and X'y summed a block of rows at a time, the block's
 // columns contiguous.
@@ -221,10 +279,44 @@ class NormalEquations {
           block_(columns * rowsPerBlock, 0.0),
           heights_(rowsPerBlock, 0.0) {}
 
-    double* nextRow(double height) {
-        if (rows_ == rowsPerBlock) flush();
+    // The next row's place; its products go into X'X too unless that part comes from
+    // addRegularRun.
+    double* nextRow(double height, bool intoMatrix) {
+        if (rows_ == rowsPerBlock || (rows_ > 0 && intoMatrix != intoMatrix_)) flush();
+        intoMatrix_ = intoMatrix;
         heights_[rows_] = height;
         return &block_[rows_++];
+    }
+
+    // X'X of `count` rows at tau0, tau0 + step, ... hours from the year's start, in closed
+    // form (see the block comment); the design has no riders.
+    void addRegularRun(const DesignRows& design, double tau0, double step, std::size_t count) {
+        const std::vector<double>& f = design.nodeFactors();
+        const std::vector<double>& phase = design.offsets();
+        const std::vector<double>& speed = design.speeds();
+        const std::size_t terms = (columns_ - 1) / 2;
+        const auto at = [this](std::size_t row, std::size_t column) -> double& {
+            return matrix_[row * columns_ + column];
+        };
+        at(0, 0) += static_cast<double>(count);
+        for (std::size_t j = 0; j < terms; ++j) {
+            const Phasor mean =
+                times(std::polar(f[j], phase[j]), geometricSum(speed[j], tau0, step, count));
+            at(0, 1 + 2 * j) += mean.real();
+            at(0, 2 + 2 * j) += mean.imag();
+            for (std::size_t k = j; k < terms; ++k) {
+                const double ff = f[j] * f[k];
+                const Phasor sum = times(std::polar(ff, phase[j] + phase[k]),
+                                         geometricSum(speed[j] + speed[k], tau0, step, count));
+                const Phasor difference =
+                    times(std::polar(ff, phase[j] - phase[k]),
+                          geometricSum(speed[j] - speed[k], tau0, step, count));
+                at(1 + 2 * j, 1 + 2 * k) += 0.5 * (difference.real() + sum.real());
+                at(1 + 2 * j, 2 + 2 * k) += 0.5 * (sum.imag() - difference.imag());
+                at(2 + 2 * j, 2 + 2 * k) += 0.5 * (difference.real() - sum.real());
+                if (k > j) at(2 + 2 * j, 1 + 2 * k) += 0.5 * (sum.imag() + difference.imag());
+            }
+        }
     }
 
     // The full symmetric matrix and the vector, once every row is in.
@@ -253,14 +345,49 @@ class NormalEquations {
         return (s0 + s1) + (s2 + s3);
     }
 
+    // a . b and a . c at once: a is loaded once for both. Two lanes a sum, in the
+    // processor's vector registers (the compiler keeps separate sums apart without
+    // reassociating them, so the lanes are written out).
+    using Lanes = double __attribute__((vector_size(16)));
+    static Lanes lanesAt(const double* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static std::pair<double, double> dots(const double* a, const double* b, const double* c,
+                                          std::size_t count) {
+        Lanes sb0 = {0.0, 0.0}, sb1 = {0.0, 0.0}, sc0 = {0.0, 0.0}, sc1 = {0.0, 0.0};
+        std::size_t r = 0;
+        for (; r + 4 <= count; r += 4) {
+            const Lanes a0 = lanesAt(a + r), a1 = lanesAt(a + r + 2);
+            sb0 += a0 * lanesAt(b + r);
+            sb1 += a1 * lanesAt(b + r + 2);
+            sc0 += a0 * lanesAt(c + r);
+            sc1 += a1 * lanesAt(c + r + 2);
+        }
+        const Lanes sb = sb0 + sb1, sc = sc0 + sc1;
+        double first = sb[0] + sb[1], second = sc[0] + sc[1];
+        for (; r < count; ++r) {
+            first += a[r] * b[r];
+            second += a[r] * c[r];
+        }
+        return {first, second};
+    }
+
     void flush() {
         if (rows_ == 0) return;
         for (std::size_t j = 0; j < columns_; ++j) {
             const double* a = &block_[j * rowsPerBlock];
-            for (std::size_t k = j; k < columns_; ++k) {
-                matrix_[j * columns_ + k] += dot(a, &block_[k * rowsPerBlock], rows_);
-            }
             vector_[j] += dot(a, heights_.data(), rows_);
+            if (!intoMatrix_) continue;
+            std::size_t k = j;
+            for (; k + 2 <= columns_; k += 2) {
+                const auto [first, second] =
+                    dots(a, &block_[k * rowsPerBlock], &block_[(k + 1) * rowsPerBlock], rows_);
+                matrix_[j * columns_ + k] += first;
+                matrix_[j * columns_ + k + 1] += second;
+            }
+            if (k < columns_) matrix_[j * columns_ + k] += dot(a, &block_[k * rowsPerBlock], rows_);
         }
         rows_ = 0;
     }
@@ -271,6 +398,7 @@ class NormalEquations {
     std::vector<double> block_;  // column c of row r at c * rowsPerBlock + r
     std::vector<double> heights_;
     std::size_t rows_ = 0;
+    bool intoMatrix_ = true;
 };
 
 // The solution of the normal equations and the inverse of their matrix, by Cholesky on the
@@ -497,11 +625,27 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
     const double shift = heights[0];
     NormalEquations equations(columns);
     double sum = 0.0, sumOfSquares = 0.0;
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        const double y = heights[i] - shift;
-        rows.rowAt(times[i], times.front(), recordEnd, equations.nextRow(y), rowsPerBlock);
-        sum += y;
-        sumOfSquares += y * y;
+    // Run by run of one year and one step; each pass ends further on.
+    for (std::size_t i = 0; i < times.size();) {
+        const UtcHours yearEnd = yearStartUtcHours(utcYearOf(times[i]) + 1);
+        const double step = i + 1 < times.size() ? times[i + 1] - times[i] : 0.0;
+        std::size_t end = i + 1;
+        while (end < times.size() && times[end] < yearEnd &&
+               std::fabs(times[end] - times[end - 1] - step) <= sameStepHours) {
+            ++end;
+        }
+        const bool closed = !rows.hasRiders() && end - i >= shortestClosedRun;
+        if (closed) {
+            rows.loadYear(times[i], times.front(), recordEnd);
+            equations.addRegularRun(rows, times[i] - rows.yearStart(), step, end - i);
+        }
+        for (; i < end; ++i) {
+            const double y = heights[i] - shift;
+            rows.rowAt(times[i], times.front(), recordEnd, equations.nextRow(y, !closed),
+                       rowsPerBlock);
+            sum += y;
+            sumOfSquares += y * y;
+        }
     }
     equations.finish();
     const double n = static_cast<double>(times.size());
@@ -522,7 +666,8 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
     const SpectrumBands bands = spectrumBands(*fitted);
     RotatingPhasors grid(bands.radiansPerHour);
     grid.restart(times.front(), std::vector<double>(bands.radiansPerHour.size(), 0.0));
-    std::vector<Phasor> fourier(bands.radiansPerHour.size());
+    std::vector<double> fourierRe(bands.radiansPerHour.size(), 0.0);
+    std::vector<double> fourierIm(bands.radiansPerHour.size(), 0.0);
     DesignRows again(*fitted, options.inferences);
     std::vector<double> row(columns);
     double residualSquares = 0.0;
@@ -531,12 +676,18 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
         double r = heights[i] - shift;
         for (std::size_t c = 0; c < columns; ++c) r -= row[c] * beta[c];
         residualSquares += r * r;
-        const std::vector<Phasor>& turn = grid.at(times[i]);
-        for (std::size_t m = 0; m < fourier.size(); ++m) fourier[m] += r * std::conj(turn[m]);
+        grid.moveTo(times[i]);
+        const std::vector<double>& re = grid.re();
+        const std::vector<double>& im = grid.im();
+        for (std::size_t m = 0; m < fourierRe.size(); ++m) {
+            fourierRe[m] += r * re[m];
+            fourierIm[m] -= r * im[m];
+        }
     }
     std::vector<double> bandVariance(bands.species.size(), 0.0);
-    for (std::size_t m = 0; m < fourier.size(); ++m) {
-        bandVariance[m / frequenciesPerBand] += std::norm(fourier[m]) / n / frequenciesPerBand;
+    for (std::size_t m = 0; m < fourierRe.size(); ++m) {
+        bandVariance[m / frequenciesPerBand] +=
+            (fourierRe[m] * fourierRe[m] + fourierIm[m] * fourierIm[m]) / n / frequenciesPerBand;
     }
 
     HarmonicAnalysis analysis;

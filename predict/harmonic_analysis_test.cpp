@@ -141,6 +141,37 @@ TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
     }
 }
 
+// A leap year of 6-minute heights (every pair resolved) with weather in them: summed in closed form
+// over its long runs, and again with every 400th height left out (runs too short for the closed
+// form, summed row by row), the fits differ only by the heights left out.
+TEST(HarmonicAnalysisTest, ClosedFormRunsAgreeWithRowsOfProducts) {
+    const PredictionStation station = everyConstituent();
+    std::mt19937_64 random(11);
+    std::normal_distribution<double> normal(0.0, 0.1);
+    std::vector<double> weather(87840);
+    for (double& w : weather) w = normal(random);
+    const auto noisy = [&](bool (*keep)(std::size_t)) {
+        Record record = predicted(station, yearStartUtcHours(2008), 0.1, 87840, 4.0, keep);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < weather.size(); ++i) {
+            if (keep(i)) record.heights[k++] += weather[i];
+        }
+        return record;
+    };
+    const Record whole = noisy([](std::size_t) { return true; });
+    const Record sparse = noisy([](std::size_t i) { return i % 400 != 0; });
+    const auto a = analyseHeights(whole.times, whole.heights, {});
+    const auto b = analyseHeights(sparse.times, sparse.heights, {});
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    ASSERT_EQ(a->constituents.size(), b->constituents.size());
+    for (std::size_t k = 0; k < a->constituents.size(); ++k) {
+        SCOPED_TRACE(constituentTable[a->constituents[k].place].name);
+        // 220 of 87,840 heights left out: a twentieth of a standard error or so.
+        EXPECT_LT(std::fabs(a->constituents[k].amplitude - b->constituents[k].amplitude),
+                  0.2 * a->constituents[k].amplitudeCi95);
+    }
+}
+
 TEST(HarmonicAnalysisTest, RayleighChoiceOfARecordLength) {
     struct Row {
         double spanHours;
@@ -218,10 +249,10 @@ TEST(HarmonicAnalysisTest, RefusedRecords) {
     AnalysisOptions confused;
     confused.constituents = std::vector<std::size_t>{placeOf("M2"), placeOf("S2"), placeOf("S6")};
     struct Row {
-        const char* name;
+        const char* name = "";
         const Record& record;
         AnalysisOptions options;
-        ErrorNumber expected;
+        ErrorNumber expected = ErrorNumber::overflow;
     };
     const Row rows[] = {
         {"ten days", tenDays, {}, ErrorNumber::recordTooShort},

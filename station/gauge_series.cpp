@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "base/ascii_case.h"
@@ -190,10 +191,11 @@ bool missingHeight(std::string_view field) {
     return lower.empty() || lower == "nan" || lower == "na";
 }
 
+// 16 bytes a row: 19 years of 6-minute rows are 27 megabytes.
 struct Row {
     UtcHours time = 0.0;
-    std::optional<double> height;
-    std::size_t line = 0;
+    std::uint32_t line = 0;
+    bool present = false;
 };
 
 std::unexpected<InputError> fault(std::size_t line, std::string message) {
@@ -233,7 +235,12 @@ std::expected<GaugeSeries, InputError> readGaugeSeries(std::string_view text,
     if (text.size() > longestSeriesInput) {
         return fault(0, formatText("longer than {} bytes", longestSeriesInput));
     }
+    // Rows at most as many as lines; the lines counted first so that nothing grows twice.
+    const auto lines = static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1;
     std::vector<Row> rows;
+    rows.reserve(lines);
+    GaugeSeries series;
+    series.heights.reserve(lines);
     std::optional<HeightUnit> unit;
     bool headed = false;
     std::size_t lineNumber = 0;
@@ -273,7 +280,7 @@ std::expected<GaugeSeries, InputError> readGaugeSeries(std::string_view text,
                          "offset of the times, as -10:00)");
         }
         const double offset = time->offsetHours ? *time->offsetHours : *options.utcOffsetHours;
-        Row row{time->asIfUtc - offset, std::nullopt, lineNumber};
+        Row row{time->asIfUtc - offset, static_cast<std::uint32_t>(lineNumber), false};
         if (!rows.empty() && row.time <= rows.back().time) {
             return fault(lineNumber, row.time == rows.back().time
                                          ? formatText("the time {} is repeated from line {}",
@@ -293,7 +300,8 @@ std::expected<GaugeSeries, InputError> readGaugeSeries(std::string_view text,
                 return fault(lineNumber,
                              formatText("the height {} is not a number", shown(fields.height)));
             }
-            row.height = height;
+            row.present = true;
+            series.heights.push_back(height);
         }
         rows.push_back(row);
     }
@@ -308,16 +316,12 @@ std::expected<GaugeSeries, InputError> readGaugeSeries(std::string_view text,
                      "the heading does not say the unit (height_m, \"Height (ft)\"): give "
                      "--units feet or --units metres");
     }
-    GaugeSeries series;
     series.unit = *unit;
+    series.times.reserve(series.heights.size());
     for (const Row& row : rows) {
-        if (!row.height) {
-            ++series.missingCount;
-            continue;
-        }
-        series.times.push_back(row.time);
-        series.heights.push_back(*row.height);
+        if (row.present) series.times.push_back(row.time);
     }
+    series.missingCount = rows.size() - series.heights.size();
     if (series.times.size() < 2) return fault(0, "fewer than two heights");
     const auto step = checkedStep(rows);
     if (!step) return std::unexpected(step.error());

@@ -78,7 +78,7 @@ struct Record {
 };
 
 // The main constituents within 1 % or 2 mm and a degree of the published analysis; every
-// other published constituent within the reach of the two intervals.
+// other published constituent within our 95 % interval.
 TEST(ObservedRecordsTest, AgreeWithThePublishedAnalyses) {
     const std::vector<ConstituentInference> tuktoyaktukInference = {
         {placeOf("P1"), placeOf("K1"), 0.33093, 7.07},
@@ -95,7 +95,7 @@ TEST(ObservedRecordsTest, AgreeWithThePublishedAnalyses) {
          1.0},
         {"Honolulu January 2010",
          "honolulu-2010/heights.csv",
-         31 * 24,
+         std::size_t{31} * 24,
          "honolulu-2010/peer-analysis-january.csv",
          ',',
          0.001,
@@ -134,9 +134,9 @@ TEST(ObservedRecordsTest, AgreeWithThePublishedAnalyses) {
             // The annual cycle the year cannot resolve: the peer fits a trend beside SSA
             // (see the README).
             if (name == "SSA" && record.firstHours == 0 && record.toUnit == 0.001) continue;
-            EXPECT_LE(amplitudeError, ours.amplitudeCi95 + theirs->second.amplitudeCi95);
-            if (ours.phaseCi95Degrees < 180.0 && theirs->second.phaseCi95Degrees < 180.0) {
-                EXPECT_LE(phaseError, ours.phaseCi95Degrees + theirs->second.phaseCi95Degrees);
+            EXPECT_LE(amplitudeError, ours.amplitudeCi95);
+            if (ours.phaseCi95Degrees < 180.0) {
+                EXPECT_LE(phaseError, ours.phaseCi95Degrees);
             }
         }
     }
