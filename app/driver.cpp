@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "app/dialogue.h"
 #include "app/error_trap.h"
 #include "app/station_dialogue.h"
 #include "base/ascii_case.h"
+#include "base/printable_text.h"
 #include "commands/command.h"
 #include "reduce/station.h"
 #include "report/pages.h"
@@ -58,30 +61,59 @@ std::string spoolerWords(std::string_view message) {
     return words;
 }
 
-// What became of the copy: nothing of it, part of it, or all of it given to a spooler
-// that then failed the job.
-std::string printFailureHeadline(const PrintJobRecord& job) {
-    if (job.linesLost >= job.linesSent) return "NOT PRINTED";
+// The words the spooler said, without the "lp:" it puts before its messages, which
+// the notice says itself.
+std::string_view withoutSpoolerName(std::string_view words) {
+    constexpr std::string_view spoolerName = "lp:";
+    if (words.starts_with(spoolerName)) words.remove_prefix(spoolerName.size());
+    while (words.starts_with(' ')) words.remove_prefix(1);
+    return words;
+}
+
+// The request id of a job lp queued ("request id is office-42 (1 file(s))"), or empty.
+std::string requestId(std::string_view message) {
+    constexpr std::string_view opening = "request id is ";
+    const std::size_t at = message.find(opening);
+    if (at == std::string_view::npos) return {};
+    std::string_view id = message.substr(at + opening.size());
+    id = id.substr(0, id.find_first_of(" \t\r\n"));
+    constexpr std::size_t longestId = 40;
+    return printableText(id.substr(0, longestId), Unprintable::questionMark);
+}
+
+// What became of the copy: a job that lp did not queue is not printed, whatever reached
+// it; one queued without every line is incomplete.
+std::string printOutcomeHeadline(const PrintJobRecord& job) {
+    if (!job.accepted) return "NOT PRINTED";
     if (job.linesLost > 0) {
         return "PRINT INCOMPLETE, " + std::to_string(job.linesLost) + " OF " +
                std::to_string(job.linesSent) + " LINES LOST";
     }
-    return "PRINT FAILED";
+    return "PRINTED";
 }
 
+constexpr std::string_view waitingForPrinter =
+    "WAITING FOR THE PRINTER - LP HAS NOT ENDED THE JOB YET";
+
 /*
- * A print that failed is told once per station, after the job has ended and before the
- * last pause, so that it stays until a key is pressed: below page two, after an empty
- * row, the headline with the first failure's number, its meaning on the next row, and
- * on the row after that what lp said, if anything. Without a terminal the same goes to
- * standard error as one line. The pages themselves never show the printer's failures.
+ * How the print went is told once per station, after the job has ended and before the
+ * pause that follows it, so that it stays until a key is pressed: after an empty row,
+ * the headline (PRINTED, with lp's request id when it gave one; or what was lost, with
+ * the first failure's number), a failure's meaning on the next row, and on the row after
+ * that what lp said, if anything. Without a terminal a failure goes to standard error as
+ * one line. The pages themselves never show the printer's outcome.
  */
-void reportPrintFailure(ScreenModel& screen, const ScreenErrorTrap& trap,
+void reportPrintOutcome(ScreenModel& screen, const ScreenErrorTrap& trap,
                         const PrintJobRecord& job) {
-    if (!job.firstFailure) return;
-    const std::string headline = printFailureHeadline(job);
+    const std::string headline = printOutcomeHeadline(job);
+    if (!job.firstFailure) {
+        const std::string id = requestId(job.spoolerMessage);
+        screen.newLine();
+        screen.write(id.empty() ? headline : headline + " - REQUEST ID " + id);
+        return;
+    }
     const ErrorNumber number = *job.firstFailure;
-    const std::string words = spoolerWords(job.spoolerMessage);
+    const std::string words(withoutSpoolerName(spoolerWords(job.spoolerMessage)));
     screen.newLine();
     screen.writeLine(headline + " - ERR0R # " + std::to_string(errorCode(number)));
     screen.write(std::string(errorMeaning(number)));
@@ -141,15 +173,35 @@ int runProgram(Console& console, DeviceTable& devices, std::string_view reportDa
         writeReportPageOne(output, heading, station);
         pauseForKey(dialogue);
         writeReportPageTwo(output, heading, station);
+        // With --predict the printer gets page three before page two's pause, so that
+        // the job's outcome stands below page two, where there is room for it, and page
+        // three keeps every row of an 80 x 24 screen.
+        std::vector<std::string> pageThree;
         if (options.predict) {
+            pageThree = reportPageThreeLines(heading, station, options.epochFirstYear);
             endPrinterSheet(output);
-            pauseForKey(dialogue);
-            writeReportPageThree(output, heading, station, options.epochFirstYear);
+            printReportPageThree(printer, pageThree);
         }
-        ejectPrinterPage(output);
-        reportPrintFailure(screen, trap, printer.job());
+        const int noticeRow = screen.cursorRow();
+        ejectPrinterPage(output, [&screen, &console, noticeRow] {
+            screen.newLine();
+            screen.write(waitingForPrinter);
+            screen.moveCursor(noticeRow, 1);
+            console.show(screen);
+        });
+        if (deviceName == printerDevice) {
+            // The waiting notice, if it was shown, gives way to the outcome.
+            screen.moveCursor(noticeRow + 1, 1);
+            screen.write(std::string(waitingForPrinter.size(), ' '));
+            screen.moveCursor(noticeRow, 1);
+            reportPrintOutcome(screen, trap, printer.job());
+        }
         anyPrintFailed = anyPrintFailed || printer.job().firstFailure.has_value();
         pauseForKey(dialogue);
+        if (options.predict) {
+            showReportPageThree(screen, pageThree);
+            pauseForKey(dialogue);
+        }
     }
     console.show(screen);
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,6 +300,90 @@ TEST(RunProgram, AFailedPrintIsToldOnceAndThePagesStayAsTheyAre) {
               "estuvane: " + station +
                   ": not printed: error 68: the printer is unavailable: lp could not be "
                   "started\n");
+}
+
+// The outcome of a print, below page two: a job the spooler did not queue is not
+// printed, whatever reached it; one it queued without every line is incomplete; one it
+// queued whole is printed. With --predict the outcome stands there too, and page three
+// keeps every row it has without a printer.
+TEST(RunProgram, ThePrintsOutcomeIsToldTruly) {
+    struct Case {
+        const char* name;
+        std::set<int> failingWrites;
+        std::optional<ErrorNumber> closeError;
+        bool predict;
+        std::vector<std::string> notice;  // rows 19 on
+        int status;
+    };
+    const std::set<int> lastEighteen = [] {
+        std::set<int> writes;
+        for (int write = 25; write <= 42; ++write) writes.insert(write);
+        return writes;
+    }();
+    const std::string meaning =
+        "the printer failed: a write to the spooler failed or lp refused the job";
+    const std::vector<Case> cases = {
+        {"queued whole", {}, std::nullopt, false, {"PRINTED", ""}, 0},
+        {"queued whole, with page three", {}, std::nullopt, true, {"PRINTED", ""}, 0},
+        {"every line taken, then refused",
+         {},
+         ErrorNumber::deviceFault,
+         false,
+         {"NOT PRINTED - ERR0R # 25", meaning, ""},
+         1},
+        {"lines lost, then refused",
+         lastEighteen,
+         ErrorNumber::deviceFault,
+         false,
+         {"NOT PRINTED - ERR0R # 25", meaning, ""},
+         1},
+        {"lines lost, the rest queued",
+         lastEighteen,
+         std::nullopt,
+         false,
+         {"PRINT INCOMPLETE, 18 OF 42 LINES LOST - ERR0R # 25", meaning, ""},
+         1},
+        {"refused, with page three",
+         {},
+         ErrorNumber::deviceFault,
+         true,
+         {"NOT PRINTED - ERR0R # 25", meaning, ""},
+         1},
+    };
+    const std::string station = sample("seattle.txt");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const InteractiveOptions options{row.predict};
+        std::vector<std::string> answers = {station, "N", "", ""};
+        if (row.predict) answers.emplace_back("");
+        ScriptedConsole declinedConsole(answers);
+        CapturingDevices declinedDevices;
+        std::ostringstream declinedErrors;
+        runProgram(declinedConsole, declinedDevices, "1999/12/31", systemFiles(), &declinedErrors,
+                   options);
+        answers[1] = "Y";
+        ScriptedConsole console(answers);
+        CapturingDevices devices;
+        devices.log.failingWrites = row.failingWrites;
+        devices.log.closeError = row.closeError;
+        std::ostringstream errors;
+        const int status =
+            runProgram(console, devices, "1999/12/31", systemFiles(), &errors, options);
+        EXPECT_EQ(status, row.status);
+        const auto& shown = console.shownScreens();
+        const auto& declined = declinedConsole.shownScreens();
+        ASSERT_EQ(shown.size(), declined.size());
+        const std::vector<std::string>& pageTwo = shown.at(3);
+        for (std::size_t r = 0; r < 18; ++r) EXPECT_EQ(pageTwo[r], declined[3][r]) << r + 1;
+        for (std::size_t r = 0; r < row.notice.size(); ++r) {
+            EXPECT_EQ(pageTwo[18 + r], row.notice[r]) << "row " << r + 19;
+        }
+        EXPECT_EQ(pageTwo[24], declined[3][24]);
+        if (row.predict) {
+            EXPECT_EQ(shown.at(4), declined.at(4));  // page three, whole
+        }
+        EXPECT_EQ(errors.str().empty(), row.status == 0) << errors.str();
+    }
 }
 
 // The exit status: 1 when a station named could not be read, or any step failed; each

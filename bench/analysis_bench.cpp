@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "predict/harmonic_analysis.h"
 #include "report/prediction_station.h"
 #include "station/station_file.h"
@@ -20,7 +21,8 @@ struct Record {
 };
 
 Record seattleHeights(int firstYear, double stepHours, std::size_t count) {
-    const auto read = readStationFileAt(std::string(ESTUVANE_SOURCE_DIR) + "/examples/seattle.txt");
+    const auto read = readStationFileAt(std::string(ESTUVANE_SOURCE_DIR) + "/examples/seattle.txt",
+                                        systemFiles());
     PredictionStation station = read ? predictionStationOf(read->station) : PredictionStation{};
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         if (station.amplitude[j] == 0.0) station.amplitude[j] = 0.01;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -46,7 +47,7 @@ class SpoolerJob final : public OutputDevice {
     // A job given up unclosed still ends and is waited for, within the same limit;
     // nobody is left to hear of its failure.
     ~SpoolerJob() override {
-        endJob();
+        endJob({});
         ::close(messageOutput_);
     }
     SpoolerJob(const SpoolerJob&) = delete;
@@ -84,12 +85,15 @@ class SpoolerJob final : public OutputDevice {
 
     std::string spoolerMessage() const override { return message_; }
 
-    std::expected<void, ErrorNumber> close() override {
+    std::expected<void, ErrorNumber> close() override { return closeTelling({}); }
+
+    std::expected<void, ErrorNumber> closeTelling(
+        const std::function<void()>& whileWaiting) override {
         if (abandoned_) {
             abandoned_ = false;  // the job's failure is reported once
             return std::unexpected(ErrorNumber::deviceFault);
         }
-        if (!endJob()) return std::unexpected(ErrorNumber::deviceFault);
+        if (!endJob(whileWaiting)) return std::unexpected(ErrorNumber::deviceFault);
         return {};
     }
 
@@ -119,22 +123,25 @@ class SpoolerJob final : public OutputDevice {
     }
 
     // Closes the pipe and waits for the spooler; true when it succeeded or had already
-    // been waited for.
-    bool endJob() {
+    // been waited for. whileWaiting, when given, is called once if the wait passes
+    // slowCloseNotice.
+    bool endJob(const std::function<void()>& whileWaiting) {
         if (spooler_ < 0) return true;
         // From here on the job is whole: a signal that ends the program now leaves the
         // spooler to print it.
         spoolerEnded();
         ::close(pipeInput_);  // the spooler sees the end of the job
         pipeInput_ = -1;
-        return reap(exitWait_);
+        return reap(exitWait_, whileWaiting);
     }
 
     // Waits at most `patience` for the spooler to exit, then kills it; in either case it
     // is reaped, so no zombie stays behind. True when it exited with status 0.
-    bool reap(std::chrono::milliseconds patience) {
+    bool reap(std::chrono::milliseconds patience, const std::function<void()>& whileWaiting = {}) {
         const pid_t spooler = std::exchange(spooler_, -1);
-        const Clock::time_point deadline = Clock::now() + patience;
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point deadline = start + patience;
+        bool told = !whileWaiting;
         int status = 0;
         // Every pass but the last sleeps until the deadline or for at least 1 ms, so there
         // are at most patience / 1 ms + 2 passes. The sleeps grow to 20 ms: a spooler
@@ -149,6 +156,10 @@ class SpoolerJob final : public OutputDevice {
             if (waited < 0 && errno != EINTR) return false;  // not ours to wait for any more
             const Clock::time_point now = Clock::now();
             if (now >= deadline) break;
+            if (!told && now - start >= slowCloseNotice) {
+                told = true;
+                whileWaiting();
+            }
             std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         }
         ::kill(spooler, SIGKILL);
@@ -189,7 +200,7 @@ std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> openNull(const Spooler
     return std::make_unique<NullDevice>();
 }
 
-// Starts "lp -s" from PATH, without a shell: its standard input is a pipe from us, its
+// Starts "lp" from PATH, without a shell: its standard input is a pipe from us, its
 // standard output and error go to another pipe to us, so that nothing of it reaches the
 // screen directly and what it says about a failed job can be shown.
 std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> startSpooler(
@@ -238,9 +249,9 @@ std::expected<std::unique_ptr<OutputDevice>, ErrorNumber> startSpooler(
     posix_spawnattr_setsigmask(&attributes, &unblocked);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    // Without -s: lp then says the job's request id, which the program shows.
     std::array<char, 3> program{'l', 'p', '\0'};
-    std::array<char, 3> silent{'-', 's', '\0'};
-    std::array<char*, 3> arguments{program.data(), silent.data(), nullptr};
+    std::array<char*, 2> arguments{program.data(), nullptr};
     pid_t spooler = -1;
     const int failure =
         posix_spawnp(&spooler, "lp", &actions, &attributes, arguments.data(), environ);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,12 +19,13 @@ struct SpoolerLimits {
     // All the time the job's writes together may wait for the pipe to accept bytes. lp
     // reads its input as fast as we write it, so only a stuck lp comes near this.
     std::chrono::milliseconds writeWait{10'000};
-    // The time lp may take to exit once the job is closed: lp -s hands the job to the
+    // The time lp may take to exit once the job is closed: lp hands the job to the
     // spooler and exits, normally in well under a second.
     std::chrono::milliseconds exitWait{10'000};
 };
 
-// "NUL" and "LPT1" (lp -s, found on PATH, run without a shell); any other name gives 68.
+// "NUL" and "LPT1" (lp, found on PATH, run without a shell, so that it says its request
+// id); any other name gives 68.
 std::unique_ptr<DeviceTable> makeSystemDevices();
 // The same devices with other spooler limits: tests shorten them so that a stuck lp
 // costs them a fraction of a second instead of the real limits.

@@ -112,7 +112,8 @@ TEST(SystemDevices, OtherNamesAreUnavailable) {
     }
 }
 
-TEST_F(FakeSpoolerTest, TheJobArrivesWholeAtLpDashS) {
+// lp is started without -s, so that it says the request id of the job it queued.
+TEST_F(FakeSpoolerTest, TheJobArrivesWholeAtLpWithoutArguments) {
     writeSpooler("printf '%s\\n' \"$@\" > \"$dir/arguments\"; cat > \"$dir/received\"");
     auto opened = devices->open("LPT1");
     ASSERT_TRUE(opened.has_value());
@@ -123,9 +124,33 @@ TEST_F(FakeSpoolerTest, TheJobArrivesWholeAtLpDashS) {
     }
     EXPECT_TRUE((*opened)->close().has_value());
     EXPECT_EQ(readFile(received()), job);
-    EXPECT_EQ(readFile(arguments()), "-s\n");
+    EXPECT_EQ(readFile(arguments()), "\n");
     EXPECT_FALSE((*opened)->write("late").has_value());
     EXPECT_TRUE((*opened)->close().has_value());  // closing again does nothing
+}
+
+// The end of a job that takes longer than slowCloseNotice is told once while the
+// program waits; a spooler that ends at once is not.
+TEST_F(FakeSpoolerTest, ASlowEndOfTheJobIsToldOnce) {
+    struct Case {
+        const char* name;
+        const char* body;
+        int told;
+    };
+    const std::vector<Case> cases = {
+        {"ends at once", "cat > /dev/null", 0},
+        {"ends after a second", "cat > /dev/null; sleep 1", 1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        writeSpooler(row.body);
+        auto opened = devices->open("LPT1");
+        ASSERT_TRUE(opened.has_value());
+        ASSERT_TRUE((*opened)->write("a line\r\n").has_value());
+        int told = 0;
+        EXPECT_TRUE((*opened)->closeTelling([&told] { ++told; }).has_value());
+        EXPECT_EQ(told, row.told);
+    }
 }
 
 TEST_F(FakeSpoolerTest, AFailedJobFailsItsClose) {

@@ -278,9 +278,10 @@ void writeReportPageTwo(ReportOutput& output, const PageHeading& heading, Statio
     writePage(output, heading, station, pageTwo);
 }
 
-void ejectPrinterPage(ReportOutput& output) {
+void ejectPrinterPage(ReportOutput& output, const std::function<void()>& whileWaiting) {
     writeToPrinter(output, "\f");
-    [[maybe_unused]] const auto closed = output.printer.close();  // kept in the job record
+    // Kept in the job record.
+    [[maybe_unused]] const auto closed = output.printer.close(whileWaiting);
 }
 
 }  // namespace estuvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,8 @@ void writeReportPageOne(ReportOutput& output, const PageHeading& heading, Statio
 // Clears the screen and writes page two (17 rows and lines), computing the local
 // intervals and high water full and change on the way.
 void writeReportPageTwo(ReportOutput& output, const PageHeading& heading, Station& station);
-// A line holding only the form feed to the printer channel, then the channel is closed;
-// how the job went is then in printer.job().
-void ejectPrinterPage(ReportOutput& output);
+// A line holding only the form feed to the printer channel, then the channel is closed
+// (whileWaiting as for PrinterChannel::close); how the job went is then in printer.job().
+void ejectPrinterPage(ReportOutput& output, const std::function<void()>& whileWaiting = {});
 
 }  // namespace estuvane

@@ -20,19 +20,32 @@ void endPrinterSheet(ReportOutput& output) {
     writeToPrinter(output, "\f");
 }
 
-void writeReportPageThree(ReportOutput& output, const PageHeading& heading, const Station& station,
-                          int firstYear) {
-    output.screen.clear();
-    for (const std::string& line : heading.lines) {
-        output.screen.writeLine(line);
-        writeToPrinter(output, line);
-    }
+std::vector<std::string> reportPageThreeLines(const PageHeading& heading, const Station& station,
+                                              int firstYear) {
+    std::vector<std::string> lines(heading.lines.begin(), heading.lines.end());
     StationReduction reduction;
     reduction.station = station;
     predictStationDatums(reduction, firstYear);
-    const std::vector<std::string> lines = datumReportLines(reduction);
-    for (const std::string& line : lines) output.screen.writeLine(line);
-    for (const std::string& line : lines) writeToPrinter(output, line);
+    for (std::string& line : datumReportLines(reduction)) lines.push_back(std::move(line));
+    return lines;
+}
+
+void printReportPageThree(PrinterChannel& printer, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        [[maybe_unused]] const auto written = printer.writeLine(line);  // in the job record
+    }
+}
+
+void showReportPageThree(ScreenModel& screen, const std::vector<std::string>& lines) {
+    screen.clear();
+    for (const std::string& line : lines) screen.writeLine(line);
+}
+
+void writeReportPageThree(ReportOutput& output, const PageHeading& heading, const Station& station,
+                          int firstYear) {
+    const std::vector<std::string> lines = reportPageThreeLines(heading, station, firstYear);
+    showReportPageThree(output.screen, lines);
+    printReportPageThree(output.printer, lines);
 }
 
 }  // namespace estuvane

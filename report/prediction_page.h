@@ -2,6 +2,8 @@
 // those of the reductions, on the screen and on the printer channel.
 #pragma once
 
+#include <string>
+#include <vector>
 #include "predict/datums.h"
 #include "reduce/station.h"
 #include "report/pages.h"
@@ -18,5 +20,13 @@ void endPrinterSheet(ReportOutput& output);
 // printer channel. The values of pages one and two are the station's as they stand.
 void writeReportPageThree(ReportOutput& output, const PageHeading& heading, const Station& station,
                           int firstYear = defaultEpochFirstYear);
+
+// The same page in two steps, so that the printer can have it before the screen shows
+// it: its lines (the heading first), then the lines to the printer channel alone, or the
+// screen cleared and the lines written there alone.
+std::vector<std::string> reportPageThreeLines(const PageHeading& heading, const Station& station,
+                                              int firstYear = defaultEpochFirstYear);
+void printReportPageThree(PrinterChannel& printer, const std::vector<std::string>& lines);
+void showReportPageThree(ScreenModel& screen, const std::vector<std::string>& lines);
 
 }  // namespace estuvane

@@ -45,13 +45,14 @@ std::expected<void, ErrorNumber> PrinterChannel::writeLine(std::string_view line
     return written;
 }
 
-std::expected<void, ErrorNumber> PrinterChannel::close() {
+std::expected<void, ErrorNumber> PrinterChannel::close(const std::function<void()>& whileWaiting) {
     if (!device_) return {};
     // The channel counts as closed even when the device reports a failed job: a second
     // close must not end the same job again.
     const std::unique_ptr<OutputDevice> device = std::move(device_);
-    auto closed = device->close();
+    auto closed = device->closeTelling(whileWaiting);
     job_.spoolerMessage = device->spoolerMessage();
+    job_.accepted = closed.has_value();
     if (!closed) job_.note(closed.error());
     return closed;
 }

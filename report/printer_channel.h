@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct PrintJobRecord {
     int linesSent = 0;                        // lines given to the channel, lost ones too
     int linesLost = 0;                        // lines that did not reach the device
     std::string spoolerMessage;               // what the spooler said, once closed
+    bool accepted = false;  // the device was opened and its close succeeded: the job is queued
     // Keeps the number when it is the job's first failure.
     void note(ErrorNumber number);
 };
@@ -32,8 +34,9 @@ class PrinterChannel {
     std::expected<void, ErrorNumber> open(DeviceTable& devices, std::string_view deviceName);
     // Writes the line and CR LF. Fails with 52 when not open, or with the device's number.
     std::expected<void, ErrorNumber> writeLine(std::string_view line);
-    // Closing a channel that is not open does nothing.
-    std::expected<void, ErrorNumber> close();
+    // Closing a channel that is not open does nothing. whileWaiting, when given, is
+    // called once if the device takes long to end the job (see OutputDevice::closeTelling).
+    std::expected<void, ErrorNumber> close(const std::function<void()>& whileWaiting = {});
     bool isOpen() const { return device_ != nullptr; }
     // The job since the last open: complete once the channel is closed.
     const PrintJobRecord& job() const { return job_; }

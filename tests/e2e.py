@@ -4,7 +4,7 @@ back what it showed and what it printed.
 Without a terminal the program takes each answer as one line of standard input and
 each pause as one byte, and before every wait (and once at the end) writes the whole
 25 x 80 screen to standard output: 25 rows with their trailing blanks removed, then a
-line of 80 hyphens. The printer ("LPT1") is `lp -s` found on PATH; the tests put the
+line of 80 hyphens. The printer ("LPT1") is `lp` found on PATH; the tests put the
 fake lp of tests/fake-lp first on PATH, which saves each job as job-N in a directory.
 
 Standard library only.

@@ -118,10 +118,13 @@ def fifo(ws: Workspace) -> str:
 
 
 def report_screens(r: Run) -> tuple[int, int]:
-    """Index of page one and page two of the first station; both must be there."""
-    for i, rows in enumerate(r.screens[:-1]):
-        if rows[24] == PAUSE_ROW and r.screens[i + 1][24] == PAUSE_ROW:
-            return i, i + 1
+    """Index of page one and page two of the first station; both must be there. A screen
+    shown while the program waits for lp to end the job may stand between them."""
+    paused = [i for i, rows in enumerate(r.screens)
+              if rows[24] == PAUSE_ROW or not any("WAITING FOR THE PRINTER" in row for row in rows)]
+    for i, j in zip(paused, paused[1:]):
+        if r.screens[i][24] == PAUSE_ROW and r.screens[j][24] == PAUSE_ROW:
+            return i, j
     check(False, "the two report pages were not both shown")
     return -1, -1
 
@@ -276,7 +279,9 @@ CASES: list[Case] = [
     # The program waits 10 s for lp to exit, then kills it and reports the failed job:
     # the bound is that wait and as much again, for a busy machine.
     Case("lp that hangs and never exits", lambda ws: str(SOURCE / "examples" / "thebattery.txt"),
-         printed_run, [expect_on_screen(r"ERR0R # 25\b"), expect_pages, expect_spooler_killed],
+         printed_run, [expect_on_screen(r"NOT PRINTED - ERR0R # 25\b"),
+                       expect_on_screen(r"WAITING FOR THE PRINTER - LP HAS NOT ENDED THE JOB YET"),
+                       expect_pages, expect_spooler_killed],
          seconds=20.0, env={"ESTUVANE_TEST_LP_MODE": "hang"}),
     Case("terminal closed under the program (SIGHUP)", lambda ws: "", lambda name: b"",
          [expect_sighup_clean], in_terminal=True),

@@ -12,6 +12,7 @@ from __future__ import annotations
 import os
 import pathlib
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -121,7 +122,10 @@ def check_screen_matches_job(run_result, job_lines: list[bytes], start: int, wha
         )
     for row in range(22, 24):
         check(run_result.screens[one][row] == "", f"{what}: page one row {row + 1} not empty")
-    for row in range(17, 24):
+    # A print that succeeded says so, with lp's request id, below page two.
+    check(re.fullmatch(r"PRINTED - REQUEST ID fake-\d+", run_result.screens[two][18]) is not None,
+          f"{what}: page two row 19 shows {run_result.screens[two][18]!r}, not the print's outcome")
+    for row in [17] + list(range(19, 24)):
         check(run_result.screens[two][row] == "", f"{what}: page two row {row + 1} not empty")
     check(run_result.screens[two][24] == PAUSE_ROW, f"{what}: no pause prompt after page two")
 
@@ -145,7 +149,7 @@ def case_golden_station() -> None:
             expect_clean_end(r, label)
             jobs = r.jobs()
             check(len(jobs) == 1, f"{label}: {len(jobs)} print jobs, expected 1")
-            check(r.job_args(1) == ["-s"], f"{label}: lp called with {r.job_args(1)}")
+            check(r.job_args(1) == [], f"{label}: lp called with {r.job_args(1)}")
             date = report_date(r.screens[0][0])
             expected = golden_printer_copy("thebattery.printer", date)
             if jobs[0] != expected:
@@ -224,9 +228,13 @@ def case_two_stations_do_not_inherit() -> None:
         second_page = page_one_screen(both, first_page + 2)
         check(second_page > first_page, "no page one for the second station")
         alone_page = page_one_screen(alone)
+        # The print's request id is the spooler's count of jobs, the one thing that differs.
+        def without_request_id(rows: list[str]) -> list[str]:
+            return [re.sub(r"REQUEST ID fake-\d+", "REQUEST ID fake-N", row) for row in rows]
         check(
             both.screens[second_page] == alone.screens[alone_page]
-            and both.screens[second_page + 1] == alone.screens[alone_page + 1],
+            and without_request_id(both.screens[second_page + 1])
+            == without_request_id(alone.screens[alone_page + 1]),
             "the second station's screens differ from its screens alone",
         )
 
@@ -406,12 +414,20 @@ def case_printer_failures() -> None:
         ("no lp on PATH", "empty", {}, ["NOT PRINTED - ERR0R # 68",
                                         "the printer is unavailable: lp could not be started"],
          f"estuvane: {battery}: not printed: error 68: the printer is unavailable: lp could not be started"),
+        # lp took every line and then refused the job: nothing is printed.
         ("lp refuses the job", None, {"ESTUVANE_TEST_LP_MODE": "fail"},
-         ["PRINT FAILED - ERR0R # 25",
+         ["NOT PRINTED - ERR0R # 25",
           "the printer failed: a write to the spooler failed or lp refused the job",
-          "LP SAYS: lp: job refused (test)"],
-         f"estuvane: {battery}: print failed: error 25: the printer failed: a write to the "
-         "spooler failed or lp refused the job (lp: lp: job refused (test))"),
+          "LP SAYS: job refused (test)"],
+         f"estuvane: {battery}: not printed: error 25: the printer failed: a write to the "
+         "spooler failed or lp refused the job (lp: job refused (test))"),
+        # lp without a print server refuses at once, before reading a line.
+        ("lp without a destination", None, {"ESTUVANE_TEST_LP_MODE": "nodest"},
+         ["NOT PRINTED - ERR0R # 25",
+          "the printer failed: a write to the spooler failed or lp refused the job",
+          "LP SAYS: Error - No default destination."],
+         f"estuvane: {battery}: not printed: error 25: the printer failed: a write to the "
+         "spooler failed or lp refused the job (lp: Error - No default destination.)"),
     ]
     with Workspace() as ws:
         declined = run(ws, battery, "N", "", "", honolulu, "N", "", "", "")
@@ -561,6 +577,69 @@ def case_epoch_chooses_page_three() -> None:
     expect_clean_end(refused, "--epoch without --predict", status=2)
     check(refused.stdout == b"" and len(error_lines(refused)) == 1,
           f"--epoch without --predict:\n{refused.describe()}")
+
+
+def case_print_outcome_with_page_three() -> None:
+    """--predict with lp refusing the job (as it does without a print server): the
+    outcome stands below page two, NOT PRINTED, and page three is whole; a good print
+    says PRINTED with lp's request id; a slow lp is waited for with a word on the screen."""
+    station = example("seattle.txt")
+    script = (station, "Y", "", "", "", "")
+    with Workspace() as ws:
+        declined = run(ws, station, "N", "", "", "", "", arguments=("--predict",))
+        refused = run(ws, *script, arguments=("--predict",), extra_env={"ESTUVANE_TEST_LP_MODE": "nodest"})
+        expect_clean_end(refused, "refused with --predict", status=1)
+        pauses = [rows for rows in refused.screens if rows[24] == PAUSE_ROW]
+        declined_pauses = [rows for rows in declined.screens if rows[24] == PAUSE_ROW]
+        check(len(pauses) == 3, f"refused with --predict: {len(pauses)} pauses")
+        if len(pauses) == 3:
+            check(pauses[1][18:21] == ["NOT PRINTED - ERR0R # 25",
+                                       "the printer failed: a write to the spooler failed or lp refused the job",
+                                       "LP SAYS: Error - No default destination."],
+                  f"refused with --predict: page two ends {pauses[1][17:22]}")
+            check(pauses[2] == declined_pauses[2], "page three differs from page three without printing")
+            check(pauses[2][23] == "", "page three holds more than 23 rows")
+        check(error_lines(refused) == [f"estuvane: {station}: not printed: error 25: the printer failed: a "
+                                       "write to the spooler failed or lp refused the job (lp: Error - No "
+                                       "default destination.)"], f"standard error: {error_lines(refused)}")
+        slow = run(ws, station, "Y", "", "", "", extra_env={"ESTUVANE_TEST_LP_MODE": "slow"})
+        expect_clean_end(slow, "a slow lp")
+        waiting = [i for i, rows in enumerate(slow.screens)
+                   if "WAITING FOR THE PRINTER - LP HAS NOT ENDED THE JOB YET" in rows]
+        check(len(waiting) == 1, f"a slow lp: {len(waiting)} screens say the program waits for it")
+        two = [rows for rows in slow.screens if rows[24] == PAUSE_ROW][1]
+        check(two[18] == "PRINTED - REQUEST ID fake-1" and "WAITING" not in "".join(two),
+              f"a slow lp: page two ends {two[17:21]}")
+        check(error_lines(slow) == [], f"a slow lp: standard error {error_lines(slow)}")
+
+
+def case_real_lp_without_a_print_server() -> None:
+    """The system's own lp, with no print server to reach: the job is not printed, in
+    words, with what lp said once, and page three keeps its rows."""
+    real_lp = shutil.which("lp", path="/usr/bin:/bin")
+    if real_lp is None:
+        print("  (no lp in /usr/bin: the real spooler's case is left out)")
+        return
+    station = example("thebattery.txt")
+    with Workspace() as ws:
+        env = base_environment(["/usr/bin", "/bin"])
+        env["HOME"] = str(ws.root)  # no lpoptions of the user's with a default printer
+        env["CUPS_SERVER"] = str(ws.root / "no-print-server")  # never a real printer
+        for arguments in [(), ("--predict",)]:
+            what = "the real lp" + (" with --predict" if arguments else "")
+            r = run(ws, station, "Y", "", "", "", "", env=env, arguments=arguments)
+            expect_clean_end(r, what, status=1)
+            two = [rows for rows in r.screens if rows[24] == PAUSE_ROW][1]
+            check(two[18] == "NOT PRINTED - ERR0R # 25", f"{what}: page two row 19 is {two[18]!r}")
+            check(two[20].startswith("LP SAYS: Error") and "lp:" not in two[20],
+                  f"{what}: page two row 21 is {two[20]!r}")
+            lines = error_lines(r)
+            check(len(lines) == 1 and ": not printed: error 25: " in lines[0]
+                  and "(lp: Error" in lines[0] and "lp: lp:" not in lines[0], f"{what}: standard error {lines}")
+            if arguments:
+                three = [rows for rows in r.screens if rows[4].startswith("DATUMS BY PREDICTION")]
+                check(len(three) == 1 and three[0][0].startswith(" " * 19 + "ESTUVANE"),
+                      f"{what}: page three not whole")
 
 
 def main() -> int:

@@ -74,14 +74,16 @@ pause_row="                   PRESS ANY KEY TO CONTINUE"
 title_re='^ {19}ESTUVANE {15}[0-9]{4}/[0-9]{2}/[0-9]{2}$'
 
 # start SESSION TERM [WIDTH HEIGHT]: the program in a new pane of that size, run by
-# tty-run.sh with its record directory work/SESSION.
+# tty-run.sh with its record directory work/SESSION; tty_arguments are the program's,
+# tty_lp_mode the fake lp's mode (ok by default).
 start() {
   local session=$1 term=$2 width=${3:-80} height=${4:-25}
   mkdir -p "$work/$session/printer"
   t new-session -d -s "$session" -x "$width" -y "$height" -c "$source_dir" \
     -e "TERM=$term" -e "ESTUVANE_TEST_PRINTER_DIR=$work/$session/printer" \
     -e "ESTUVANE_TEST_PATH=${tty_path:-$tests_dir/fake-lp:$PATH}" \
-    bash "$tests_dir/tty-run.sh" "$work/$session" "$binary"
+    -e "ESTUVANE_TEST_LP_MODE=${tty_lp_mode:-ok}" \
+    bash "$tests_dir/tty-run.sh" "$work/$session" "$binary" ${tty_arguments:-}
   wait_for "$session" 5 file_exists "$work/$session/pid" || fail "the program did not start"
 }
 
@@ -253,6 +255,17 @@ case_sigterm_while_printing() {
   [[ ! -e "$work/$s/printer/job-1" ]] || fail "half a report was submitted to the spooler"
 }
 
+# end_after_failed_print SESSION: the last pause ended by a key, the empty name that ends
+# the program, the terminal as before, and exit status 1 for the failed print.
+end_after_failed_print() {
+  local s=$1
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt for the next station"; return 1; }
+  t send-keys -t "$s" Enter
+  after_exit "$s" || return 1
+  [[ "$(cat "$work/$s/status")" == 1 ]] || fail "exit status $(cat "$work/$s/status") after a failed print"
+}
+
 # Printing asked for on a machine without lp: page one shows as it does without
 # printing (the title on row 1, nothing scrolled), and the failure stands below page two,
 # in words and number, until the key of the last pause.
@@ -269,11 +282,29 @@ case_print_failure_on_the_screen() {
   expect_row "$s" 19 "NOT PRINTED - ERR0R # 68"
   expect_row "$s" 20 "the printer is unavailable: lp could not be started"
   expect_row "$s" 25 "$pause_row"
+  end_after_failed_print "$s"
+}
+
+# With --predict at 80 x 24, lp refusing the job at once as it does without a print
+# server: the outcome stands below page two, NOT PRINTED whatever was written into the
+# pipe, and page three keeps its title and every row above its pause.
+case_refused_print_with_page_three() {
+  local s=refused-predict
+  tty_lp_mode=nodest tty_arguments=--predict start "$s" xterm 80 24 || return 1
+  first_pause "$s" Y 24 || return 1
   t send-keys -t "$s" Space
-  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt for the next station"; return 1; }
-  t send-keys -t "$s" Enter
-  after_exit "$s" || return 1
-  [[ "$(cat "$work/$s/status")" == 1 ]] || fail "exit status $(cat "$work/$s/status") after a failed print"
+  wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
+  expect_row "$s" 19 "NOT PRINTED - ERR0R # 25"
+  expect_row "$s" 20 "the printer failed: a write to the spooler failed or lp refused the job"
+  expect_row "$s" 21 "LP SAYS: Error - No default destination."
+  expect_row "$s" 24 "$pause_row"
+  t send-keys -t "$s" Space
+  wait_for "$s" 10 row_starts "$s" 5 "DATUMS BY PREDICTION" || { fail "page three not shown whole"; return 1; }
+  [[ "$(row "$s" 1)" =~ $title_re ]] || fail "page three row 1 is '$(row "$s" 1)'"
+  expect_row "$s" 3 "THE BATTERY, NEW YORK HARBOR, NEW YORK              74  0.9 W"
+  row_starts "$s" 23 "* DIFFER BY MORE THAN" || fail "page three row 23 is '$(row "$s" 23)'"
+  expect_row "$s" 24 "$pause_row"
+  end_after_failed_print "$s"
 }
 
 case_ctrl_c_at_prompt() {
@@ -377,6 +408,7 @@ for case_and_args in \
   "case_sigterm_at_pause" \
   "case_sigterm_while_printing" \
   "case_print_failure_on_the_screen" \
+  "case_refused_print_with_page_three" \
   "case_ctrl_c_at_prompt" \
   "case_larger_terminal" \
   "case_smaller_terminal" \
