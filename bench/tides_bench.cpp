@@ -22,7 +22,7 @@ using namespace estuvane;
 using namespace std::chrono_literals;
 
 const std::string seattlePath = ESTUVANE_SOURCE_DIR "/examples/seattle.txt";
-const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 30, 8.0};
+const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
 
 class IgnoringTrap final : public ErrorTrap {
   public:
@@ -55,7 +55,9 @@ void tideTableCsv(benchmark::State& state) {
     if (!forecast) state.SkipWithError("the forecast failed");
     for ([[maybe_unused]] auto _ : state) {
         std::ostringstream out;
-        writeTideTableCsv(out, forecast->heading, forecast->span, forecast->tides);
+        const auto table = tideTableOf(*forecast, false);
+        if (!table) state.SkipWithError("the table failed");
+        writeTideTableCsv(out, std::span(&*table, 1));
         benchmark::DoNotOptimize(out.str().size());
     }
 }

@@ -15,6 +15,7 @@
 #include "base/ascii_case.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "commands/whole_input.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "station/phase_conventions.h"
@@ -64,35 +65,6 @@ std::string_view unitName(HeightUnit unit) {
     return unit == HeightUnit::feet ? "feet" : "metres";
 }
 
-// The whole input: a regular file or standard input, at most longestPublishedInput bytes
-// (one more is read to tell a longer input).
-std::expected<std::string, std::string> readInput(const std::string& input, std::istream& in) {
-    std::string bytes;
-    std::array<char, 65536> chunk{};
-    if (input == "-") {
-        // One pass per chunk, bounded by the longest input.
-        while (in && bytes.size() <= longestPublishedInput) {
-            in.read(chunk.data(), chunk.size());
-            bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        }
-    } else {
-        auto file = systemFiles().openForReading(input);
-        if (!file)
-            return std::unexpected("cannot be read (" + errorDescription(file.error()) + ")");
-        // One pass per chunk, bounded by the longest input.
-        while (bytes.size() <= longestPublishedInput) {
-            const std::size_t count = (*file)->read(chunk);
-            if (count == 0) break;
-            bytes.append(chunk.data(), count);
-        }
-    }
-    if (bytes.size() > longestPublishedInput) {
-        return std::unexpected(
-            formatText("longer than {} bytes: not a table of constants", longestPublishedInput));
-    }
-    return bytes;
-}
-
 // JSON when the name says so or the text opens with a brace or bracket.
 bool looksLikeJson(const std::string& input, std::string_view bytes) {
     if (std::filesystem::path(input).extension() == ".json") return true;
@@ -135,7 +107,8 @@ class Import {
                           "--longitude and --utc-offset are required: the station file "
                           "holds the station's longitude and time zone");
         }
-        const auto bytes = readInput(options_.input, streams_.in);
+        const auto bytes = readWholeInput(options_.input, streams_.in, longestPublishedInput,
+                                          "not a table of constants");
         if (!bytes) return refuse(0, bytes.error());
         const bool json = looksLikeJson(options_.input, *bytes);
         placeWord_ = json ? "entry " : "line ";

@@ -50,6 +50,12 @@ UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase);
 std::expected<std::vector<TideExtreme>, ErrorNumber> findExtremes(const PredictionStation& station,
                                                                   UtcHours from, UtcHours to);
 
+// Every high and low water with its time in [from, to), in time order, as the tide
+// turns: no pair removed, so a high and a low may stand minutes or millimetres apart.
+// Unranked. Fails as findExtremes.
+std::expected<std::vector<TideExtreme>, ErrorNumber> findEveryExtremum(
+    const PredictionStation& station, UtcHours from, UtcHours to);
+
 // The phase that leaves the fewest tidal days holding no high or three highs or more,
 // counted over the days that lie wholly inside [from, to); ties go to the middle of the
 // widest run of best phases.

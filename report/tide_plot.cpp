@@ -174,10 +174,6 @@ class PlotFrame {
     double x(UtcHours instant) const {
         return plotLeft + (instant - start_) / spanHours_ * (plotRight - plotLeft);
     }
-    // Zone hours from the start of the span.
-    double xOfSpanHours(double hours) const {
-        return plotLeft + hours / spanHours_ * (plotRight - plotLeft);
-    }
     bool holdsTime(UtcHours instant) const {
         return instant >= start_ && instant <= start_ + spanHours_;
     }
@@ -246,7 +242,8 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
     // One pass a day of the span: at most 400.
     for (int d = 0; d <= span.days; ++d) {
         const std::chrono::year_month_day date{span.firstDay + std::chrono::days{d}};
-        const double x = frame.xOfSpanHours(24.0 * d);
+        const UtcHours dayStart = span.zone.dayStart(span.firstDay + std::chrono::days{d});
+        const double x = frame.x(dayStart);
         const unsigned dayOfMonth = static_cast<unsigned>(date.day());
         const bool monthStarts = dayOfMonth == 1;
         const bool gridDay = dayWidth >= narrowestDayGrid || monthStarts;
@@ -260,14 +257,14 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
 
         if (hourStep) {
             for (int hour = *hourStep; hour < 24; hour += *hourStep) {
-                const double hourX = frame.xOfSpanHours(24.0 * d + hour);
+                const double hourX = frame.x(dayStart + hour);
                 svg.line(hourX, plotBottom, hourX, plotBottom + 3.0, "stroke=\"#222222\"");
                 char label[16];
                 std::snprintf(label, sizeof label, "%02d", hour);
                 svg.text(hourX, hourRow, "class=\"hour-tick\" font-size=\"11\"", label);
             }
         } else if (dayWidth >= 20.0) {
-            const double noonX = frame.xOfSpanHours(24.0 * d + 12.0);
+            const double noonX = frame.x(dayStart + 12.0);
             svg.line(noonX, plotBottom, noonX, plotBottom + 3.0, "stroke=\"#222222\"");
         }
 
@@ -398,7 +395,7 @@ void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
     const double size = markerSizeFor(plot.span);
     for (const TideExtreme& tide : plot.tides) {
         if (!frame.holdsTime(tide.time)) continue;
-        const std::string local = isoZoneTime(tide.time, plot.span.timeZoneHours);
+        const std::string local = isoMinuteText(zoneMinuteOf(tide.time, plot.span.zone));
         const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) + " " +
                                   local.substr(11, 5) + " " + formatTideHeight(tide.height) + " " +
                                   unit;
@@ -456,6 +453,7 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
 }  // namespace
 
 std::string xmlText(std::string_view text) {
+    const bool utf8 = isShowableUtf8(text);
     std::string escaped;
     escaped.reserve(text.size());
     for (char c : text) {
@@ -476,7 +474,7 @@ std::string xmlText(std::string_view text) {
                 escaped.append("&apos;");
                 break;
             default:
-                escaped.push_back(isPrintableAscii(c) ? c : '?');
+                escaped.push_back(isPrintableAscii(c) || (utf8 && c != '\x7f') ? c : '?');
         }
     }
     return escaped;
@@ -540,23 +538,22 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
             svgNumber(pageWidth) + "\" height=\"" + svgNumber(pageHeight) + "\" viewBox=\"0 0 " +
             svgNumber(pageWidth) + " " + svgNumber(pageHeight) +
             "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#222222\">\n");
-    const std::string subtitle = "Predicted tide " + spanDaysText(plot.span) + ", zone time " +
-                                 zoneOffsetName(plot.span.timeZoneHours) + ", heights in " +
-                                 std::string(heightUnitWord(plot.heading.unitLabel)) +
-                                 " above MLLW, datums of the " + plot.epochName + " epoch";
-    svg.raw("<title>" + xmlText(plot.heading.stationName) + ": predicted tide</title>\n");
+    const std::string subtitle =
+        "Predicted tide " + spanDaysText(plot.span) + ", " + zoneHeadingName(plot.span.zone) +
+        ", " + heightsPhrase(plot.heading) + ", datums of the " + plot.epochName + " epoch";
+    svg.raw("<title>" + xmlText(plot.heading.stationText) + ": predicted tide</title>\n");
     svg.raw("<desc>" + xmlText(subtitle) + "</desc>\n");
     svg.raw("<rect x=\"0\" y=\"0\" width=\"" + svgNumber(pageWidth) + "\" height=\"" +
             svgNumber(pageHeight) + "\" fill=\"#ffffff\"/>\n");
     svg.text(plotLeft, 34.0, "class=\"title\" font-size=\"20\" font-weight=\"bold\"",
-             plot.heading.stationName);
+             plot.heading.stationText);
     svg.text(plotLeft, 60.0, "class=\"subtitle\" font-size=\"14\"", subtitle);
 
     writeHeightAxis(svg, ticks, frame, unitSymbol);
     writeTimeAxis(svg, plot.span, frame);
     svg.text((plotLeft + plotRight) / 2.0, plotBottom + 78.0,
              "font-size=\"14\" text-anchor=\"middle\"",
-             "date and hour, zone time " + zoneOffsetName(plot.span.timeZoneHours));
+             "date and hour, " + zoneHeadingName(plot.span.zone));
     writeDatums(svg, plot.datums, frame, unitSymbol);
     writeCurve(svg, plot, frame);
     writeTides(svg, plot, frame);
