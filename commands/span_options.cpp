@@ -87,7 +87,7 @@ std::expected<TideSpan, SpanError> makeTideSpan(const SpanRequest& request, cons
     if (firstDay + std::chrono::days{days - 1} > std::chrono::sys_days{lastPredictedDay}) {
         return std::unexpected(SpanError::spanPastEnd);
     }
-    const TideSpan span{firstDay, days, zone};
+    TideSpan span{firstDay, days, zone};
     // A zone east of Greenwich begins 1900 before UTC does, one west of it ends 2100 after.
     if (spanStart(span) < utcHoursOf(firstPredictedYear, 1, 1)) {
         return std::unexpected(SpanError::spanBeforeStart);

@@ -264,6 +264,35 @@ def case_datum_lines_are_the_datums(work: pathlib.Path) -> str:
     return f"{compared} datum lines" + ("" if with_datums else ", no datums command yet")
 
 
+def case_markers_are_told_apart(work: pathlib.Path) -> str:
+    """Over 400 days the tides are too close to mark: no two drawn markers overlap, and
+    most tides are left to the curve; the axis spans the heights drawn, not a band more."""
+    station = SOURCE / "examples" / "seattle.txt"
+    svg_path = work / "long.svg"
+    done = run("plot", str(station), "--from", "2026-01-01", "--days", "400", "-o", str(svg_path))
+    check(done.returncode == 0, f"{done.stderr!r}")
+    root = ElementTree.parse(svg_path).getroot()
+    rows = tide_rows(station, "--datum-rule", days="30")
+    drawn = 0
+    for kind in ("high", "low"):
+        markers = sorted(marker_point(element) for element, _ in titles(root, "path", kind))
+        drawn += len(markers)
+        for (x1, y1), (x2, y2) in zip(markers, markers[1:]):
+            check(x2 - x1 >= 3.0, f"{kind} markers at {x1},{y1} and {x2},{y2} overlap")
+    check(drawn < len(rows) * 400 / 30 / 4, f"{drawn} markers over 400 days")
+    markers = [None] * drawn
+    _, root = plot_of(station, work)
+    offset, slope = fitted_height_axis(root)
+    heights = [float(row["height"]) for row in rows]
+    span = max(heights) - min(heights)
+    frame = [r for r in root.iter(SVG + "rect") if r.get("fill") == "none"]
+    check(len(frame) == 1, f"{len(frame)} plot frames")
+    bottom = float(frame[0].get("y")) + float(frame[0].get("height"))
+    lowest = (bottom - offset) / slope
+    check(lowest >= min(heights) - 0.06 * span, f"the axis reaches {lowest}, the tide {min(heights)}")
+    return f"{len(markers)} markers over 400 days"
+
+
 TEXT_ROW = re.compile(r"^(\d{4}-\d\d-\d\d [A-Z][a-z]{2}| {14})  (\d\d:\d\d[+-]\d\d:\d\d) +(-?\d+\.\d)  ([HL])  "
                       r"((?:higher |lower )?(?:high|low))( \*)?$")
 
