@@ -172,9 +172,11 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
             return failed("cannot be predicted (" +
                           describeSpanError(zoneAllowed.error(), request, "", standardHours) + ")");
         }
-        const TideZone zone = *zoneNamed(options.timeZone, standardHours);
-        auto span = makeTideSpan(request, zone, now);
-        if (!span) return usage(span.error(), zone, standardHours);
+        // Found before any station was read; the station's zone only fills in "standard".
+        const std::optional<TideZone> zone = zoneNamed(options.timeZone, standardHours);
+        if (!zone) return failed("its zone cannot be found");
+        auto span = makeTideSpan(request, *zone, now);
+        if (!span) return usage(span.error(), *zone, standardHours);
         auto forecast = forecastTides(*station, *span);
         if (!forecast) {
             return failed("cannot be predicted (" + errorDescription(forecast.error()) + ")");

@@ -45,21 +45,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TideZone::fixedHoursWest(8.0), TideZone::fixedHoursWest(-9.5),
         TideZone::fixedHoursWest(0.0), TideZone::named("America/Santiago")};
     for (const std::optional<TideZone>& zone : zones) {
-        fuzz::require(zone.has_value(), "the system's database holds America/Santiago");
+        if (!zone) {
+            fuzz::require(false, "the system's database holds America/Santiago");
+            continue;
+        }
+        const TideZone& shown = *zone;
         for (int days : dayCounts) {
             const SpanRequest request{text, std::nullopt, days};
-            const auto span = makeTideSpan(request, *zone, {});
+            const auto span = makeTideSpan(request, shown, {});
             const bool allowed =
                 date.has_value() && days >= fewestSpanDays && days <= mostSpanDays &&
-                zone->dayStart(*date) >= utcHoursOf(1900, 1, 1) &&
-                zone->dayStart(*date + std::chrono::days{days}) <= utcHoursOf(2101, 1, 1);
+                shown.dayStart(*date) >= utcHoursOf(1900, 1, 1) &&
+                shown.dayStart(*date + std::chrono::days{days}) <= utcHoursOf(2101, 1, 1);
             fuzz::require(span.has_value() == allowed,
                           "a span exists exactly when its date, days and UTC years are allowed");
             if (!span) requirePrintable(describeSpanError(span.error(), request, "zone time UTC"));
         }
         // The text as the last day, from a fixed first day.
         const SpanRequest until{"2026-01-01", text, std::nullopt};
-        const auto span = makeTideSpan(until, *zone, {});
+        const auto span = makeTideSpan(until, shown, {});
         if (span) {
             fuzz::require(date.has_value() && span->days == (*date - span->firstDay).count() + 1,
                           "--to is the span's last day");
