@@ -130,7 +130,7 @@ TEST(MakeTideSpan, DefaultsToTodayAndSixDaysMoreInTheZone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.now.time_since_epoch().count());
         ASSERT_TRUE(c.zone.has_value());
-        const auto span = makeTideSpan({}, *c.zone, c.now);
+        const auto span = makeTideSpan({}, c.zone.value_or(TideZone{}), c.now);
         ASSERT_TRUE(span.has_value());
         EXPECT_EQ(span->firstDay, c.expected);
         EXPECT_EQ(span->days, defaultSpanDays);
@@ -155,7 +155,7 @@ TEST(MakeTideSpan, ToNamesTheLastDay) {
         {{"2026-12-01", "2026-12-05", 5}, std::unexpected(SpanError::toWithDays)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(*c.request.to);
+        SCOPED_TRACE(c.request.to.value_or(""));
         const auto span = makeTideSpan(c.request, TideZone::fixedHoursWest(8.0), {});
         ASSERT_EQ(span.has_value(), c.days.has_value());
         if (span) {
