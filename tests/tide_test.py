@@ -264,6 +264,31 @@ def case_datum_lines_are_the_datums(work: pathlib.Path) -> str:
     return f"{compared} datum lines" + ("" if with_datums else ", no datums command yet")
 
 
+def case_plot_takes_the_frame(work: pathlib.Path) -> None:
+    """--datum, --units and --time-zone move the plot's lines, marks and words as they
+    move the table's heights and times."""
+    station = SOURCE / "examples" / "seattle.txt"
+    svg_path = work / "framed.svg"
+    done = run("plot", str(station), "--from", FROM, "--days", "7", "--datum", "msl", "--units", "m",
+               "--time-zone", "America/Los_Angeles", "-o", str(svg_path))
+    check(done.returncode == 0, f"{done.stderr!r}")
+    root = ElementTree.parse(svg_path).getroot()
+    datums = {DATUM_TITLE.match(t).group(2): float(DATUM_TITLE.match(t).group(3))
+              for _, t in titles(root, "g", "datum", "datum-beyond") if not t.startswith("empirical")}
+    check(datums["MSL"] == 0.0, f"MSL at {datums['MSL']}")
+    rows = tide_rows(station, "--datum-rule", "--datum", "MSL", "--units", "m", "--time-zone",
+                     "America/Los_Angeles", days="7")
+    markers = sorted((marker_point(e)[0], t) for e, t in titles(root, "path", "high", "low"))
+    check(len(markers) == len(rows), f"{len(markers)} marks of {len(rows)} tides over a week")
+    for (_, title), row in zip(markers, rows):
+        match = MARKER_TITLE.match(title)
+        check(match is not None and match.group(5) == row["height"] and match.group(6) == "m",
+              f"{title!r} against {row}")
+    text = svg_path.read_text(encoding="utf-8")
+    check("heights in metres above MSL" in text and "local time America/Los_Angeles" in text,
+          "the subtitle names the frame")
+
+
 def case_markers_are_told_apart(work: pathlib.Path) -> str:
     """Over 400 days the tides are too close to mark: no two drawn markers overlap, and
     most tides are left to the curve; the axis spans the heights drawn, not a band more."""
