@@ -24,4 +24,8 @@ constexpr bool isPrintableAscii(char c) {
 // byte as it is.
 std::string printableText(std::string_view text, Unprintable shown);
 
+// Whether the text is valid UTF-8 (shortest forms, no surrogates, at most U+10FFFF)
+// holding no C0 or C1 control character: text that shows as it is where UTF-8 is read.
+bool isShowableUtf8(std::string_view text);
+
 }  // namespace estuvane

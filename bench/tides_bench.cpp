@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "report/tide_forecast.h"
+#include "report/tide_heights.h"
 #include "report/tide_plot.h"
 #include "report/tide_table.h"
 #include "station/station_file.h"
@@ -22,7 +23,7 @@ using namespace estuvane;
 using namespace std::chrono_literals;
 
 const std::string seattlePath = ESTUVANE_SOURCE_DIR "/examples/seattle.txt";
-const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 30, 8.0};
+const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
 
 class IgnoringTrap final : public ErrorTrap {
   public:
@@ -55,7 +56,9 @@ void tideTableCsv(benchmark::State& state) {
     if (!forecast) state.SkipWithError("the forecast failed");
     for ([[maybe_unused]] auto _ : state) {
         std::ostringstream out;
-        writeTideTableCsv(out, forecast->heading, forecast->span, forecast->tides);
+        const auto table = tideTableOf(*forecast, false);
+        if (!table) state.SkipWithError("the table failed");
+        writeTideTableCsv(out, std::span(&*table, 1));
         benchmark::DoNotOptimize(out.str().size());
     }
 }
@@ -74,5 +77,41 @@ void tidePlotSvg(benchmark::State& state) {
     }
 }
 BENCHMARK(tidePlotSvg)->Unit(benchmark::kMicrosecond);
+
+// A year of heights every 6 minutes (87,600 rows) as csv, in a zone with daylight
+// time: the forecast, the prediction and every row's two times and height.
+void yearOfHeightsEverySixMinutes(benchmark::State& state) {
+    const Station station = seattle();
+    const auto zone = TideZone::named("America/Los_Angeles");
+    if (!zone) state.SkipWithError("no America/Los_Angeles in the system's database");
+    const TideSpan year{std::chrono::sys_days{2026y / 1 / 1}, 365, zone.value_or(TideZone{})};
+    for ([[maybe_unused]] auto _ : state) {
+        auto forecast = forecastTides(station, year);
+        if (!forecast) state.SkipWithError("the forecast failed");
+        std::ostringstream out;
+        auto written = writeTideHeights(out, std::span(&*forecast, 1), 6, HeightsFormat::csv);
+        if (!written) state.SkipWithError("the heights failed");
+        benchmark::DoNotOptimize(out.str().size());
+    }
+}
+BENCHMARK(yearOfHeightsEverySixMinutes)->Unit(benchmark::kMillisecond);
+
+// A year of every high and low as csv, each with its offset in a zone with daylight time.
+void yearOfEveryExtremum(benchmark::State& state) {
+    const Station station = seattle();
+    const auto zone = TideZone::named("America/Los_Angeles");
+    if (!zone) state.SkipWithError("no America/Los_Angeles in the system's database");
+    const TideSpan year{std::chrono::sys_days{2026y / 1 / 1}, 365, zone.value_or(TideZone{})};
+    const auto forecast = forecastTides(station, year);
+    if (!forecast) state.SkipWithError("the forecast failed");
+    for ([[maybe_unused]] auto _ : state) {
+        const auto table = tideTableOf(*forecast, false);
+        if (!table) state.SkipWithError("the table failed");
+        std::ostringstream out;
+        writeTideTableCsv(out, std::span(&*table, 1));
+        benchmark::DoNotOptimize(out.str().size());
+    }
+}
+BENCHMARK(yearOfEveryExtremum)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,24 +25,25 @@ struct PlotOptions {
 
 CommandAction definePlotCommand(CLI::App& command) {
     auto options = std::make_shared<PlotOptions>();
-    addTideOptions(command, options->tide);
+    addTideOptions(command, options->tide, false);
     command
         .add_option("-o,--output", options->outputPath,
                     "Write the picture to this file (default: standard output)")
         ->type_name("FILE.svg");
     command.footer(
-        "Draws the predicted height above the predicted MLLW, in the station's unit, against\n"
-        "the date and hour of the station's zone time, with its highs and lows, the datums\n"
+        "Draws the predicted height above the datum (default the predicted MLLW), in the unit\n"
+        "asked, against the date and hour of the zone asked, with its highs and lows, the datums\n"
         "of the 19-year prediction (MHHW, MHW, MSL, MLW, MLLW; LAT and HAT), the empirical\n"
         "MHW, MLW and MLLW of the reductions, a title and a legend, as a self-contained SVG.");
     return [options](CommandStreams& streams) {
-        auto run =
-            forecastStation("plot", options->tide, streams, std::chrono::system_clock::now());
-        if (!run) return run.error();
-        auto plot = tidePlotOf(run->station, run->forecast);
+        auto runs =
+            forecastStations("plot", options->tide, streams, std::chrono::system_clock::now());
+        if (!runs) return runs.error();
+        const StationForecast& run = runs->front();
+        auto plot = tidePlotOf(run.station, run.forecast);
         if (!plot) {
             streams.err << "estuvane plot: "
-                        << printableText(options->tide.file, Unprintable::hexEscape)
+                        << printableText(options->tide.files.front(), Unprintable::hexEscape)
                         << ": cannot be predicted (" << errorDescription(plot.error()) << ")\n";
             return exitSomeFailed;
         }

@@ -14,6 +14,17 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// 1900-01-01 00:00 UTC, where UtcHours count from.
+const std::chrono::sys_days timeOrigin{std::chrono::year{1900} / 1 / 1};
+
+// The civil date in the zone of the instant.
+std::chrono::year_month_day dayOfZone(UtcHours instant, const TideZone& zone) {
+    const CivilMinute minute = zoneMinuteOf(instant, zone);
+    return std::chrono::year{minute.year} /
+           std::chrono::month{static_cast<unsigned>(minute.month)} /
+           std::chrono::day{static_cast<unsigned>(minute.day)};
+}
+
 int digitsValue(std::string_view digits) {
     int value = 0;
     for (char c : digits) value = value * 10 + (c - '0');
@@ -40,27 +51,35 @@ std::expected<std::chrono::sys_days, SpanError> parseIsoDate(std::string_view te
     return std::chrono::sys_days{date};
 }
 
-std::expected<TideSpan, SpanError> makeTideSpan(const std::optional<std::string>& fromText,
-                                                int days, double timeZoneHours,
+std::expected<TideSpan, SpanError> makeTideSpan(const SpanRequest& request, const TideZone& zone,
                                                 std::chrono::system_clock::time_point now) {
-    if (!std::isfinite(timeZoneHours) || std::fabs(timeZoneHours) > widestTimeZoneHours) {
-        return std::unexpected(SpanError::zoneOutOfRange);
-    }
     std::chrono::sys_days firstDay{};
-    if (fromText) {
-        const auto parsed = parseIsoDate(*fromText);
+    if (request.from) {
+        const auto parsed = parseIsoDate(*request.from);
         if (!parsed) return std::unexpected(parsed.error());
         firstDay = *parsed;
     } else {
-        // Zone time is UTC less the zone's hours (west positive).
-        const auto zoneNow = std::chrono::floor<std::chrono::seconds>(now) -
-                             std::chrono::seconds{std::lround(timeZoneHours * 3600.0)};
-        const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(zoneNow)};
-        firstDay = std::chrono::sys_days{today.year() / today.month() / std::chrono::day{1}};
+        const std::chrono::minutes sinceOrigin =
+            std::chrono::floor<std::chrono::minutes>(now) - timeOrigin;
+        const UtcHours nowHours = static_cast<double>(sinceOrigin.count()) / 60.0;
+        firstDay = std::chrono::sys_days{dayOfZone(nowHours, zone)};
         if (firstDay < std::chrono::sys_days{firstPredictedDay} ||
             firstDay > std::chrono::sys_days{lastPredictedDay}) {
             return std::unexpected(SpanError::dateOutOfRange);
         }
+    }
+    int days = request.days.value_or(defaultSpanDays);
+    if (request.to) {
+        if (request.days) return std::unexpected(SpanError::toWithDays);
+        const auto last = parseIsoDate(*request.to);
+        if (!last) {
+            return std::unexpected(last.error() == SpanError::notADate ? SpanError::toNotADate
+                                                                       : SpanError::toOutOfRange);
+        }
+        if (*last < firstDay) return std::unexpected(SpanError::toBeforeFrom);
+        const auto count = (*last - firstDay).count() + 1;
+        if (count > mostSpanDays) return std::unexpected(SpanError::daysOutOfRange);
+        days = static_cast<int>(count);
     }
     if (days < fewestSpanDays || days > mostSpanDays) {
         return std::unexpected(SpanError::daysOutOfRange);
@@ -68,7 +87,7 @@ std::expected<TideSpan, SpanError> makeTideSpan(const std::optional<std::string>
     if (firstDay + std::chrono::days{days - 1} > std::chrono::sys_days{lastPredictedDay}) {
         return std::unexpected(SpanError::spanPastEnd);
     }
-    const TideSpan span{firstDay, days, timeZoneHours};
+    TideSpan span{firstDay, days, zone};
     // A zone east of Greenwich begins 1900 before UTC does, one west of it ends 2100 after.
     if (spanStart(span) < utcHoursOf(firstPredictedYear, 1, 1)) {
         return std::unexpected(SpanError::spanBeforeStart);
@@ -79,30 +98,49 @@ std::expected<TideSpan, SpanError> makeTideSpan(const std::optional<std::string>
     return span;
 }
 
-std::string describeSpanError(SpanError error, const std::optional<std::string>& fromText, int days,
-                              double timeZoneHours) {
-    std::string from = "this month";
-    if (fromText) {
-        from = "\"";
-        from.append(printableText(*fromText, Unprintable::questionMark)).push_back('"');
+std::expected<void, SpanError> checkStationZone(double timeZoneHours) {
+    if (!std::isfinite(timeZoneHours) || std::fabs(timeZoneHours) > widestTimeZoneHours) {
+        return std::unexpected(SpanError::zoneOutOfRange);
     }
+    return {};
+}
+
+std::string describeSpanError(SpanError error, const SpanRequest& request,
+                              std::string_view zoneName, double stationZoneHours) {
+    const auto quoted = [](const std::string& text) {
+        std::string shown = "\"";
+        shown.append(printableText(text, Unprintable::questionMark)).push_back('"');
+        return shown;
+    };
+    const std::string from = request.from ? quoted(*request.from) : std::string("today");
+    const std::string to = request.to ? quoted(*request.to) : std::string();
+    const std::string days =
+        request.to ? "the days" : std::to_string(request.days.value_or(defaultSpanDays)) + " days";
     switch (error) {
         case SpanError::notADate:
             return "--from " + from + " is not a date written YYYY-MM-DD";
         case SpanError::dateOutOfRange:
             return "--from " + from + " is outside the predicted years 1900-01-01 to 2100-12-31";
+        case SpanError::toNotADate:
+            return "--to " + to + " is not a date written YYYY-MM-DD";
+        case SpanError::toOutOfRange:
+            return "--to " + to + " is outside the predicted years 1900-01-01 to 2100-12-31";
+        case SpanError::toBeforeFrom:
+            return "--to " + to + " is before the first day " + from;
+        case SpanError::toWithDays:
+            return "--to and --days both give the span's end: give one";
         case SpanError::daysOutOfRange:
-            return "--days " + std::to_string(days) + " is outside 1 to 400 days";
+            if (request.to) return "--from " + from + " to --to " + to + " is more than 400 days";
+            return "--days " + std::to_string(request.days.value_or(defaultSpanDays)) +
+                   " is outside 1 to 400 days";
         case SpanError::spanPastEnd:
-            return std::to_string(days) + " days from " + from + " in zone time " +
-                   zoneOffsetName(timeZoneHours) +
+            return days + " from " + from + " in " + std::string(zoneName) +
                    " end after 2100-12-31 24:00 UTC, the end of the predicted years";
         case SpanError::spanBeforeStart:
-            return std::to_string(days) + " days from " + from + " in zone time " +
-                   zoneOffsetName(timeZoneHours) +
+            return days + " from " + from + " in " + std::string(zoneName) +
                    " begin before 1900-01-01 00:00 UTC, the start of the predicted years";
         case SpanError::zoneOutOfRange:
-            return "the station's time zone " + shortestText(timeZoneHours) +
+            return "the station's time zone " + shortestText(stationZoneHours) +
                    " hours is not within 24 hours of UTC";
     }
     return "the span cannot be predicted";

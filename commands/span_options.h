@@ -1,5 +1,5 @@
-// The span of a tide table or plot from the command line: --from DATE and --days N,
-// checked against the years the prediction covers.
+// The span of a tide table or plot from the command line: --from DATE, --to DATE and
+// --days N, checked against the years the prediction covers.
 #pragma once
 
 #include <chrono>
@@ -14,7 +14,8 @@ namespace estuvane {
 
 inline constexpr int fewestSpanDays = 1;
 inline constexpr int mostSpanDays = 400;
-inline constexpr int defaultSpanDays = 30;
+// Today and the next six days.
+inline constexpr int defaultSpanDays = 7;
 // The first and last day --from may name, in zone time. The whole span must also lie
 // within the years 1900 to 2100 of UTC, which the prediction covers.
 inline constexpr std::chrono::year_month_day firstPredictedDay{
@@ -27,7 +28,11 @@ inline constexpr double widestTimeZoneHours = 24.0;
 enum class SpanError {
     notADate,         // --from is not YYYY-MM-DD or names no day of the calendar
     dateOutOfRange,   // --from before 1900-01-01 or after 2100-12-31
-    daysOutOfRange,   // --days outside 1 to 400
+    toNotADate,       // --to is not YYYY-MM-DD or names no day of the calendar
+    toOutOfRange,     // --to before 1900-01-01 or after 2100-12-31
+    toBeforeFrom,     // --to names a day before the first
+    toWithDays,       // both --to and --days
+    daysOutOfRange,   // --days outside 1 to 400, or --from to --to more than 400 days
     spanPastEnd,      // the span ends after 2101-01-01 00:00 UTC (or after 2100-12-31)
     spanBeforeStart,  // the span begins before 1900-01-01 00:00 UTC
     zoneOutOfRange,   // the station's time zone is not a finite number of at most 24 hours
@@ -37,15 +42,26 @@ enum class SpanError {
 // years 1900 to 2100). Fails with notADate or dateOutOfRange.
 std::expected<std::chrono::sys_days, SpanError> parseIsoDate(std::string_view text);
 
-// The span of days from the --from text (when absent: the first day of the month that
-// holds the instant now, in the station's zone time) for the given days, inside the
-// years 1900 to 2100 of UTC.
-std::expected<TideSpan, SpanError> makeTideSpan(const std::optional<std::string>& fromText,
-                                                int days, double timeZoneHours,
+// What the command line asks: each option as given, absent when not.
+struct SpanRequest {
+    std::optional<std::string> from;
+    std::optional<std::string> to;  // the last day, inclusive
+    std::optional<int> days;
+};
+
+// The days the request names: from --from (when absent: the day that holds the instant
+// now in the zone) to --to, or for --days (default 7) days, inside the years 1900 to
+// 2100 of UTC, the days being those of the zone.
+std::expected<TideSpan, SpanError> makeTideSpan(const SpanRequest& request, const TideZone& zone,
                                                 std::chrono::system_clock::time_point now);
 
-// One line without the program's prefix, naming what was given and what is allowed.
-std::string describeSpanError(SpanError error, const std::optional<std::string>& fromText, int days,
-                              double timeZoneHours);
+// Whether a station's standard zone is finite and at most widestTimeZoneHours from UTC
+// (else zoneOutOfRange).
+std::expected<void, SpanError> checkStationZone(double timeZoneHours);
+
+// One line without the program's prefix, naming what was given and what is allowed;
+// zoneName as zoneHeadingName gives it, stationZoneHours for zoneOutOfRange.
+std::string describeSpanError(SpanError error, const SpanRequest& request,
+                              std::string_view zoneName, double stationZoneHours = 0.0);
 
 }  // namespace estuvane

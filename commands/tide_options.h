@@ -1,5 +1,6 @@
-// What the plot and tides commands share: the station file and span options, and the
-// forecast of the station they name, with each failure told in one line.
+// What the plot and tides commands share: the station files, span, zone, datum and unit
+// options, and the forecasts of the stations they name, with each failure told in one
+// line.
 #pragma once
 
 #include <CLI/App.hpp>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/command.h"
 #include "reduce/station.h"
@@ -16,26 +18,32 @@
 namespace estuvane {
 
 struct TideOptions {
-    std::string file;  // a station file, "-" for standard input
+    std::vector<std::string> files;  // station files, "-" for standard input (once)
     std::optional<std::string> from;
-    int days = 30;
+    std::optional<std::string> to;
+    std::optional<int> days;
+    std::string timeZone = "standard";  // utc, standard or a zone name of the database
+    std::string datum = "MLLW";
+    std::optional<std::string> units;
+    std::optional<std::string> publishedDatums;  // a file, "-" for standard input
 };
 
-// Adds FILE, --from DATE and --days N.
-void addTideOptions(CLI::App& command, TideOptions& options);
+// Adds FILE (FILE... when manyStations), --from DATE, --to DATE, --days N, --time-zone,
+// --datum, --units and --published-datums.
+void addTideOptions(CLI::App& command, TideOptions& options, bool manyStations);
 
 struct StationForecast {
     Station station;
-    TideForecast forecast;
+    TideForecast forecast;  // in the frame the options ask for
 };
 
-// Reads the station, checks the span and forecasts its tides. A bad date, a number of
-// days outside 1 to 400 or a span outside the predicted years gives exitUsage; a station
-// that cannot be read or predicted gives exitSomeFailed; each with one line on
-// streams.err, "estuvane COMMAND: ...".
-std::expected<StationForecast, int> forecastStation(std::string_view commandName,
-                                                    const TideOptions& options,
-                                                    CommandStreams& streams,
-                                                    std::chrono::system_clock::time_point now);
+// Reads each station, checks the span and forecasts its tides in the datum and unit
+// asked. A bad date, zone, datum or unit name, a number of days outside 1 to 400 or a
+// span outside the predicted years gives exitUsage before any file is read; a station
+// or published datums file that cannot be read or predicted gives exitSomeFailed; each
+// with one line on streams.err, "estuvane COMMAND: ...".
+std::expected<std::vector<StationForecast>, int> forecastStations(
+    std::string_view commandName, const TideOptions& options, CommandStreams& streams,
+    std::chrono::system_clock::time_point now);
 
 }  // namespace estuvane

@@ -1,5 +1,5 @@
-// `estuvane tides FILE [--from DATE] [--days N] [--format text|csv|json]`: the predicted
-// high and low waters of a span of days.
+// `estuvane tides FILE... [--from DATE] [--to DATE | --days N] [--format text|csv|json]`:
+// the predicted high and low waters (or heights at a step) of a span of days.
 #pragma once
 
 #include <CLI/App.hpp>

@@ -60,7 +60,7 @@ std::vector<TableRow> parseCsv(const std::string& csv) {
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "time_local,time_utc,type,height,unit,rank");
+    EXPECT_EQ(line, "time_local,time_utc,type,height,unit,rank,datum,small_pair,station");
     while (std::getline(lines, line)) {
         std::vector<std::string> fields;
         std::stringstream cells(line);
@@ -151,18 +151,20 @@ std::vector<MinuteExtreme> minuteExtremes(DirectTide& tide, UtcHours from, UtcHo
 
 // The table of every example over a month against the definition evaluated every
 // minute: each tide of the table is a turning point of the direct heights within a
-// minute and 0.001 of the unit, and each turning point the table leaves out belongs to a
-// pair too small to be a tide (under 2 hours or 0.1 foot, 0.03 metre, from its
-// neighbour).
-TEST(TidesCommand, TableAgreesWithTheTideEvaluatedEveryMinute) {
+// minute and 0.001 of the unit; with --datum-rule each turning point the table leaves
+// out belongs to a pair too small to be a tide (under 2 hours or 0.1 foot, 0.03 metre,
+// from its neighbour), and without it none is left out.
+void checkTableAgainstTheMinutes(bool datumRule) {
     const auto examples = std::filesystem::path(ESTUVANE_SOURCE_DIR) / "examples";
     int stations = 0;
     for (const auto& entry : std::filesystem::directory_iterator(examples)) {
         if (entry.path().extension() != ".txt") continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++stations;
-        const CommandRun run = runCommand({"tides", entry.path().string(), "--from", "2026-12-01",
-                                           "--days", std::to_string(spanDays), "--format", "csv"});
+        std::vector<std::string> words{"tides",  entry.path().string(),    "--from",   "2026-12-01",
+                                       "--days", std::to_string(spanDays), "--format", "csv"};
+        if (datumRule) words.emplace_back("--datum-rule");
+        const CommandRun run = runCommand(words);
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<TableRow> rows = parseCsv(run.out);
         ASSERT_GT(rows.size(), 2u * spanDays);
@@ -199,6 +201,7 @@ TEST(TidesCommand, TableAgreesWithTheTideEvaluatedEveryMinute) {
         for (std::size_t i = 0; i < direct.size(); ++i) {
             if (matched[i] || direct[i].time < start || direct[i].time >= end) continue;
             SCOPED_TRACE(testing::Message() << "turning point left out at " << direct[i].time);
+            EXPECT_TRUE(datumRule) << "every turning point is listed without the datums' rule";
             const auto small = [&](std::size_t j) {
                 return std::fabs(direct[j].time - direct[i].time) < 2.0 ||
                        std::fabs(direct[j].height - direct[i].height) < smallestRange;
@@ -207,6 +210,60 @@ TEST(TidesCommand, TableAgreesWithTheTideEvaluatedEveryMinute) {
         }
     }
     EXPECT_GE(stations, 7);
+}
+
+TEST(TidesCommand, TableAgreesWithTheTideEvaluatedEveryMinute) {
+    checkTableAgainstTheMinutes(true);
+}
+
+TEST(TidesCommand, EveryTurningPointIsListedWithoutTheDatumsRule) {
+    checkTableAgainstTheMinutes(false);
+}
+
+// --step heights against the direct sum of the constituents at the same instants: every
+// step of the span from 00:00 zone time, none after its end, to 0.001 of the unit.
+TEST(TidesCommand, StepHeightsAreTheDirectSum) {
+    struct Case {
+        std::string file;
+        int stepMinutes;
+        int days;
+    };
+    const auto examples = std::filesystem::path(ESTUVANE_SOURCE_DIR) / "examples";
+    for (const Case& c : std::vector<Case>{{"seattle.txt", 6, 3},
+                                           {"seattle-metric.txt", 1, 1},
+                                           {"anchorage.txt", 60, 10},
+                                           {"honolulu.txt", 7, 2}}) {
+        SCOPED_TRACE(c.file);
+        const auto path = examples / c.file;
+        const CommandRun run = runCommand({"tides", path.string(), "--from", "2026-12-30", "--days",
+                                           std::to_string(c.days), "--step",
+                                           std::to_string(c.stepMinutes), "--format", "csv"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Station station = readExample(path);
+        const auto datums = predictDatums(predictionStationOf(station));
+        ASSERT_TRUE(datums.has_value());
+        DirectTide tide(station);
+        const UtcHours start = utcHoursOf(2026, 12, 30) + station.header.timeZone;
+        std::istringstream lines(run.out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, "time_local,time_utc,height,unit,datum,station");
+        std::size_t count = 0;
+        while (std::getline(lines, line)) {
+            std::vector<std::string> fields;
+            std::stringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+            ASSERT_GE(fields.size(), 4u) << line;
+            const UtcHours instant = start + static_cast<double>(count) * c.stepMinutes / 60.0;
+            EXPECT_NEAR(utcOfText(fields[1]), instant, 0.5 / 60.0) << line;
+            EXPECT_NEAR(std::stod(fields[2]), tide.at(instant) - datums->mllwFromMeanLevel,
+                        0.0005 + 1e-9)
+                << line;
+            ++count;
+        }
+        EXPECT_EQ(count, static_cast<std::size_t>(c.days * 24 * 60 / c.stepMinutes +
+                                                  (c.days * 24 * 60 % c.stepMinutes != 0)));
+    }
 }
 
 }  // namespace

@@ -61,4 +61,21 @@ std::expected<std::vector<TideExtreme>, ErrorNumber> predictTides(const Predicti
     return tides;
 }
 
+std::expected<std::vector<TideExtreme>, ErrorNumber> findEveryExtremum(
+    const PredictionStation& station, UtcHours from, UtcHours to) {
+    if (auto checked = checkPredictionStation(station); !checked) {
+        return std::unexpected(checked.error());
+    }
+    if (!insidePrediction(from, to)) return std::unexpected(ErrorNumber::yearOutOfRange);
+    // The scan tells a turn by the slopes of two hours: an hour either side more.
+    const double firstHour = std::max(predictionStart(), std::floor(from) - 1.0);
+    const double lastHour = std::min(predictionEnd(), std::ceil(to) + 1.0);
+    std::vector<TideExtreme> every;
+    every.reserve(static_cast<std::size_t>((lastHour - firstHour) / 5.0) + 16);
+    scanExtrema(station, firstHour, lastHour, every);
+    std::erase_if(every,
+                  [from, to](const TideExtreme& e) { return !listedWithin(e.time, from, to); });
+    return every;
+}
+
 }  // namespace estuvane

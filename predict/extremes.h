@@ -21,6 +21,12 @@ namespace estuvane {
 std::expected<std::vector<TideExtreme>, ErrorNumber> findExtremes(const PredictionStation& station,
                                                                   UtcHours from, UtcHours to);
 
+// Every high and low water with its time in [from, to), in time order, as the tide
+// turns: no pair removed, so a high and a low may stand minutes or millimetres apart.
+// Unranked. Fails as findExtremes.
+std::expected<std::vector<TideExtreme>, ErrorNumber> findEveryExtremum(
+    const PredictionStation& station, UtcHours from, UtcHours to);
+
 // The tide table of [from, to): findExtremes ranked with `days`, the edge days ranked
 // with their extremes outside the span, so a month's ranks are those of the epoch.
 std::expected<std::vector<TideExtreme>, ErrorNumber> predictTides(const PredictionStation& station,

@@ -59,7 +59,9 @@ void addEmpiricalDatums(const Station& station, const PredictedDatums& datums,
 std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
                                                        const TideSpan& span) {
     TideForecast forecast;
-    forecast.heading = {printableStationName(station.header.headerLine1), station.header.unitLabel};
+    forecast.heading.stationName = printableStationName(station.header.headerLine1);
+    forecast.heading.stationText = stationNameText(station.header.headerLine1);
+    forecast.heading.unitLabel = station.header.unitLabel;
     forecast.span = span;
     forecast.prediction = predictionStationOf(station);
     auto datums = predictDatums(forecast.prediction);
@@ -70,7 +72,48 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
     if (!tides) return std::unexpected(tides.error());
     forecast.tides = std::move(*tides);
     for (TideExtreme& tide : forecast.tides) tide.height -= forecast.datums.mllwFromMeanLevel;
+    forecast.frame.stationUnit = forecast.prediction.unit;
+    forecast.frame.shownUnit = forecast.prediction.unit;
     return forecast;
+}
+
+void referForecast(TideForecast& forecast, const HeightFrame& frame) {
+    forecast.frame = frame;
+    forecast.heading.unitLabel = frame.shownUnit == HeightUnit::metres ? "METERS" : "FEET";
+    forecast.heading.datumName = frame.datumName;
+    forecast.heading.publishedAbovePredicted = frame.publishedAbovePredicted;
+}
+
+std::expected<TideTable, ErrorNumber> tideTableOf(const TideForecast& forecast, bool datumRule) {
+    TideTable table{forecast.heading, forecast.span, {}};
+    if (datumRule) {
+        table.tides.reserve(forecast.tides.size());
+        for (TideExtreme tide : forecast.tides) {
+            tide.height = forecast.frame.shown(tide.height);
+            table.tides.push_back({tide, false});
+        }
+        return table;
+    }
+    auto every =
+        findEveryExtremum(forecast.prediction, spanStart(forecast.span), spanEnd(forecast.span));
+    if (!every) return std::unexpected(every.error());
+    // The ranked tides are the same extrema found by a scan over other hours: the same
+    // times but for the last bits. Extrema of one kind stand hours apart, a small pair's
+    // minutes; a second tells them apart.
+    constexpr double sameTideHours = 1.0 / 3600.0;
+    table.tides.reserve(every->size());
+    auto ranked = forecast.tides.begin();
+    for (TideExtreme tide : *every) {
+        while (ranked != forecast.tides.end() && ranked->time < tide.time - sameTideHours) {
+            ++ranked;
+        }
+        const bool counted = ranked != forecast.tides.end() && ranked->kind == tide.kind &&
+                             std::fabs(ranked->time - tide.time) < sameTideHours;
+        tide.rank = counted ? ranked->rank : TideRank::single;
+        tide.height = forecast.frame.shown(tide.height - forecast.datums.mllwFromMeanLevel);
+        table.tides.push_back({tide, !counted});
+    }
+    return table;
 }
 
 std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
@@ -81,6 +124,7 @@ std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
     plot.epochName =
         std::to_string(forecast.datums.firstYear) + "-" + std::to_string(forecast.datums.lastYear);
 
+    const HeightFrame& frame = forecast.frame;
     const UtcHours start = spanStart(forecast.span);
     const UtcHours end = spanEnd(forecast.span);
     const double stepHours =
@@ -95,12 +139,16 @@ std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
     for (std::size_t i = 0; i < count; ++i) {
         const UtcHours instant = start + stepHours * static_cast<double>(i);
         for (; tide != forecast.tides.end() && tide->time < instant; ++tide) {
-            plot.curve.push_back({tide->time, tide->height});
+            plot.curve.push_back({tide->time, frame.shown(tide->height)});
         }
-        plot.curve.push_back({instant, (*heights)[i] - forecast.datums.mllwFromMeanLevel});
+        plot.curve.push_back(
+            {instant, frame.shown((*heights)[i] - forecast.datums.mllwFromMeanLevel)});
     }
-    for (; tide != forecast.tides.end(); ++tide) plot.curve.push_back({tide->time, tide->height});
+    for (; tide != forecast.tides.end(); ++tide) {
+        plot.curve.push_back({tide->time, frame.shown(tide->height)});
+    }
     plot.tides = forecast.tides;
+    for (TideExtreme& shown : plot.tides) shown.height = frame.shown(shown.height);
 
     const PredictedDatums& datums = forecast.datums;
     plot.datums = {
@@ -113,6 +161,7 @@ std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
     addEmpiricalDatums(station, datums, plot.datums);
     plot.datums.push_back({"LAT", datums.lat, DatumSource::epochExtreme});
     plot.datums.push_back({"HAT", datums.hat, DatumSource::epochExtreme});
+    for (PlotDatum& line : plot.datums) line.height = frame.shown(line.height);
     return plot;
 }
 

@@ -25,19 +25,22 @@ constexpr double labelGap = 15.0;                 // closest spacing of two datu
 
 constexpr std::string_view curveColour = "#1f4e79";
 
-// Each kind of datum line has its own dash pattern, so that the kinds stay apart when
-// printed in grey.
+// Each kind of datum line has its own colour, dash pattern and weight, so that the kinds
+// stay apart when printed in grey; the reductions' lines are broad pale bands under the
+// prediction's thin dashes, so that the two methods' lines stay apart where they lie a
+// few hundredths apart or coincide.
 struct LineStyle {
     DatumSource source;
     std::string_view colour;
     std::string_view dashes;  // stroke-dasharray
     double width;
+    double opacity;           // stroke-opacity
     std::string_view legend;  // after the epoch's name for the prediction
 };
 constexpr std::array<LineStyle, 3> datumStyles{{
-    {DatumSource::prediction, "#a3312a", "9 4", 1.4, "datum by 19-year prediction, epoch "},
-    {DatumSource::reductions, "#1d6b3f", "2 3", 1.8, "datum by the empirical reductions"},
-    {DatumSource::epochExtreme, "#5b2c83", "12 3 2 3", 1.4,
+    {DatumSource::prediction, "#a3312a", "9 4", 1.4, 1.0, "datum by 19-year prediction, epoch "},
+    {DatumSource::reductions, "#1d6b3f", "", 5.0, 0.35, "datum by the empirical reductions"},
+    {DatumSource::epochExtreme, "#5b2c83", "12 3 2 3", 1.4, 1.0,
      "lowest and highest astronomical tide (LAT, HAT)"},
 }};
 
@@ -124,11 +127,19 @@ class SvgDocument {
     std::string text_;
 };
 
-std::string strokeAttributes(std::string_view colour, std::string_view dashes, double width) {
+std::string strokeAttributes(std::string_view colour, std::string_view dashes, double width,
+                             double opacity = 1.0) {
     std::string attributes = "stroke=\"";
     attributes.append(colour).append("\" stroke-width=\"").append(svgNumber(width)).append("\"");
     if (!dashes.empty()) attributes.append(" stroke-dasharray=\"").append(dashes).append("\"");
+    if (opacity < 1.0) {
+        attributes.append(" stroke-opacity=\"").append(fixedDecimals(opacity, 2)).append("\"");
+    }
     return attributes;
+}
+
+std::string strokeOf(const LineStyle& style) {
+    return strokeAttributes(style.colour, style.dashes, style.width, style.opacity);
 }
 
 // The triangle of a high (point up) or low (point down) about the tide's point x, y,
@@ -168,40 +179,37 @@ bool markerFilled(const TideExtreme& tide) {
 
 class PlotFrame {
   public:
-    PlotFrame(const TideSpan& span, const HeightTicks& ticks)
-        : start_(spanStart(span)), spanHours_(spanEnd(span) - start_), ticks_(ticks) {}
+    // The heights from low to high fill the plot's height.
+    PlotFrame(const TideSpan& span, double low, double high)
+        : start_(spanStart(span)), spanHours_(spanEnd(span) - start_), low_(low), high_(high) {}
 
     double x(UtcHours instant) const {
         return plotLeft + (instant - start_) / spanHours_ * (plotRight - plotLeft);
-    }
-    // Zone hours from the start of the span.
-    double xOfSpanHours(double hours) const {
-        return plotLeft + hours / spanHours_ * (plotRight - plotLeft);
     }
     bool holdsTime(UtcHours instant) const {
         return instant >= start_ && instant <= start_ + spanHours_;
     }
     double y(double height) const {
-        return plotBottom -
-               (height - ticks_.first) / (ticks_.last - ticks_.first) * (plotBottom - plotTop);
+        return plotBottom - (height - low_) / (high_ - low_) * (plotBottom - plotTop);
     }
-    bool holdsHeight(double height) const {
-        return height >= ticks_.first && height <= ticks_.last;
-    }
+    bool holdsHeight(double height) const { return height >= low_ && height <= high_; }
 
   private:
     UtcHours start_;
     double spanHours_;
-    HeightTicks ticks_;
+    double low_;
+    double high_;
 };
 
 void writeHeightAxis(SvgDocument& svg, const HeightTicks& ticks, const PlotFrame& frame,
-                     std::string_view unitSymbol) {
+                     std::string_view unitSymbol, std::string_view datumName) {
     // At most 13 ticks: chooseHeightTicks keeps 4 to 12 steps.
     const long count = std::lround((ticks.last - ticks.first) / ticks.step);
     svg.raw("<g class=\"height-axis\" font-size=\"13\" text-anchor=\"end\">\n");
     for (long i = 0; i <= count; ++i) {
         const double height = ticks.first + static_cast<double>(i) * ticks.step;
+        // The ticks' round numbers may reach past the heights the plot shows.
+        if (!frame.holdsHeight(height)) continue;
         const double y = frame.y(height);
         svg.line(plotLeft, y, plotRight, y, "stroke=\"#d9d9d9\" stroke-width=\"1\"");
         svg.line(plotLeft - 5.0, y, plotLeft, y, "stroke=\"#222222\" stroke-width=\"1\"");
@@ -209,7 +217,8 @@ void writeHeightAxis(SvgDocument& svg, const HeightTicks& ticks, const PlotFrame
                  heightTickLabel(height, ticks.step));
     }
     svg.raw("</g>\n");
-    std::string title = "height above MLLW (";
+    std::string title = "height above ";
+    title.append(datumName).append(" (");
     title.append(unitSymbol).append(")");
     svg.text(22.0, (plotTop + plotBottom) / 2.0,
              "font-size=\"14\" text-anchor=\"middle\" transform=\"rotate(-90 22 " +
@@ -246,7 +255,8 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
     // One pass a day of the span: at most 400.
     for (int d = 0; d <= span.days; ++d) {
         const std::chrono::year_month_day date{span.firstDay + std::chrono::days{d}};
-        const double x = frame.xOfSpanHours(24.0 * d);
+        const UtcHours dayStart = span.zone.dayStart(span.firstDay + std::chrono::days{d});
+        const double x = frame.x(dayStart);
         const unsigned dayOfMonth = static_cast<unsigned>(date.day());
         const bool monthStarts = dayOfMonth == 1;
         const bool gridDay = dayWidth >= narrowestDayGrid || monthStarts;
@@ -260,14 +270,14 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
 
         if (hourStep) {
             for (int hour = *hourStep; hour < 24; hour += *hourStep) {
-                const double hourX = frame.xOfSpanHours(24.0 * d + hour);
+                const double hourX = frame.x(dayStart + hour);
                 svg.line(hourX, plotBottom, hourX, plotBottom + 3.0, "stroke=\"#222222\"");
                 char label[16];
                 std::snprintf(label, sizeof label, "%02d", hour);
                 svg.text(hourX, hourRow, "class=\"hour-tick\" font-size=\"11\"", label);
             }
         } else if (dayWidth >= 20.0) {
-            const double noonX = frame.xOfSpanHours(24.0 * d + 12.0);
+            const double noonX = frame.x(dayStart + 12.0);
             svg.line(noonX, plotBottom, noonX, plotBottom + 3.0, "stroke=\"#222222\"");
         }
 
@@ -338,7 +348,7 @@ void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const P
     for (const PlotDatum& datum : datums) {
         const LineStyle& style = styleOf(datum.source);
         std::string text = datumLabel(datum);
-        const std::string stroke = strokeAttributes(style.colour, style.dashes, style.width);
+        const std::string stroke = strokeOf(style);
         if (frame.holdsHeight(datum.height)) {
             const double y = frame.y(datum.height);
             svg.raw("<g class=\"datum\"><title>");
@@ -396,9 +406,32 @@ void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
     const std::string unit(heightUnitSymbol(plot.heading.unitLabel));
     svg.raw("<g class=\"tides\" stroke=\"#222222\" stroke-width=\"1.1\">\n");
     const double size = markerSizeFor(plot.span);
-    for (const TideExtreme& tide : plot.tides) {
+    // A marker is drawn only where it can be told apart: no marker of its kind within a
+    // marker's width across (a row of them reads as a band, whatever their heights), and
+    // no marker of the other kind overlapping it (closer than its width across and its
+    // height up or down).
+    const auto overlaps = [&](const TideExtreme& a, const TideExtreme& b) {
+        return std::fabs(frame.x(a.time) - frame.x(b.time)) < 2.0 * size &&
+               (a.kind == b.kind || std::fabs(frame.y(a.height) - frame.y(b.height)) < 1.8 * size);
+    };
+    for (std::size_t i = 0; i < plot.tides.size(); ++i) {
+        const TideExtreme& tide = plot.tides[i];
         if (!frame.holdsTime(tide.time)) continue;
-        const std::string local = isoZoneTime(tide.time, plot.span.timeZoneHours);
+        bool apart = true;
+        // The neighbours on either side within a marker's width: a bounded walk, the
+        // tides being in time order.
+        for (std::size_t j = i;
+             apart && j > 0 && frame.x(tide.time) - frame.x(plot.tides[j - 1].time) < 2.0 * size;
+             --j) {
+            apart = !overlaps(tide, plot.tides[j - 1]);
+        }
+        for (std::size_t j = i + 1; apart && j < plot.tides.size() &&
+                                    frame.x(plot.tides[j].time) - frame.x(tide.time) < 2.0 * size;
+             ++j) {
+            apart = !overlaps(tide, plot.tides[j]);
+        }
+        if (!apart) continue;
+        const std::string local = isoMinuteText(zoneMinuteOf(tide.time, plot.span.zone));
         const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) + " " +
                                   local.substr(11, 5) + " " + formatTideHeight(tide.height) + " " +
                                   unit;
@@ -432,8 +465,7 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
     svg.text(x + 42.0, y, "", "predicted height");
     for (const LineStyle& style : datumStyles) {
         place(x, y);
-        svg.line(x, y - 4.0, x + 34.0, y - 4.0,
-                 strokeAttributes(style.colour, style.dashes, style.width));
+        svg.line(x, y - 4.0, x + 34.0, y - 4.0, strokeOf(style));
         std::string text(style.legend);
         if (style.source == DatumSource::prediction) text.append(plot.epochName);
         svg.text(x + 42.0, y, "", text);
@@ -456,6 +488,7 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
 }  // namespace
 
 std::string xmlText(std::string_view text) {
+    const bool utf8 = isShowableUtf8(text);
     std::string escaped;
     escaped.reserve(text.size());
     for (char c : text) {
@@ -476,7 +509,7 @@ std::string xmlText(std::string_view text) {
                 escaped.append("&apos;");
                 break;
             default:
-                escaped.push_back(isPrintableAscii(c) ? c : '?');
+                escaped.push_back(isPrintableAscii(c) || (utf8 && c != '\x7f') ? c : '?');
         }
     }
     return escaped;
@@ -531,7 +564,9 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
     }
     const double margin = 0.04 * (high - low);
     const HeightTicks ticks = chooseHeightTicks(low - margin, high + margin);
-    const PlotFrame frame(plot.span, ticks);
+    // The axis spans the heights drawn, not the round ticks around them.
+    const PlotFrame frame(plot.span, high > low ? low - margin : ticks.first,
+                          high > low ? high + margin : ticks.last);
     const std::string unitSymbol(heightUnitSymbol(plot.heading.unitLabel));
 
     SvgDocument svg;
@@ -540,23 +575,22 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
             svgNumber(pageWidth) + "\" height=\"" + svgNumber(pageHeight) + "\" viewBox=\"0 0 " +
             svgNumber(pageWidth) + " " + svgNumber(pageHeight) +
             "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#222222\">\n");
-    const std::string subtitle = "Predicted tide " + spanDaysText(plot.span) + ", zone time " +
-                                 zoneOffsetName(plot.span.timeZoneHours) + ", heights in " +
-                                 std::string(heightUnitWord(plot.heading.unitLabel)) +
-                                 " above MLLW, datums of the " + plot.epochName + " epoch";
-    svg.raw("<title>" + xmlText(plot.heading.stationName) + ": predicted tide</title>\n");
+    const std::string subtitle =
+        "Predicted tide " + spanDaysText(plot.span) + ", " + zoneHeadingName(plot.span.zone) +
+        ", " + heightsPhrase(plot.heading) + ", datums of the " + plot.epochName + " epoch";
+    svg.raw("<title>" + xmlText(plot.heading.stationText) + ": predicted tide</title>\n");
     svg.raw("<desc>" + xmlText(subtitle) + "</desc>\n");
     svg.raw("<rect x=\"0\" y=\"0\" width=\"" + svgNumber(pageWidth) + "\" height=\"" +
             svgNumber(pageHeight) + "\" fill=\"#ffffff\"/>\n");
     svg.text(plotLeft, 34.0, "class=\"title\" font-size=\"20\" font-weight=\"bold\"",
-             plot.heading.stationName);
+             plot.heading.stationText);
     svg.text(plotLeft, 60.0, "class=\"subtitle\" font-size=\"14\"", subtitle);
 
-    writeHeightAxis(svg, ticks, frame, unitSymbol);
+    writeHeightAxis(svg, ticks, frame, unitSymbol, plot.heading.datumName);
     writeTimeAxis(svg, plot.span, frame);
     svg.text((plotLeft + plotRight) / 2.0, plotBottom + 78.0,
              "font-size=\"14\" text-anchor=\"middle\"",
-             "date and hour, zone time " + zoneOffsetName(plot.span.timeZoneHours));
+             "date and hour, " + zoneHeadingName(plot.span.zone));
     writeDatums(svg, plot.datums, frame, unitSymbol);
     writeCurve(svg, plot, frame);
     writeTides(svg, plot, frame);

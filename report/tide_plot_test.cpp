@@ -17,8 +17,10 @@ using namespace std::chrono_literals;
 // minutes, with its highs and lows taken from the samples.
 TidePlot fixturePlot() {
     TidePlot plot;
-    plot.heading = {"SEATTLE & <TACOMA>, \"PUGET\" SOUND", "FEET"};
-    plot.span = {std::chrono::sys_days{2026y / 12 / 1}, 30, 8.0};
+    plot.heading.stationName = "SEATTLE & <TACOMA>, \"PUGET\" SOUND";
+    plot.heading.stationText = plot.heading.stationName;
+    plot.heading.unitLabel = "FEET";
+    plot.span = {std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
     plot.epochName = "1983-2001";
     const auto height = [](double hours) {
         const double degree = std::numbers::pi / 180.0;

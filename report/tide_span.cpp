@@ -17,12 +17,11 @@ CivilMinute midnightOf(std::chrono::sys_days day) {
 }  // namespace
 
 UtcHours spanStart(const TideSpan& span) {
-    return utcHoursOfZoneTime(midnightOf(span.firstDay), span.timeZoneHours);
+    return span.zone.dayStart(span.firstDay);
 }
 
 UtcHours spanEnd(const TideSpan& span) {
-    return utcHoursOfZoneTime(midnightOf(span.firstDay + std::chrono::days{span.days}),
-                              span.timeZoneHours);
+    return span.zone.dayStart(span.firstDay + std::chrono::days{span.days});
 }
 
 std::string isoMinuteText(const CivilMinute& minute) {
@@ -38,6 +37,15 @@ std::string isoZoneTime(UtcHours instant, double timeZoneHours) {
 
 std::string isoUtcTime(UtcHours instant) {
     return isoMinuteText(civilMinuteOf(instant, 0.0)) + "Z";
+}
+
+CivilMinute zoneMinuteOf(UtcHours instant, const TideZone& zone) {
+    return civilMinuteOf(instant, zone.hoursWestAt(instant));
+}
+
+std::string isoZoneTimeWithOffset(UtcHours instant, const TideZone& zone) {
+    const double hoursWest = zone.hoursWestAt(instant);
+    return isoMinuteText(civilMinuteOf(instant, hoursWest)) + isoOffsetText(hoursWest);
 }
 
 std::string isoDate(std::chrono::sys_days day) {
@@ -61,6 +69,11 @@ std::string zoneOffsetName(double timeZoneHours) {
     std::snprintf(text, sizeof text, "UTC%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+',
                   magnitude / 60, magnitude % 60);
     return text;
+}
+
+std::string zoneHeadingName(const TideZone& zone) {
+    if (!zone.databaseName().empty()) return "local time " + zone.databaseName();
+    return "zone time " + zoneOffsetName(zone.hoursWestAt(0.0));
 }
 
 }  // namespace estuvane

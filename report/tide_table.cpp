@@ -16,25 +16,34 @@ constexpr std::size_t longitudeColumn = 51;
 
 struct TideColumn {
     std::string_view name;
-    std::string (*value)(const TideHeading& heading, const TideSpan& span, const TideExtreme& tide);
+    std::string (*value)(const TideTable& table, const ListedTide& listed);
 };
 
-// The CSV and JSON columns, in order.
-const std::array<TideColumn, 6> tideColumns{{
+// The CSV and JSON columns, in order: the first six as they always were.
+const std::array<TideColumn, 9> tideColumns{{
     {"time_local",
-     [](const TideHeading&, const TideSpan& span, const TideExtreme& tide) {
-         return isoZoneTime(tide.time, span.timeZoneHours);
+     [](const TideTable& table, const ListedTide& listed) {
+         return isoZoneTimeWithOffset(listed.tide.time, table.span.zone);
      }},
-    {"time_utc", [](const TideHeading&, const TideSpan&,
-                    const TideExtreme& tide) { return isoUtcTime(tide.time); }},
-    {"type", [](const TideHeading&, const TideSpan&,
-                const TideExtreme& tide) { return std::string(tideKindName(tide.kind)); }},
-    {"height", [](const TideHeading&, const TideSpan&,
-                  const TideExtreme& tide) { return formatTideHeight(tide.height); }},
-    {"unit", [](const TideHeading& heading, const TideSpan&,
-                const TideExtreme&) { return std::string(heightUnitSymbol(heading.unitLabel)); }},
-    {"rank", [](const TideHeading&, const TideSpan&,
-                const TideExtreme& tide) { return std::string(tideRankName(tide.rank)); }},
+    {"time_utc",
+     [](const TideTable&, const ListedTide& listed) { return isoUtcTime(listed.tide.time); }},
+    {"type", [](const TideTable&,
+                const ListedTide& listed) { return std::string(tideKindName(listed.tide.kind)); }},
+    {"height", [](const TideTable&,
+                  const ListedTide& listed) { return formatTideHeight(listed.tide.height); }},
+    {"unit",
+     [](const TideTable& table, const ListedTide&) {
+         return std::string(heightUnitSymbol(table.heading.unitLabel));
+     }},
+    {"rank", [](const TideTable&,
+                const ListedTide& listed) { return std::string(tideRankName(listed.tide.rank)); }},
+    {"datum", [](const TideTable& table, const ListedTide&) { return table.heading.datumName; }},
+    {"small_pair",
+     [](const TideTable&, const ListedTide& listed) {
+         return std::string(listed.smallPair ? "yes" : "no");
+     }},
+    {"station",
+     [](const TideTable& table, const ListedTide&) { return table.heading.stationText; }},
 }};
 
 std::string_view trimBlanks(std::string_view text) {
@@ -43,11 +52,30 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::string_view stationNamePart(std::string_view headerLine1) {
+    std::string_view name = trimBlanks(headerLine1.substr(0, longitudeColumn));
+    if (name.empty()) name = trimBlanks(headerLine1);
+    return name;
+}
+
+std::string dayName(const CivilMinute& minute) {
+    static constexpr std::array<std::string_view, 7> names{"Sun", "Mon", "Tue", "Wed",
+                                                           "Thu", "Fri", "Sat"};
+    const std::chrono::year_month_day date{std::chrono::year{minute.year},
+                                           std::chrono::month{static_cast<unsigned>(minute.month)},
+                                           std::chrono::day{static_cast<unsigned>(minute.day)}};
+    return std::string(names[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()]);
+}
+
 }  // namespace
 
 std::string printableStationName(std::string_view headerLine1) {
-    std::string_view name = trimBlanks(headerLine1.substr(0, longitudeColumn));
-    if (name.empty()) name = trimBlanks(headerLine1);
+    return printableText(stationNamePart(headerLine1), Unprintable::questionMark);
+}
+
+std::string stationNameText(std::string_view headerLine1) {
+    const std::string_view name = stationNamePart(headerLine1);
+    if (isShowableUtf8(name)) return std::string(name);
     return printableText(name, Unprintable::questionMark);
 }
 
@@ -64,6 +92,14 @@ std::string formatTideHeight(double height) {
     std::snprintf(text, sizeof text, "%.3f", height);
     std::string shown = text;
     if (shown == "-0.000") shown = "0.000";
+    return shown;
+}
+
+std::string formatTableHeight(double height, std::string_view unitLabel) {
+    char text[48];
+    std::snprintf(text, sizeof text, unitLabel == "METERS" ? "%.2f" : "%.1f", height);
+    std::string shown = text;
+    if (shown == "-0.0" || shown == "-0.00") shown.erase(0, 1);
     return shown;
 }
 
@@ -90,58 +126,109 @@ std::string tideName(TideKind kind, TideRank rank) {
     return name;
 }
 
-void writeTideTableText(std::ostream& out, const TideHeading& heading, const TideSpan& span,
-                        std::span<const TideExtreme> tides) {
-    out << "High and low waters at " << heading.stationName << "\n"
-        << spanDaysText(span) << ", zone time " << zoneOffsetName(span.timeZoneHours)
-        << ", heights in " << heightUnitWord(heading.unitLabel) << " above MLLW\n"
-        << "\n"
-        << "date        time     height  tide\n";
-    for (const TideExtreme& tide : tides) {
-        const std::string local = isoZoneTime(tide.time, span.timeZoneHours);
-        char line[96];
-        std::snprintf(line, sizeof line, "%s  %s  %9s  %s\n", local.substr(0, 10).c_str(),
-                      local.substr(11, 5).c_str(), formatTideHeight(tide.height).c_str(),
-                      tideName(tide.kind, tide.rank).c_str());
-        out << line;
+std::string heightsPhrase(const TideHeading& heading) {
+    std::string phrase = "heights in ";
+    phrase.append(heightUnitWord(heading.unitLabel)).append(" above ").append(heading.datumName);
+    if (heading.publishedAbovePredicted) {
+        const double difference = *heading.publishedAbovePredicted;
+        phrase.append(" (")
+            .append(formatTideHeight(std::fabs(difference)))
+            .append(" ")
+            .append(heightUnitSymbol(heading.unitLabel))
+            .append(difference < 0.0 ? " below" : " above")
+            .append(" the predicted ")
+            .append(heading.datumName.substr(std::string_view("published ").size()))
+            .append(")");
+    }
+    return phrase;
+}
+
+void writeTideTableText(std::ostream& out, std::span<const TideTable> tables) {
+    bool first = true;
+    for (const TideTable& table : tables) {
+        if (!std::exchange(first, false)) out << "\n";
+        bool anySmall = false;
+        for (const ListedTide& listed : table.tides) anySmall = anySmall || listed.smallPair;
+        out << "High and low waters at " << table.heading.stationName << "\n"
+            << spanDaysText(table.span) << ", " << zoneHeadingName(table.span.zone) << ", "
+            << heightsPhrase(table.heading) << "\n"
+            << "Higher and lower rank the tides within their tidal day (the datums' day)"
+            << (anySmall ? "; * a small pair the datums do not count" : "") << "\n"
+            << "\n"
+            << "date            time            height  tide\n";
+        std::string shownDate;
+        for (const ListedTide& listed : table.tides) {
+            const TideExtreme& tide = listed.tide;
+            const std::string local = isoZoneTimeWithOffset(tide.time, table.span.zone);
+            std::string date = local.substr(0, 10);
+            if (date == shownDate) {
+                date.assign(14, ' ');
+            } else {
+                shownDate = date;
+                date.push_back(' ');
+                date.append(dayName(zoneMinuteOf(tide.time, table.span.zone)));
+            }
+            char line[160];
+            std::snprintf(line, sizeof line, "%s  %s  %8s  %c  %s%s\n", date.c_str(),
+                          local.substr(11).c_str(),
+                          formatTableHeight(tide.height, table.heading.unitLabel).c_str(),
+                          tide.kind == TideKind::high ? 'H' : 'L',
+                          tideName(tide.kind, tide.rank).c_str(), listed.smallPair ? " *" : "");
+            out << line;
+        }
     }
 }
 
-void writeTideTableCsv(std::ostream& out, const TideHeading& heading, const TideSpan& span,
-                       std::span<const TideExtreme> tides) {
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+void writeTideTableCsv(std::ostream& out, std::span<const TideTable> tables) {
     const char* separator = "";
     for (const TideColumn& column : tideColumns) {
         out << separator << column.name;
         separator = ",";
     }
     out << "\n";
-    // No value holds a comma, a quote or a line end: none needs quoting.
-    for (const TideExtreme& tide : tides) {
-        separator = "";
-        for (const TideColumn& column : tideColumns) {
-            out << separator << column.value(heading, span, tide);
-            separator = ",";
+    for (const TideTable& table : tables) {
+        for (const ListedTide& listed : table.tides) {
+            separator = "";
+            for (const TideColumn& column : tideColumns) {
+                out << separator << csvField(column.value(table, listed));
+                separator = ",";
+            }
+            out << "\n";
         }
-        out << "\n";
     }
 }
 
-void writeTideTableJson(std::ostream& out, const TideHeading& heading, const TideSpan& span,
-                        std::span<const TideExtreme> tides) {
+void writeTideTableJson(std::ostream& out, std::span<const TideTable> tables) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const TideExtreme& tide : tides) {
-        nlohmann::ordered_json row;
-        for (const TideColumn& column : tideColumns) {
-            const std::string value = column.value(heading, span, tide);
-            if (column.name == "height") {
-                row[std::string(column.name)] = std::stod(value);
-            } else if (column.name == "rank" && value.empty()) {
-                row[std::string(column.name)] = nullptr;
-            } else {
-                row[std::string(column.name)] = value;
+    for (const TideTable& table : tables) {
+        for (const ListedTide& listed : table.tides) {
+            nlohmann::ordered_json row;
+            for (const TideColumn& column : tideColumns) {
+                const std::string value = column.value(table, listed);
+                const std::string key(column.name);
+                if (column.name == "height") {
+                    row[key] = std::stod(value);
+                } else if (column.name == "rank" && value.empty()) {
+                    row[key] = nullptr;
+                } else if (column.name == "small_pair") {
+                    row[key] = listed.smallPair;
+                } else {
+                    row[key] = value;
+                }
             }
+            rows.push_back(std::move(row));
         }
-        rows.push_back(std::move(row));
     }
     out << rows.dump(1) << "\n";
 }

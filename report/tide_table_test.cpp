@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 // Three tides across a zone midnight that is not UTC's, a tide with no rank and one
 // below the datum.
-const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2, 8.0};
+const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2, TideZone::fixedHoursWest(8.0)};
 const UtcHours start = spanStart(december);
 const std::vector<TideExtreme> fixtureTides{
     {start + 4.0 + 32.0 / 60.0, 11.2345, TideKind::high, TideRank::higher},
@@ -22,40 +22,80 @@ const std::vector<TideExtreme> fixtureTides{
     {start + 17.0 + 0.6 / 60.0, 9.8765, TideKind::high, TideRank::single},
     {start + 23.0 + 59.7 / 60.0, -1.05, TideKind::low, TideRank::lower},
 };
-const TideHeading seattle{"SEATTLE, PUGET SOUND, WASHINGTON", "FEET"};
+TideHeading headingOf(std::string name, std::string text, std::string unitLabel) {
+    TideHeading heading;
+    heading.stationName = std::move(name);
+    heading.stationText = std::move(text);
+    heading.unitLabel = std::move(unitLabel);
+    return heading;
+}
+const TideHeading seattleHeading =
+    headingOf("SEATTLE, PUGET SOUND, WASHINGTON", "SEATTLE, PUGET SOUND, WASHINGTON", "FEET");
 
-TEST(TideTable, TextTableForPeople) {
+std::vector<TideTable> tablesOf(const TideHeading& heading, const TideSpan& span,
+                                std::vector<bool> smallPairs = {}) {
+    TideTable table{heading, span, {}};
+    for (std::size_t i = 0; i < fixtureTides.size(); ++i) {
+        table.tides.push_back({fixtureTides[i], i < smallPairs.size() && smallPairs[i]});
+    }
+    return {table};
+}
+
+TEST(TideTable, TextTableByCalendarDay) {
     std::ostringstream out;
-    writeTideTableText(out, seattle, december, fixtureTides);
+    writeTideTableText(out, tablesOf(seattleHeading, december));
     EXPECT_EQ(out.str(),
               "High and low waters at SEATTLE, PUGET SOUND, WASHINGTON\n"
               "2026-12-01 to 2026-12-02, zone time UTC-08:00, heights in feet above MLLW\n"
+              "Higher and lower rank the tides within their tidal day (the datums' day)\n"
               "\n"
-              "date        time     height  tide\n"
-              "2026-12-01  04:32     11.235  higher high\n"
-              "2026-12-01  10:58      4.100  higher low\n"
-              "2026-12-01  17:01      9.877  high\n"
-              "2026-12-02  00:00     -1.050  lower low\n");
+              "date            time            height  tide\n"
+              "2026-12-01 Tue  04:32-08:00      11.2  H  higher high\n"
+              "                10:58-08:00       4.1  L  higher low\n"
+              "                17:01-08:00       9.9  H  high\n"
+              "2026-12-02 Wed  00:00-08:00      -1.1  L  lower low\n");
 }
 
-TEST(TideTable, CsvColumnsWithUtcEndingInZ) {
+// Two stations, a block each; the small pairs marked and explained.
+TEST(TideTable, TextTableMarksSmallPairsAndSeparatesStations) {
+    auto tables = tablesOf(seattleHeading, december, {false, true, true, false});
+    auto metric = tablesOf(headingOf("HONOLULU", "HONOLULU", "METERS"), december);
+    tables.push_back(metric.front());
     std::ostringstream out;
-    writeTideTableCsv(out, seattle, december, fixtureTides);
+    writeTideTableText(out, tables);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("; * a small pair the datums do not count\n"), std::string::npos);
+    EXPECT_NE(text.find("                10:58-08:00       4.1  L  higher low *\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("lower low\n\nHigh and low waters at HONOLULU\n"), std::string::npos);
+    EXPECT_NE(text.find("2026-12-01 Tue  04:32-08:00     11.23  H  higher high\n"),
+              std::string::npos);
+}
+
+TEST(TideTable, CsvColumnsWithOffsetsAndUtcEndingInZ) {
+    std::ostringstream out;
+    writeTideTableCsv(out, tablesOf(seattleHeading, december, {false, true}));
     EXPECT_EQ(out.str(),
-              "time_local,time_utc,type,height,unit,rank\n"
-              "2026-12-01T04:32,2026-12-01T12:32Z,high,11.235,ft,higher\n"
-              "2026-12-01T10:58,2026-12-01T18:58Z,low,4.100,ft,higher\n"
-              "2026-12-01T17:01,2026-12-02T01:01Z,high,9.877,ft,\n"
-              "2026-12-02T00:00,2026-12-02T08:00Z,low,-1.050,ft,lower\n");
+              "time_local,time_utc,type,height,unit,rank,datum,small_pair,station\n"
+              "2026-12-01T04:32-08:00,2026-12-01T12:32Z,high,11.235,ft,higher,MLLW,no,"
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n"
+              "2026-12-01T10:58-08:00,2026-12-01T18:58Z,low,4.100,ft,higher,MLLW,yes,"
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n"
+              "2026-12-01T17:01-08:00,2026-12-02T01:01Z,high,9.877,ft,,MLLW,no,"
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n"
+              "2026-12-02T00:00-08:00,2026-12-02T08:00Z,low,-1.050,ft,lower,MLLW,no,"
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n");
 }
 
 TEST(TideTable, JsonHasTheKeysOfTheCsv) {
     std::ostringstream out;
-    writeTideTableJson(out, {"HONOLULU", "METERS"}, december, fixtureTides);
+    writeTideTableJson(out, tablesOf(headingOf("TROMS?", "TROMS\xc3\x98", "METERS"), december));
     const auto rows = nlohmann::json::parse(out.str());
     ASSERT_EQ(rows.size(), fixtureTides.size());
-    EXPECT_EQ(rows[0].dump(), R"({"height":11.235,"rank":"higher","time_local":"2026-12-01T04:32",)"
-                              R"("time_utc":"2026-12-01T12:32Z","type":"high","unit":"m"})");
+    EXPECT_EQ(rows[0].dump(),
+              "{\"datum\":\"MLLW\",\"height\":11.235,\"rank\":\"higher\",\"small_pair\":false,"
+              "\"station\":\"TROMS\xc3\x98\",\"time_local\":\"2026-12-01T04:32-08:00\","
+              "\"time_utc\":\"2026-12-01T12:32Z\",\"type\":\"high\",\"unit\":\"m\"}");
     EXPECT_TRUE(rows[2]["rank"].is_null());
     EXPECT_EQ(rows[3]["height"].get<double>(), -1.05);
     // The keys keep the order of the CSV columns.
@@ -65,9 +105,9 @@ TEST(TideTable, JsonHasTheKeysOfTheCsv) {
 TEST(TideTable, EmptySpanIsAHeaderOnly) {
     std::ostringstream csv;
     std::ostringstream json;
-    writeTideTableCsv(csv, seattle, december, {});
-    writeTideTableJson(json, seattle, december, {});
-    EXPECT_EQ(csv.str(), "time_local,time_utc,type,height,unit,rank\n");
+    writeTideTableCsv(csv, {});
+    writeTideTableJson(json, {});
+    EXPECT_EQ(csv.str(), "time_local,time_utc,type,height,unit,rank,datum,small_pair,station\n");
     EXPECT_EQ(json.str(), "[]\n");
 }
 
@@ -88,6 +128,21 @@ TEST(TideTable, SmallFormatters) {
     EXPECT_EQ(tideName(TideKind::high, TideRank::single), "high");
     EXPECT_EQ(heightUnitSymbol("METERS"), "m");
     EXPECT_EQ(heightUnitSymbol("FEET"), "ft");
+    struct Rounded {
+        double height;
+        std::string_view unitLabel;
+        std::string_view text;
+    };
+    for (const Rounded& c : std::vector<Rounded>{{11.25, "FEET", "11.2"},  // 11.25 is below
+                                                 {-0.04, "FEET", "0.0"},
+                                                 {-0.004, "METERS", "0.00"},
+                                                 {3.456, "METERS", "3.46"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatTableHeight(c.height, c.unitLabel), c.text);
+    }
+    EXPECT_EQ(csvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(csvField("plain"), "plain");
 }
 
 TEST(TideTable, StationNameStopsBeforeTheLongitude) {
@@ -109,6 +164,28 @@ TEST(TideTable, StationNameStopsBeforeTheLongitude) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(printableStationName(c.headerLine1), c.name);
+    }
+}
+
+// Valid UTF-8 is kept as it is; anything else falls back to the printable name.
+TEST(TideTable, StationTextKeepsValidUtf8) {
+    struct Case {
+        std::string_view headerLine1;
+        std::string_view text;
+    };
+    const std::vector<Case> cases{
+        {"TROMS\xc3\x98, NORWAY", "TROMS\xc3\x98, NORWAY"},
+        {"\xe6\x9d\xb1\xe4\xba\xac", "\xe6\x9d\xb1\xe4\xba\xac"},
+        {"TROMS\xd8", "TROMS?"},    // Latin-1, not UTF-8
+        {"A\xc0\xaf", "A??"},       // an overlong '/'
+        {"A\xed\xa0\x80", "A???"},  // a surrogate
+        {"A\xc2\x85", "A??"},       // a C1 control
+        {"A\xe2\x82", "A??"},       // cut short
+        {"BREST\x1b[31m", "BREST?[31m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(stationNameText(c.headerLine1), c.text);
     }
 }
 

@@ -67,19 +67,6 @@ constexpr std::array phaseWords = {
     PhaseWord{"ZONE", PhaseConvention::zone},
 };
 
-// Unit words in a heading's brackets or in the JSON's "units".
-struct UnitWord {
-    std::string_view word;
-    HeightUnit unit;
-};
-constexpr std::array unitWords = {
-    UnitWord{"FT", HeightUnit::feet},       UnitWord{"FEET", HeightUnit::feet},
-    UnitWord{"FOOT", HeightUnit::feet},     UnitWord{"M", HeightUnit::metres},
-    UnitWord{"METERS", HeightUnit::metres}, UnitWord{"METRES", HeightUnit::metres},
-    UnitWord{"METER", HeightUnit::metres},  UnitWord{"METRE", HeightUnit::metres},
-    UnitWord{"METRIC", HeightUnit::metres},
-};
-
 // Published speeds are rounded to six or seven decimals.
 constexpr double publishedSpeedTolerance = 1e-4;
 
@@ -106,11 +93,7 @@ std::string shortQuotedText(std::string_view text) {
 }
 
 std::optional<HeightUnit> unitOfWord(std::string_view word) {
-    const std::string upper = upperTrimmed(word);
-    for (const UnitWord& row : unitWords) {
-        if (row.word == upper) return row.unit;
-    }
-    return std::nullopt;
+    return heightUnitOfWord(trimmedText(word));
 }
 
 // A published number: optional sign, digits with a point, an exponent; blanks around it.
@@ -519,20 +502,9 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
         return std::unexpected(InputError{
             0, formatText("longer than {} bytes: not CO-OPS constants", longestPublishedInput)});
     }
-    if (nestedTooDeep(text)) {
-        return std::unexpected(InputError{
-            0, formatText("nested deeper than {} levels: not CO-OPS constants", deepestJson)});
-    }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        return std::unexpected(
-            InputError{0, formatText("not JSON: a syntax error at byte {}", error.byte)});
-    } catch (const nlohmann::json::exception&) {
-        // A number beyond the range of a double, which the parser refuses.
-        return std::unexpected(InputError{0, "not JSON that can be read: a number out of range"});
-    }
+    auto parsed = parsePublishedJson(text, "CO-OPS constants");
+    if (!parsed) return std::unexpected(parsed.error());
+    nlohmann::json& document = *parsed;
     if (!document.is_object() || !document.contains("HarmonicConstituents") ||
         !document["HarmonicConstituents"].is_array()) {
         return std::unexpected(
@@ -592,6 +564,27 @@ std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view tex
         }
     }
     return constants;
+}
+
+std::optional<double> readPublishedValue(std::string_view text) {
+    return readPublishedNumber(text);
+}
+
+std::expected<nlohmann::json, InputError> parsePublishedJson(std::string_view text,
+                                                             std::string_view what) {
+    if (nestedTooDeep(text)) {
+        return std::unexpected(
+            InputError{0, formatText("nested deeper than {} levels: not {}", deepestJson, what)});
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        return std::unexpected(
+            InputError{0, formatText("not JSON: a syntax error at byte {}", error.byte)});
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond the range of a double, which the parser refuses.
+        return std::unexpected(InputError{0, "not JSON that can be read: a number out of range"});
+    }
 }
 
 }  // namespace estuvane

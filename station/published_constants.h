@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,5 +78,14 @@ std::expected<PublishedConstants, InputError> readConstantsTable(
 // and on an entry whose "speed" is not its constituent's (within 0.0001 degree per hour).
 std::expected<PublishedConstants, InputError> readCoopsJson(std::string_view text,
                                                             std::optional<PhaseConvention> phase);
+
+// Parts of these readers that the published datums reader shares: a number as a
+// published table writes it (optional sign, digits with a point, an exponent; blanks
+// around it; finite, never -0), and JSON parsed, refused when it nests deeper than 32
+// levels (counted outside strings, before parsing), fails to parse or holds a number
+// beyond a double ("not WHAT" in the message).
+std::optional<double> readPublishedValue(std::string_view text);
+std::expected<nlohmann::json, InputError> parsePublishedJson(std::string_view text,
+                                                             std::string_view what);
 
 }  // namespace estuvane

@@ -50,10 +50,10 @@ def run(*arguments: str, cwd: str | None = None, stdin: bytes = b"") -> subproce
     return run_command(BINARY, *arguments, stdin=stdin, cwd=cwd)
 
 
-def tide_rows(station: pathlib.Path, *extra: str) -> list[dict[str, str]]:
-    done = run("tides", str(station), "--from", FROM, "--format", "csv", *extra)
+def tide_rows(station: pathlib.Path, *extra: str, days: str = "30") -> list[dict[str, str]]:
+    done = run("tides", str(station), "--from", FROM, "--days", days, "--format", "csv", *extra)
     check(done.returncode == 0, f"tides {station.name}: status {done.returncode} {done.stderr!r}")
-    return list(csv.DictReader(io.StringIO(done.stdout.decode("ascii"))))
+    return list(csv.DictReader(io.StringIO(done.stdout.decode("utf-8"))))
 
 
 def png_pixels(data: bytes) -> tuple[int, int, list[bytes]]:
@@ -125,7 +125,7 @@ def check_rendering(svg_path: pathlib.Path, work: pathlib.Path) -> None:
 
 def plot_of(station: pathlib.Path, work: pathlib.Path) -> tuple[pathlib.Path, ElementTree.Element]:
     svg_path = work / (station.stem + ".svg")
-    done = run("plot", str(station), "--from", FROM, "-o", str(svg_path))
+    done = run("plot", str(station), "--from", FROM, "--days", "30", "-o", str(svg_path))
     check(done.returncode == 0, f"plot {station.name}: status {done.returncode} {done.stderr!r}")
     check(done.stdout == b"", f"plot {station.name} with --output wrote {done.stdout[:80]!r}")
     size = svg_path.stat().st_size
@@ -185,7 +185,7 @@ def case_every_example_renders(work: pathlib.Path) -> str:
 def case_plotted_tides_are_the_table(work: pathlib.Path) -> None:
     for station in example_stations(SOURCE):
         _, root = plot_of(station, work)
-        rows = tide_rows(station)
+        rows = tide_rows(station, "--datum-rule")
         markers = titles(root, "path", "high", "low")
         markers.sort(key=lambda m: marker_point(m[0])[0])
         check(len(markers) == len(rows), f"{station.name}: {len(markers)} markers, {len(rows)} tides")
@@ -195,7 +195,7 @@ def case_plotted_tides_are_the_table(work: pathlib.Path) -> None:
             check(match is not None, f"{station.name}: marker title {title!r}")
             rank, kind, date, time, height, unit = match.groups()
             check((kind, f"{date}T{time}", height, unit, rank.strip()) ==
-                  (row["type"], row["time_local"], row["height"], row["unit"], row["rank"]),
+                  (row["type"], row["time_local"][:16], row["height"], row["unit"], row["rank"]),
                   f"{station.name}: marker {title!r} against {row}")
             check(element.get("class") == kind, f"{station.name}: {title!r} drawn as {element.get('class')}")
             _, y = marker_point(element)
@@ -264,11 +264,69 @@ def case_datum_lines_are_the_datums(work: pathlib.Path) -> str:
     return f"{compared} datum lines" + ("" if with_datums else ", no datums command yet")
 
 
+def case_plot_takes_the_frame(work: pathlib.Path) -> None:
+    """--datum, --units and --time-zone move the plot's lines, marks and words as they
+    move the table's heights and times."""
+    station = SOURCE / "examples" / "seattle.txt"
+    svg_path = work / "framed.svg"
+    done = run("plot", str(station), "--from", FROM, "--days", "7", "--datum", "msl", "--units", "m",
+               "--time-zone", "America/Los_Angeles", "-o", str(svg_path))
+    check(done.returncode == 0, f"{done.stderr!r}")
+    root = ElementTree.parse(svg_path).getroot()
+    datums = {DATUM_TITLE.match(t).group(2): float(DATUM_TITLE.match(t).group(3))
+              for _, t in titles(root, "g", "datum", "datum-beyond") if not t.startswith("empirical")}
+    check(datums["MSL"] == 0.0, f"MSL at {datums['MSL']}")
+    rows = tide_rows(station, "--datum-rule", "--datum", "MSL", "--units", "m", "--time-zone",
+                     "America/Los_Angeles", days="7")
+    markers = sorted((marker_point(e)[0], t) for e, t in titles(root, "path", "high", "low"))
+    check(len(markers) == len(rows), f"{len(markers)} marks of {len(rows)} tides over a week")
+    for (_, title), row in zip(markers, rows):
+        match = MARKER_TITLE.match(title)
+        check(match is not None and match.group(5) == row["height"] and match.group(6) == "m",
+              f"{title!r} against {row}")
+    text = svg_path.read_text(encoding="utf-8")
+    check("heights in metres above MSL" in text and "local time America/Los_Angeles" in text,
+          "the subtitle names the frame")
+
+
+def case_markers_are_told_apart(work: pathlib.Path) -> str:
+    """Over 400 days the tides are too close to mark: no two drawn markers overlap, and
+    most tides are left to the curve; the axis spans the heights drawn, not a band more."""
+    station = SOURCE / "examples" / "seattle.txt"
+    svg_path = work / "long.svg"
+    done = run("plot", str(station), "--from", "2026-01-01", "--days", "400", "-o", str(svg_path))
+    check(done.returncode == 0, f"{done.stderr!r}")
+    root = ElementTree.parse(svg_path).getroot()
+    rows = tide_rows(station, "--datum-rule", days="30")
+    drawn = 0
+    for kind in ("high", "low"):
+        markers = sorted(marker_point(element) for element, _ in titles(root, "path", kind))
+        drawn += len(markers)
+        for (x1, y1), (x2, y2) in zip(markers, markers[1:]):
+            check(x2 - x1 >= 3.0, f"{kind} markers at {x1},{y1} and {x2},{y2} overlap")
+    check(drawn < len(rows) * 400 / 30 / 4, f"{drawn} markers over 400 days")
+    markers = [None] * drawn
+    _, root = plot_of(station, work)
+    offset, slope = fitted_height_axis(root)
+    heights = [float(row["height"]) for row in rows]
+    span = max(heights) - min(heights)
+    frame = [r for r in root.iter(SVG + "rect") if r.get("fill") == "none"]
+    check(len(frame) == 1, f"{len(frame)} plot frames")
+    bottom = float(frame[0].get("y")) + float(frame[0].get("height"))
+    lowest = (bottom - offset) / slope
+    check(lowest >= min(heights) - 0.06 * span, f"the axis reaches {lowest}, the tide {min(heights)}")
+    return f"{len(markers)} markers over 400 days"
+
+
+TEXT_ROW = re.compile(r"^(\d{4}-\d\d-\d\d [A-Z][a-z]{2}| {14})  (\d\d:\d\d[+-]\d\d:\d\d) +(-?\d+\.\d)  ([HL])  "
+                      r"((?:higher |lower )?(?:high|low))( \*)?$")
+
+
 def case_formats_agree(work: pathlib.Path) -> None:
     station = SOURCE / "examples" / "seattle.txt"
     rows = tide_rows(station)
     check(len(rows) > 100, f"{len(rows)} tides in a month at Seattle")
-    done = run("tides", str(station), "--from", FROM, "--format", "json")
+    done = run("tides", str(station), "--from", FROM, "--days", "30", "--format", "json")
     check(done.returncode == 0, f"json: {done.stderr!r}")
     objects = json.loads(done.stdout)
     check(len(objects) == len(rows), "as many JSON objects as CSV rows")
@@ -277,19 +335,188 @@ def case_formats_agree(work: pathlib.Path) -> None:
         check(item["time_utc"] == row["time_utc"] and item["time_utc"].endswith("Z"), f"{item}")
         check(abs(item["height"] - float(row["height"])) < 1e-9, f"{item}")
         check((item["rank"] or "") == row["rank"], f"{item}")
-    done = run("tides", str(station), "--from", FROM)
+        check(item["small_pair"] == (row["small_pair"] == "yes"), f"{item}")
+    done = run("tides", str(station), "--from", FROM, "--days", "30")
     check(done.returncode == 0, f"text: {done.stderr!r}")
-    text = done.stdout.decode("ascii").splitlines()
-    body = [line for line in text if re.match(r"^\d{4}-\d\d-\d\d  \d\d:\d\d ", line)]
+    text = done.stdout.decode("utf-8").splitlines()
+    body = [TEXT_ROW.match(line) for line in text[5:]]
+    check(all(body), f"text rows {[line for line, m in zip(text[5:], body) if not m][:3]}")
     check(len(body) == len(rows), f"{len(body)} text lines, {len(rows)} tides")
-    for line, row in zip(body, rows):
-        check(line.startswith(row["time_local"].replace("T", "  ")), f"{line!r} against {row}")
-        check(row["height"] in line, f"{line!r} against {row}")
+    date = ""
+    for match, row in zip(body, rows):
+        if match.group(1).strip():
+            date = match.group(1)[:10]
+        check(f"{date}T{match.group(2)}" == row["time_local"], f"{match.group(0)!r} against {row}")
+        # The text rounds to 0.1 foot what the csv gives to 0.001.
+        check(abs(float(match.group(3)) - float(row["height"])) <= 0.0505, f"{match.group(0)!r}")
+        check(match.group(4) == row["type"][0].upper(), f"{match.group(0)!r}")
+        check(bool(match.group(6)) == (row["small_pair"] == "yes"), f"{match.group(0)!r}")
     for row in rows:
         local, utc = row["time_local"], row["time_utc"]
-        check(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d", local) is not None, local)
+        check(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d-08:00", local) is not None, local)
         check(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\dZ", utc) is not None, utc)
         check(row["type"] in ("high", "low") and row["rank"] in ("", "higher", "lower"), f"{row}")
+        check(row["station"] == "SEATTLE, PUGET SOUND, WASHINGTON" and row["datum"] == "MLLW",
+              f"{row}")
+
+
+def system_local_times(zone: str, utc_times: list[str]) -> list[str]:
+    """The times in the zone by the system's own date(1), to the minute with the offset."""
+    done = subprocess.run(["date", "-f", "-", "+%Y-%m-%dT%H:%M%:z"], input="\n".join(utc_times) + "\n",
+                          capture_output=True, text=True, env={**os.environ, "TZ": zone}, check=False)
+    check(done.returncode == 0, f"date: {done.stderr!r}")
+    return done.stdout.splitlines()
+
+
+# Spans across a change of daylight time in each direction, in both hemispheres.
+ZONE_SPANS = [
+    ("America/Los_Angeles", "2026-03-06", "2026-03-10"),  # PST to PDT, 8 March
+    ("America/Los_Angeles", "2026-10-30", "2026-11-03"),  # PDT to PST, 1 November
+    ("Europe/London", "2026-03-27", "2026-03-31"),
+    ("Australia/Sydney", "2026-04-03", "2026-04-07"),  # AEDT to AEST, 5 April
+    ("Australia/Sydney", "2026-10-02", "2026-10-06"),  # AEST to AEDT, 4 October
+]
+
+
+def case_zone_offsets_are_the_systems(work: pathlib.Path) -> str:
+    """Each local time and offset is what the system's date(1) gives for the same UTC
+    instant; the heights and steps are the standard zone's, whatever the zone shown."""
+    station = SOURCE / "examples" / "seattle.txt"
+    compared = 0
+    for zone, first, last in ZONE_SPANS:
+        for extra in ([], ["--step", "30"]):
+            done = run("tides", str(station), "--from", first, "--to", last, "--time-zone", zone,
+                       "--format", "csv", *extra)
+            check(done.returncode == 0, f"{zone}: {done.stderr!r}")
+            rows = list(csv.DictReader(io.StringIO(done.stdout.decode())))
+            expected = system_local_times(zone, [row["time_utc"] for row in rows])
+            offsets = {row["time_local"][-6:] for row in rows}
+            check(len(offsets) == 2, f"{zone} {first}: offsets {offsets}")
+            for row, wanted in zip(rows, expected):
+                check(row["time_local"] == wanted, f"{zone}: {row['time_local']} is {wanted} by date(1)")
+                compared += 1
+            # The span is the zone's days: the first and last rows fall on them.
+            check(rows[0]["time_local"][:10] == first and rows[-1]["time_local"][:10] == last,
+                  f"{zone}: {rows[0]['time_local']} .. {rows[-1]['time_local']}")
+    # zdump's transitions: the instant of each change, as the database has it.
+    done = subprocess.run(["zdump", "-v", "-c", "2026,2027", "America/Los_Angeles"],
+                          capture_output=True, text=True, check=False)
+    changes = [line for line in done.stdout.splitlines() if "isdst=1" in line or "isdst=0" in line]
+    check(len(changes) >= 4, f"zdump: {done.stdout[:200]!r}")
+    return f"{compared} times against date(1)"
+
+
+def case_datums_are_those_of_the_datums_command(work: pathlib.Path) -> str:
+    compared = 0
+    for name in ("seattle.txt", "seattle-metric.txt", "honolulu.txt"):
+        station = SOURCE / "examples" / name
+        datums = csv_row(["datums", "--format", "csv"], station)
+        check(datums is not None, "the build has a datums command")
+        base = tide_rows(station, days="7")
+        for datum in ("MLW", "MSL", "MTL", "MHW", "MHHW", "LAT", "HAT", "mllw"):
+            rows = tide_rows(station, "--datum", datum, days="7")
+            check(len(rows) == len(base), f"{name} {datum}: {len(rows)} rows")
+            key = "pred_" + datum.lower()
+            level = float(datums[key]) if key in datums else 0.0
+            for row, above_mllw in zip(rows, base):
+                check(row["datum"] == datum.upper(), f"{row}")
+                difference = float(above_mllw["height"]) - float(row["height"])
+                check(abs(difference - level) <= 0.0011, f"{name} {datum}: {difference} against {level}")
+                compared += 1
+        # STATION: the constants' zero, MLLW's depth below it the same at every tide.
+        rows = tide_rows(station, "--datum", "STATION", days="7")
+        shifts = {round(float(a["height"]) - float(b["height"]), 2) for a, b in zip(base, rows)}
+        check(len(shifts) <= 2 and min(shifts) > 0, f"{name} STATION: shifts {shifts}")
+    return f"{compared} heights"
+
+
+def case_units_convert_exactly(work: pathlib.Path) -> None:
+    station = SOURCE / "examples" / "seattle.txt"
+    feet = tide_rows(station, days="7")
+    for word in ("m", "metres", "Meter", "METERS"):
+        metres = tide_rows(station, "--units", word, days="7")
+        for a, b in zip(feet, metres):
+            check(b["unit"] == "m" and abs(float(a["height"]) * 0.3048 - float(b["height"])) <= 0.0006,
+                  f"{word}: {a['height']} ft is {b['height']} m")
+    back = tide_rows(SOURCE / "examples" / "seattle-metric.txt", "--units", "Feet", days="7")
+    check(all(row["unit"] == "ft" for row in back), "metres to feet")
+    done = run("tides", str(station), "--units", "fathoms")
+    check(done.returncode == 2 and b"--units" in done.stderr, f"{done.stderr!r}")
+
+
+def case_several_stations_in_one_run(work: pathlib.Path) -> None:
+    files = [SOURCE / "examples" / n for n in ("seattle.txt", "honolulu.txt")]
+    done = run("tides", *map(str, files), "--from", FROM, "--format", "csv")
+    check(done.returncode == 0, f"{done.stderr!r}")
+    rows = list(csv.DictReader(io.StringIO(done.stdout.decode())))
+    names = [row["station"] for row in rows]
+    check(names[0].startswith("SEATTLE") and names[-1].startswith("HONOLULU"), f"{set(names)}")
+    check(names == sorted(names, key=lambda n: not n.startswith("SEATTLE")), "a block a station")
+    check(len(rows) == len(tide_rows(files[0], days="7")) + len(tide_rows(files[1], days="7")), "rows")
+    done = run("tides", *map(str, files), "--from", FROM)
+    text = done.stdout.decode()
+    check(text.count("High and low waters at ") == 2, text[:200])
+    # A name in UTF-8 stays UTF-8 in csv, json and the plot's text.
+    utf8 = work / "tromso.txt"
+    lines = (SOURCE / "examples" / "seattle.txt").read_bytes().split(b"\n")
+    lines[0] = b'"' + "TROMS\u00d8, NORWAY".encode().ljust(51) + b'122 20.4 W"\r'
+    utf8.write_bytes(b"\n".join(lines))
+    rows = tide_rows(utf8, days="1")
+    check(rows[0]["station"] == "TROMS\u00d8, NORWAY", f"{rows[0]['station']!r}")
+    svg = run("plot", str(utf8), "--from", FROM).stdout.decode("utf-8")
+    check("TROMS\u00d8, NORWAY" in svg, "the plot's title in UTF-8")
+
+
+def case_every_extremum_listed(work: pathlib.Path) -> str:
+    """By default every turn of the tide is listed, the rule's small pairs marked; with
+    --datum-rule only the tides the datums count, which are the unmarked rows."""
+    marked = 0
+    for station in example_stations(SOURCE):
+        every = tide_rows(station, days="60")
+        counted = tide_rows(station, "--datum-rule", days="60")
+        unmarked = [row for row in every if row["small_pair"] == "no"]
+        check([r["time_utc"] for r in unmarked] == [r["time_utc"] for r in counted],
+              f"{station.name}: the unmarked rows are the datums' tides")
+        check([r["rank"] for r in unmarked] == [r["rank"] for r in counted], f"{station.name}: ranks")
+        kinds = [row["type"] for row in every]
+        check(all(a != b for a, b in zip(kinds, kinds[1:])), f"{station.name}: highs and lows alternate")
+        small = [row for row in every if row["small_pair"] == "yes"]
+        check(all(row["rank"] == "" for row in small), f"{station.name}: small pairs unranked")
+        marked += len(small)
+    check(marked > 0, "some example has a small pair in two months")
+    return f"{marked} small-pair tides marked"
+
+
+def case_published_datums(work: pathlib.Path) -> None:
+    """Heights above the agency's MLLW: the agency's MSL is the constants' zero, so its
+    MLLW lies (MSL - MLLW) below it, however far the predicted MLLW is."""
+    published = {}
+    with open(SOURCE / "examples" / "published-datums.csv", encoding="ascii") as table:
+        for row in csv.DictReader(table):
+            if row["file"] == "seattle.txt":
+                published = row
+    msl_m = float(published["MSL_m"])
+    station = SOURCE / "examples" / "seattle.txt"
+    table = work / "seattle-datums.csv"
+    table.write_text(f"name,value\nunit,m\nMSL,{msl_m}\nMLLW,0\nMHW,{published['MHW_m']}\n")
+    coops = work / "seattle-datums.json"
+    coops.write_text(json.dumps({"units": "meters", "datums": [
+        {"name": "MSL", "value": msl_m + 10}, {"name": "MLLW", "value": 10.0},
+        {"name": "MHW", "value": float(published["MHW_m"]) + 10}]}))
+    base = tide_rows(station, days="3")
+    zero = tide_rows(station, "--datum", "STATION", days="3")
+    z0 = float(base[0]["height"]) - float(zero[0]["height"])  # the zero above the predicted MLLW
+    for source in (table, coops):
+        rows = tide_rows(station, "--published-datums", str(source), days="3")
+        for row, predicted in zip(rows, base):
+            check(row["datum"] == "published MLLW", f"{row}")
+            expected = float(predicted["height"]) - (z0 - msl_m / 0.3048)
+            check(abs(float(row["height"]) - expected) <= 0.0021, f"{row['height']} against {expected}")
+        done = run("tides", str(station), "--from", FROM, "--published-datums", str(source))
+        heading = done.stdout.decode().splitlines()[1]
+        check("above published MLLW (" in heading and "the predicted MLLW)" in heading, heading)
+    done = run("tides", str(station), "--from", FROM, "--published-datums", str(table), "--datum", "LAT")
+    check(done.returncode == 1 and b"no LAT" in done.stderr, f"{done.stderr!r}")
 
 
 BAD_SPANS = [
@@ -305,6 +532,13 @@ BAD_SPANS = [
     (["--from", FROM, "--days", "-5"], "1 to 400"),
     (["--from", FROM, "--days", "many"], "days"),
     (["--from", FROM, "--format", "xml"], "format"),
+    (["--from", FROM, "--to", "2026-11-30"], "before the first day"),
+    (["--from", FROM, "--to", "2026-12-05", "--days", "3"], "give one"),
+    (["--from", FROM, "--to", "2028-02-01"], "more than 400 days"),
+    (["--time-zone", "Mars/Olympus"], "zone of the system's database"),
+    (["--datum", "NAVD88"], "is not one of MLLW"),
+    (["--step", "0"], "step"),
+    (["--step", "61"], "step"),
 ]
 
 
@@ -312,7 +546,7 @@ def case_bad_spans_write_nothing(work: pathlib.Path) -> None:
     station = SOURCE / "examples" / "seattle.txt"
     for arguments, says in BAD_SPANS:
         for command in ("plot", "tides"):
-            if command == "plot" and "--format" in arguments:
+            if command == "plot" and ("--format" in arguments or "--step" in arguments):
                 continue
             out = work / f"bad-{command}.svg"
             extra = ["-o", str(out)] if command == "plot" else []

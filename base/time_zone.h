@@ -1,0 +1,47 @@
+// The zone a tide table's times are told in: a fixed offset from UTC (the station's
+// standard zone, or UTC itself) or a zone of the system's time-zone database, with its
+// daylight time.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/tide_time.h"
+
+namespace date {
+class time_zone;
+}
+
+namespace estuvane {
+
+class TideZone {
+  public:
+    TideZone() = default;  // UTC
+    // A fixed zone, hours west of Greenwich (+8 for Pacific Standard Time), finite.
+    static TideZone fixedHoursWest(double hoursWest);
+    // A zone of the system's database by its name ("America/Los_Angeles", "UTC"); none for
+    // a name the database does not hold (or a name that is not printable ASCII of at most
+    // 64 characters).
+    static std::optional<TideZone> named(std::string_view name);
+
+    // Hours west of Greenwich at the instant (UTC = zone time + the hours).
+    double hoursWestAt(UtcHours instant) const;
+    // The first instant of the civil day in the zone: its 00:00, or the end of a
+    // daylight-saving gap that swallows its midnight.
+    UtcHours dayStart(std::chrono::sys_days civilDay) const;
+    // The database's name of the zone; empty for a fixed zone.
+    const std::string& databaseName() const { return name_; }
+
+  private:
+    double fixedHoursWest_ = 0.0;
+    const date::time_zone* zone_ = nullptr;
+    std::string name_;
+};
+
+// "+05:30", "-08:00", "+00:00": the offset east of UTC of hours west, rounded to the
+// minute, as ISO 8601 writes it after a time.
+std::string isoOffsetText(double hoursWest);
+
+}  // namespace estuvane
