@@ -51,27 +51,6 @@ struct StationOutput {
     std::vector<StepFailure> failures;
 };
 
-// Failures of the reductions and of the memory printer while the pages are written.
-class PageFailures final : public ErrorTrap {
-  public:
-    explicit PageFailures(std::vector<StepFailure>& failures) : failures_(failures) {}
-    void onRunError(ErrorNumber number) override {
-        failures_.push_back({std::string(otherStep), number});
-    }
-    void onStepFailed(const double& target, ErrorNumber number) override {
-        failures_.push_back({std::string(failedStepName(target)), number});
-    }
-    const ReductionResults* results = nullptr;
-
-  private:
-    std::string_view failedStepName(const double& target) const {
-        if (results == nullptr) return otherStep;
-        const auto field = resultFieldIndex(*results, target);
-        return field ? resultFields[*field].name : otherStep;
-    }
-    std::vector<StepFailure>& failures_;
-};
-
 // Each failed step of the reader as a step named by what it was to read ("units line"
 // gives "units_line"); a header value it leaves unknown is noted in headerErrors.
 void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
@@ -156,9 +135,10 @@ StationOutput printedStation(const std::string& fileName, std::string_view stand
     std::optional<Station> station =
         readStation(fileName, standardInput, openError, output.failures);
     if (!station) return output;
-    PageFailures trap(output.failures);
-    trap.results = &station->results;
-    output.bytes = printedPages(*station, reportDate, trap, pageThree);
+    // Failures of the reductions and of the memory printer while the pages are written.
+    FailureLog log;
+    output.bytes = printedPages(*station, reportDate, log, pageThree);
+    appendStepFailures(log.failures, output.failures);
     if (pageThree) {
         StationReduction reduction;
         reduction.station = *station;
