@@ -51,23 +51,34 @@ struct StationOutput {
     std::vector<StepFailure> failures;
 };
 
-// Each failed step of the reader as a step named by what it was to read ("units line"
-// gives "units_line"); a header value it leaves unknown is noted in headerErrors.
+// The header value a failed step of the reader leaves unknown, if any.
+std::optional<ErrorNumber>* unknownHeaderValue(StationItem item,
+                                               StationReduction::HeaderReadErrors& errors) {
+    switch (item) {
+        case StationItem::headerItem1:
+            return &errors.headerLine1;
+        case StationItem::headerItem3:
+            return &errors.headerLine3;
+        // The time zone is cut from the units line: without the line it is unknown.
+        case StationItem::unitsLine:
+        case StationItem::timeZone:
+            return &errors.timeZone;
+        default:
+            return nullptr;
+    }
+}
+
+// Each failed step of the reader as a step named by what it was to read ("units_line");
+// a header value it leaves unknown is noted in headerErrors.
 void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
                       std::vector<StepFailure>& failures,
                       StationReduction::HeaderReadErrors* headerErrors) {
     for (const StationReadFailure& failure : readFailures) {
-        std::string step(failure.item);
-        std::replace(step.begin(), step.end(), ' ', '_');
         if (headerErrors != nullptr) {
-            // The time zone is cut from the units line: without the line it is unknown.
-            std::optional<ErrorNumber>* unknown = nullptr;
-            if (step == "header_item_1") unknown = &headerErrors->headerLine1;
-            if (step == "header_item_3") unknown = &headerErrors->headerLine3;
-            if (step == "units_line" || step == "time_zone") unknown = &headerErrors->timeZone;
+            std::optional<ErrorNumber>* unknown = unknownHeaderValue(failure.item, *headerErrors);
             if (unknown != nullptr && !*unknown) *unknown = failure.number;
         }
-        failures.push_back({std::move(step), failure.number});
+        failures.push_back({std::string(stationItemName(failure.item)), failure.number});
     }
 }
 
