@@ -38,7 +38,7 @@ CommandAction definePlotCommand(CLI::App& command) {
     return [options](CommandStreams& streams) {
         auto run =
             forecastStation("plot", options->tide, streams, std::chrono::system_clock::now());
-        if (!run) return run.error();
+        if (!run) return reportCommandFailure(streams.err, run.error());
         auto plot = tidePlotOf(run->station, run->forecast);
         if (!plot) {
             streams.err << "estuvane plot: "

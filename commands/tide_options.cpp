@@ -53,15 +53,20 @@ void addTideOptions(CLI::App& command, TideOptions& options) {
         ->default_val(defaultSpanDays);
 }
 
-std::expected<StationForecast, int> forecastStation(std::string_view commandName,
-                                                    const TideOptions& options,
-                                                    CommandStreams& streams,
-                                                    std::chrono::system_clock::time_point now) {
+std::expected<StationForecast, CommandFailure> forecastStation(
+    std::string_view commandName, const TideOptions& options, CommandStreams& streams,
+    std::chrono::system_clock::time_point now) {
+    const std::string command = joinText("estuvane ", commandName, ": ");
     const auto usage = [&](SpanError error, double timeZoneHours) {
-        streams.err << "estuvane " << commandName << ": "
-                    << describeSpanError(error, options.from, options.days, timeZoneHours)
-                    << " (see estuvane " << commandName << " --help)\n";
-        return std::unexpected(exitUsage);
+        return std::unexpected(CommandFailure{
+            exitUsage,
+            joinText(command, describeSpanError(error, options.from, options.days, timeZoneHours),
+                     " (see estuvane ", commandName, " --help)")});
+    };
+    const std::string fileName = printableText(options.file, Unprintable::hexEscape);
+    const auto stationFailure = [&](std::string_view what, std::string_view why) {
+        return std::unexpected(CommandFailure{
+            exitSomeFailed, joinText(command, fileName, ": ", what, " (", why, ")")});
     };
     // What can be judged without the station first: a usage error stops before any file
     // is opened.
@@ -73,32 +78,20 @@ std::expected<StationForecast, int> forecastStation(std::string_view commandName
     }
 
     auto station = readStationNamed(options.file, streams.in);
-    if (!station) {
-        streams.err << "estuvane " << commandName << ": "
-                    << printableText(options.file, Unprintable::hexEscape) << ": cannot be read ("
-                    << station.error() << ")\n";
-        return std::unexpected(exitSomeFailed);
-    }
+    if (!station) return stationFailure("cannot be read", station.error());
     const double timeZoneHours = station->header.timeZone;
     auto span = makeTideSpan(options.from, options.days, timeZoneHours, now);
     if (!span) {
         if (span.error() == SpanError::zoneOutOfRange) {
-            streams.err << "estuvane " << commandName << ": "
-                        << printableText(options.file, Unprintable::hexEscape)
-                        << ": cannot be predicted ("
-                        << describeSpanError(span.error(), options.from, options.days,
-                                             timeZoneHours)
-                        << ")\n";
-            return std::unexpected(exitSomeFailed);
+            return stationFailure(
+                "cannot be predicted",
+                describeSpanError(span.error(), options.from, options.days, timeZoneHours));
         }
         return usage(span.error(), timeZoneHours);
     }
     auto forecast = forecastTides(*station, *span);
     if (!forecast) {
-        streams.err << "estuvane " << commandName << ": "
-                    << printableText(options.file, Unprintable::hexEscape)
-                    << ": cannot be predicted (" << errorDescription(forecast.error()) << ")\n";
-        return std::unexpected(exitSomeFailed);
+        return stationFailure("cannot be predicted", errorDescription(forecast.error()));
     }
     return StationForecast{std::move(*station), std::move(*forecast)};
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "commands/command.h"
+#include "commands/command_failure.h"
 #include "reduce/station.h"
 #include "report/tide_forecast.h"
 
@@ -30,12 +31,11 @@ struct StationForecast {
 };
 
 // Reads the station, checks the span and forecasts its tides. A bad date, a number of
-// days outside 1 to 400 or a span outside the predicted years gives exitUsage; a station
-// that cannot be read or predicted gives exitSomeFailed; each with one line on
-// streams.err, "estuvane COMMAND: ...".
-std::expected<StationForecast, int> forecastStation(std::string_view commandName,
-                                                    const TideOptions& options,
-                                                    CommandStreams& streams,
-                                                    std::chrono::system_clock::time_point now);
+// days outside 1 to 400 or a span outside the predicted years fails with exitUsage; a
+// station that cannot be read or predicted with exitSomeFailed; each with its line,
+// "estuvane COMMAND: ...", for the command to write.
+std::expected<StationForecast, CommandFailure> forecastStation(
+    std::string_view commandName, const TideOptions& options, CommandStreams& streams,
+    std::chrono::system_clock::time_point now);
 
 }  // namespace estuvane

@@ -50,7 +50,7 @@ CommandAction defineTidesCommand(CLI::App& command) {
     return [options](CommandStreams& streams) {
         auto run =
             forecastStation("tides", options->tide, streams, std::chrono::system_clock::now());
-        if (!run) return run.error();
+        if (!run) return reportCommandFailure(streams.err, run.error());
         for (const TableFormat& format : tableFormats) {
             if (format.name == options->format) {
                 format.write(streams.out, run->forecast.heading, run->forecast.span,
