@@ -16,6 +16,7 @@
 #include "report/tide_plot.h"
 #include "report/tide_table.h"
 #include "station/station_file.h"
+#include "test_support/recording_trap.h"
 
 namespace {
 
@@ -25,16 +26,10 @@ using namespace std::chrono_literals;
 const std::string seattlePath = ESTUVANE_SOURCE_DIR "/examples/seattle.txt";
 const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
 
-class IgnoringTrap final : public ErrorTrap {
-  public:
-    void onRunError(ErrorNumber /*number*/) override { ++count; }
-    int count = 0;
-};
-
 Station seattle() {
     Station station;
     auto file = StationFileReader::open(seattlePath, systemFiles());
-    IgnoringTrap trap;
+    RecordingErrorTrap trap;
     if (file) readStationContents(*file, station, trap);
     return station;
 }

@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +116,86 @@ TEST(DatumsCommand, DifferencesAndFlagsFollowTheirValues) {
     EXPECT_EQ(pensacola["tide_class"], "diurnal");
     EXPECT_EQ(pensacola["flag_dhq"], 1);
     EXPECT_EQ(pensacola["flag_tide_type"], 0);
+}
+
+// The station file at path with its amplitudes in metres (four decimals) and METRIC
+// for its units word: the same tide, measured in the other unit.
+std::string inMetres(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string converted;
+    std::size_t lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (lineNumber == 4) {
+            line = "METRIC" + line.substr(6);
+        } else if (lineNumber > 5 && line.size() >= 16) {
+            std::array<char, 8> amplitude{};
+            std::snprintf(amplitude.data(), amplitude.size(), "%7.4f",
+                          std::stod(line.substr(9, 7)) * 0.3048);
+            line.replace(9, 7, amplitude.data());
+        }
+        converted += line + '\n';
+    }
+    return converted;
+}
+
+// One station in feet and in metres: a height is flagged past 0.1 foot and past
+// 0.03 metre, bounds 0.0005 m apart, so both copies flag the same quantities. Eastport's
+// differences of mean high and low water, Z0 and range lie between 0.03 and 0.1 metre.
+TEST(DatumsCommand, OneStationInEitherUnitIsFlaggedOnTheSameHeights) {
+    TemporaryDirectory directory;
+    const std::string metres =
+        directory.write("eastport-metres.txt", inMetres(examples + "eastport.txt"));
+    const CommandOutcome outcome =
+        runCommand({"datums", "--format", "json", examples + "eastport.txt", metres});
+    EXPECT_EQ(outcome.status, exitSuccess);
+    const std::vector<std::string> rows = lines(outcome.out);
+    ASSERT_EQ(rows.size(), 2u);
+    const nlohmann::json feet = nlohmann::json::parse(rows[0]);
+    const nlohmann::json metric = nlohmann::json::parse(rows[1]);
+    EXPECT_EQ(metric["unit"], "METERS");
+    const struct {
+        const char* key;
+        int flagged;
+    } heights[] = {{"mhw", 1}, {"mlw", 1}, {"dhq", 0}, {"dlq", 0}, {"z0", 1}, {"mn", 1}};
+    for (const auto& height : heights) {
+        SCOPED_TRACE(height.key);
+        const std::string diff = std::string("diff_") + height.key;
+        const std::string flag = std::string("flag_") + height.key;
+        EXPECT_NEAR(static_cast<double>(feet[diff]) * 0.3048, static_cast<double>(metric[diff]),
+                    0.002);
+        EXPECT_EQ(feet[flag], height.flagged);
+        EXPECT_EQ(metric[flag], height.flagged);
+    }
+}
+
+// The Greenwich intervals two ways: the page's modified interval referred back from the
+// zone's meridian, and the mean interval of the 19-year prediction from Greenwich phases.
+// For a tide with a clear semidiurnal high and low water they agree within a quarter of
+// an hour; the zone added with the wrong sign moves the first by twice the zone
+// (The Battery's high water interval from 0.78 to 3.20 hours).
+TEST(DatumsCommand, TheGreenwichIntervalsOfBothMethodsAgreeForSemidiurnalTides) {
+    const char* const stations[] = {"anchorage.txt",    "eastport.txt", "honolulu.txt",
+                                    "sanfrancisco.txt", "seattle.txt",  "seattle-metric.txt",
+                                    "thebattery.txt"};
+    std::vector<std::string> arguments = {"datums", "--format", "json"};
+    for (const char* station : stations) arguments.push_back(examples + station);
+    const CommandOutcome outcome = runCommand(arguments);
+    EXPECT_EQ(outcome.status, exitSuccess);
+    const std::vector<std::string> rows = lines(outcome.out);
+    ASSERT_EQ(rows.size(), std::size(stations));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(stations[i]);
+        const nlohmann::json station = nlohmann::json::parse(rows[i]);
+        for (const char* key : {"hwi_h", "lwi_h"}) {
+            SCOPED_TRACE(key);
+            const double empirical = station[std::string("emp_") + key];
+            const double predicted = station[std::string("pred_") + key];
+            const double apart = std::remainder(empirical - predicted, 12.42);
+            EXPECT_LT(std::abs(apart), 0.25);
+            EXPECT_EQ(station[std::string("flag_") + key], 0);
+        }
+    }
 }
 
 TEST(DatumsCommand, FailuresAreRowsAndTheRunGoesOn) {

@@ -54,44 +54,34 @@ struct StationOutput {
     int readError = 0;  // the errno of a read of the file that failed part way
 };
 
-// Failures of the reductions and of the memory printer while the pages are written.
-class PageFailures final : public ErrorTrap {
-  public:
-    explicit PageFailures(std::vector<StepFailure>& failures) : failures_(failures) {}
-    void onRunError(ErrorNumber number) override {
-        failures_.push_back({std::string(otherStep), number});
+// The header value a failed step of the reader leaves unknown, if any.
+std::optional<ErrorNumber>* unknownHeaderValue(StationItem item,
+                                               StationReduction::HeaderReadErrors& errors) {
+    switch (item) {
+        case StationItem::headerItem1:
+            return &errors.headerLine1;
+        case StationItem::headerItem3:
+            return &errors.headerLine3;
+        // The time zone is cut from the units line: without the line it is unknown.
+        case StationItem::unitsLine:
+        case StationItem::timeZone:
+            return &errors.timeZone;
+        default:
+            return nullptr;
     }
-    void onStepFailed(const double& target, ErrorNumber number) override {
-        failures_.push_back({std::string(failedStepName(target)), number});
-    }
-    const ReductionResults* results = nullptr;
+}
 
-  private:
-    std::string_view failedStepName(const double& target) const {
-        if (results == nullptr) return otherStep;
-        const auto field = resultFieldIndex(*results, target);
-        return field ? resultFields[*field].name : otherStep;
-    }
-    std::vector<StepFailure>& failures_;
-};
-
-// Each failed step of the reader as a step named by what it was to read ("units line"
-// gives "units_line"); a header value it leaves unknown is noted in headerErrors.
+// Each failed step of the reader as a step named by what it was to read ("units_line");
+// a header value it leaves unknown is noted in headerErrors.
 void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
                       std::vector<StepFailure>& failures,
                       StationReduction::HeaderReadErrors* headerErrors) {
     for (const StationReadFailure& failure : readFailures) {
-        std::string step(failure.item);
-        std::replace(step.begin(), step.end(), ' ', '_');
         if (headerErrors != nullptr) {
-            // The time zone is cut from the units line: without the line it is unknown.
-            std::optional<ErrorNumber>* unknown = nullptr;
-            if (step == "header_item_1") unknown = &headerErrors->headerLine1;
-            if (step == "header_item_3") unknown = &headerErrors->headerLine3;
-            if (step == "units_line" || step == "time_zone") unknown = &headerErrors->timeZone;
+            std::optional<ErrorNumber>* unknown = unknownHeaderValue(failure.item, *headerErrors);
             if (unknown != nullptr && !*unknown) *unknown = failure.number;
         }
-        failures.push_back({std::move(step), failure.number});
+        failures.push_back({std::string(stationItemName(failure.item)), failure.number});
     }
 }
 
@@ -162,9 +152,10 @@ StationOutput printedStation(const std::string& fileName, std::string_view stand
     std::optional<Station> station =
         readStation(fileName, standardInput, openError, output.failures, output.readError);
     if (!station) return output;
-    PageFailures trap(output.failures);
-    trap.results = &station->results;
-    output.bytes = printedPages(*station, reportDate, trap, pageThree);
+    // Failures of the reductions and of the memory printer while the pages are written.
+    FailureLog log;
+    output.bytes = printedPages(*station, reportDate, log, pageThree);
+    appendStepFailures(log.failures, output.failures);
     if (pageThree) {
         StationReduction reduction;
         reduction.station = *station;

@@ -18,6 +18,7 @@
 #include "predict/datums.h"
 #include "report/prediction_station.h"
 #include "station/station_file.h"
+#include "test_support/recording_trap.h"
 
 namespace estuvane {
 namespace {
@@ -76,9 +77,7 @@ Station readExample(const std::filesystem::path& path) {
     Station station;
     auto file = StationFileReader::open(path.string(), systemFiles());
     EXPECT_TRUE(file.has_value()) << path;
-    struct Ignore final : ErrorTrap {
-        void onRunError(ErrorNumber) override {}
-    } trap;
+    RecordingErrorTrap trap;
     if (file) readStationContents(*file, station, trap);
     return station;
 }

@@ -6,14 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "commands/reduce_command.h"
 #include "fuzz/fuzz_support.h"
+#include "reduce/failure_reach.h"
+#include "reduce/stages.h"
 #include "report/printed_pages.h"
 #include "report/station_csv.h"
 #include "report/station_json.h"
 #include "station/station_file.h"
+#include "test_support/poisoned_run.h"
 #include "test_support/recording_trap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,6 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(reduction.failed(), "a value left out although no step failed");
         }
     }
+
+    // What each failure reaches by the step table is what a run with NaN in place of the
+    // failed values leaves NaN.
+    const Station asRead = readStationBytes(bytes).station;
+    Station run = asRead;
+    FailureLog log;
+    runReductionStages(run, log);
+    std::vector<ReductionStep> failed;
+    for (const TrappedFailure& failure : log.failures) {
+        if (failure.step) failed.push_back(*failure.step);
+    }
+    for (std::size_t first = 0; first < failed.size(); ++first) {
+        fuzz::require(fieldsReached(std::span(failed).subspan(first), false) ==
+                          fieldsLeftNaN(asRead, first, false),
+                      "a failure reaches other values than its NaN does");
+    }
+    fuzz::require(fieldsReached(failed, true) == fieldsLeftNaN(asRead, 0, true),
+                  "an unknown time zone reaches other values than its NaN does");
 
     std::string row;
     appendCsvRow(row, reduction, stationColumns());

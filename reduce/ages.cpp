@@ -3,6 +3,7 @@
 #include <array>
 
 #include "reduce/angles.h"
+#include "reduce/reduction_steps.h"
 
 namespace estuvane {
 namespace {
@@ -67,14 +68,14 @@ std::string_view tideTypeText(TideType type) {
 
 void computeAges(const HarmonicConstants& constants, ReductionResults& results, ErrorTrap& trap) {
     const double kM2 = constants.k(Constituent::M2);
-    storeStep(results.phaseAge,
+    storeStep(results, ReductionStep::phaseAge,
               age(phaseAgeHoursPerDegree, phaseAgeOffsetHours, constants.k(Constituent::S2), kM2),
               trap);
     storeStep(
-        results.parallaxAge,
+        results, ReductionStep::parallaxAge,
         age(parallaxAgeHoursPerDegree, parallaxAgeOffsetHours, kM2, constants.k(Constituent::N2)),
         trap);
-    storeStep(results.diurnalAge,
+    storeStep(results, ReductionStep::diurnalAge,
               age(diurnalAgeHoursPerDegree, diurnalAgeOffsetHours, constants.k(Constituent::K1),
                   constants.k(Constituent::O1)),
               trap);
@@ -93,24 +94,25 @@ void computeRatios(const HarmonicConstants& constants, ReductionResults& results
     const Checked hM6 = constants.H(Constituent::M6);
 
     // The overtides' phases relative to two and three times the phase of M2.
-    storeStep(results.phaseM4, normalizeDegrees(2.0 * kM2 - kM4), trap);
-    storeStep(results.phaseM6, normalizeDegrees(3.0 * kM2 - kM6), trap);
+    storeStep(results, ReductionStep::phaseM4, normalizeDegrees(2.0 * kM2 - kM4), trap);
+    storeStep(results, ReductionStep::phaseM6, normalizeDegrees(3.0 * kM2 - kM6), trap);
 
-    storeStep(results.ratioM4, hM4 / hM2, trap);
-    storeStep(results.ratioM6, hM6 / hM2, trap);
-    storeStep(results.ratioS2, hS2 / hM2, trap);
-    storeStep(results.sumK1O1, hK1 + hO1, trap);
+    storeStep(results, ReductionStep::ratioM4, hM4 / hM2, trap);
+    storeStep(results, ReductionStep::ratioM6, hM6 / hM2, trap);
+    storeStep(results, ReductionStep::ratioS2, hS2 / hM2, trap);
+    storeStep(results, ReductionStep::sumK1O1, hK1 + hO1, trap);
     // The sum as stored: if its own step failed, the value it kept.
-    storeStep(results.typeRatio, Checked(results.sumK1O1) / hM2, trap);
+    storeStep(results, ReductionStep::typeRatio, Checked(results.sumK1O1) / hM2, trap);
 
     // The smaller of O1/K1 and K1/O1; 0 when there is no K1 to divide by.
     results.ratioO1K1 = 0.0;
-    if (hK1.value > 0.0) storeStep(results.ratioO1K1, hO1 / hK1, trap);
+    if (hK1.value > 0.0) storeStep(results, ReductionStep::ratioO1K1, hO1 / hK1, trap);
     if (results.ratioO1K1 > 1.0) {
-        storeStep(results.ratioO1K1, Checked(1.0) / results.ratioO1K1, trap);
+        storeStep(results, ReductionStep::ratioO1K1Inverted, Checked(1.0) / results.ratioO1K1,
+                  trap);
     }
 
-    storeStep(results.ratioN2, hN2 / hM2, trap);
+    storeStep(results, ReductionStep::ratioN2, hN2 / hM2, trap);
 }
 
 }  // namespace estuvane

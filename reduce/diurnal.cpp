@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "reduce/angles.h"
+#include "reduce/reduction_steps.h"
 
 namespace estuvane {
 
@@ -109,25 +110,26 @@ std::expected<double, ErrorNumber> diurnalInequalityFactor(double angleDegrees, 
  */
 void computeHighWaterInequality(ReductionResults& results, ErrorTrap& trap) {
     storeStep(
-        results.highWaterDiurnalAngle,
+        results, ReductionStep::highWaterDiurnalAngle,
         normalizeDegrees(Checked(results.diurnalHalfAngle) - Checked(results.highWaterPhase) / 2.0),
         trap);
-    storeStep(results.mhhwMinusMhw,
+    storeStep(results, ReductionStep::mhhwMinusMhw,
               factorChecked(results.highWaterDiurnalAngle, results.ratioO1K1) * results.sumK1O1,
               trap);
 }
 
 void computeLowWaterInequalities(ReductionResults& results, ErrorTrap& trap) {
-    storeStep(results.lowWaterDiurnalAngle,
+    storeStep(results, ReductionStep::lowWaterDiurnalAngle,
               normalizeDegrees(Checked(results.diurnalHalfAngle) -
                                Checked(results.lowWaterPhase) / 2.0 + 90.0),
               trap);
-    storeStep(results.mlwMinusMllw,
+    storeStep(results, ReductionStep::mlwMinusMllw,
               factorChecked(results.lowWaterDiurnalAngle, results.ratioO1K1) * results.sumK1O1,
               trap);
     // Lower low water lies mlwMinusMllw below mean low water, which lies -meanLowWater
     // below mean water level.
-    storeStep(results.mwlMinusMllw, Checked(results.mlwMinusMllw) - results.meanLowWater, trap);
+    storeStep(results, ReductionStep::mwlMinusMllw,
+              Checked(results.mlwMinusMllw) - results.meanLowWater, trap);
 }
 
 }  // namespace estuvane

@@ -5,6 +5,7 @@
 
 #include "base/field_number.h"
 #include "reduce/angles.h"
+#include "reduce/reduction_steps.h"
 #include "reduce/tide_curve.h"
 
 namespace estuvane {
@@ -108,8 +109,8 @@ void computeLtiModification(const StationHeader& header, ReductionResults& resul
     if (line.size() >= hemisphereColumn && line[hemisphereColumn - 1] == 'E') {
         longitude = -longitude;
     }
-    storeStep(results.stationLongitude, longitude, trap);
-    storeStep(results.ltiModification,
+    storeStep(results, ReductionStep::stationLongitude, longitude, trap);
+    storeStep(results, ReductionStep::ltiModification,
               Checked(longitudeNearZoneMeridian(results.stationLongitude, header.timeZone)) /
                       lunarHourAngleDegreesPerHour -
                   header.timeZone,
@@ -117,25 +118,25 @@ void computeLtiModification(const StationHeader& header, ReductionResults& resul
 }
 
 void computeDemodifiedIntervals(ReductionResults& results, ErrorTrap& trap) {
-    storeStep(results.demodifiedHighInterval,
+    storeStep(results, ReductionStep::demodifiedHighInterval,
               Checked(results.greenwichHighInterval) - results.ltiModification, trap);
-    storeStep(results.demodifiedLowInterval,
+    storeStep(results, ReductionStep::demodifiedLowInterval,
               Checked(results.greenwichLowInterval) - results.ltiModification, trap);
 }
 
 void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResults& results,
                               ErrorTrap& trap) {
-    storeStep(results.highWaterTolerance,
+    storeStep(results, ReductionStep::highWaterTolerance,
               Checked(toleranceFraction) * constants.H(Constituent::M2) * m2SlopePerUnitAmplitude /
                   minutesPerHour,
               trap);
     // From the modified Greenwich interval, on M2 with its overtides M4, M6 and M8 alone.
     storeStep(
-        results.highWaterTime,
+        results, ReductionStep::highWaterTimeLunar,
         refineHighWater(constants, results.greenwichHighInterval, 0, results.highWaterTolerance),
         trap);
-    storeStep(results.meanLocalInterval, Checked(results.highWaterTime) - results.ltiModification,
-              trap);
+    storeStep(results, ReductionStep::meanLocalInterval,
+              Checked(results.highWaterTime) - results.ltiModification, trap);
 }
 
 /*
@@ -152,7 +153,7 @@ void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResul
 void computeHighWaterFullAndChange(const HarmonicConstants& constants, ReductionResults& results,
                                    ErrorTrap& trap) {
     const double amplitudeS2 = constants.H(Constituent::S2);
-    storeStep(results.fullChangeAngle,
+    storeStep(results, ReductionStep::fullChangeAngle,
               (Checked(constants.k(Constituent::S2)) - constants.k(Constituent::M2)) +
                   halfSolarLunarSpeedDifference * Checked(results.highWaterTime),
               trap);
@@ -160,15 +161,16 @@ void computeHighWaterFullAndChange(const HarmonicConstants& constants, Reduction
     const Checked y = Checked(amplitudeS2) * sinDeg(Checked(results.fullChangeAngle));
     const Checked x = Checked(amplitudeS2) * cosDeg(Checked(results.fullChangeAngle)) +
                       constants.H(Constituent::M2);
-    storeStep(results.fullChangeShift, quadrantArctangent(y, x) / radiansPerDegree, trap);
+    storeStep(results, ReductionStep::fullChangeShift, quadrantArctangent(y, x) / radiansPerDegree,
+              trap);
     storeStep(
-        results.highWaterTime,
+        results, ReductionStep::highWaterTimeShifted,
         Checked(results.fullChangeShift) / lunarHourAngleDegreesPerHour + results.highWaterTime,
         trap);
-    storeStep(results.highWaterTime,
+    storeStep(results, ReductionStep::highWaterTimeSolar,
               refineHighWater(constants, results.highWaterTime, 1, results.highWaterTolerance),
               trap);
-    storeStep(results.highWaterFullAndChange,
+    storeStep(results, ReductionStep::highWaterFullAndChange,
               Checked(results.highWaterTime) - results.ltiModification, trap);
 }
 

@@ -1,6 +1,7 @@
 #include "reduce/overtide_extremum.h"
 
 #include "reduce/angles.h"
+#include "reduce/reduction_steps.h"
 
 namespace estuvane {
 namespace {
@@ -139,9 +140,9 @@ void computeGreenwichIntervals(const HarmonicConstants& constants, ReductionResu
     constexpr double hoursPerDegreeM2 = static_cast<double>(0.0345f);  // single precision
     const Checked kM2 = constants.k(Constituent::M2);
 
-    storeStep(results.highWaterPhaseM4,
+    storeStep(results, ReductionStep::highWaterPhaseM4,
               compoundExtremumPhase(+1, 2, results.ratioM4, results.phaseM4), trap);
-    storeStep(results.lowWaterPhaseM4,
+    storeStep(results, ReductionStep::lowWaterPhaseM4,
               compoundExtremumPhase(-1, 2, results.ratioM4, results.phaseM4), trap);
 
     // The M6 stage sees M2 + M4 near its extreme as one M2 wave centred on the first
@@ -153,20 +154,22 @@ void computeGreenwichIntervals(const HarmonicConstants& constants, ReductionResu
         return compoundExtremumPhase(+1, 3, results.ratioM6, argument.value);
     };
 
-    storeStep(results.highWaterCorrectionM6, correctionM6(results.highWaterPhaseM4), trap);
-    storeStep(results.highWaterPhase,
+    storeStep(results, ReductionStep::highWaterCorrectionM6, correctionM6(results.highWaterPhaseM4),
+              trap);
+    storeStep(results, ReductionStep::highWaterPhase,
               normalizeDegrees(Checked(results.highWaterPhaseM4) + results.highWaterCorrectionM6),
               trap);
-    storeStep(results.greenwichHighInterval,
+    storeStep(results, ReductionStep::greenwichHighInterval,
               Checked(hoursPerDegreeM2) * normalizeDegrees(kM2 - results.highWaterPhase), trap);
 
-    storeStep(results.lowWaterCorrectionM6, correctionM6(results.lowWaterPhaseM4), trap);
-    storeStep(results.lowWaterPhase,
+    storeStep(results, ReductionStep::lowWaterCorrectionM6, correctionM6(results.lowWaterPhaseM4),
+              trap);
+    storeStep(results, ReductionStep::lowWaterPhase,
               normalizeDegrees(Checked(results.lowWaterPhaseM4) + results.lowWaterCorrectionM6),
               trap);
     // Low water falls half an M2 cycle from high water: the 180 is taken off before
     // the reduction to one turn.
-    storeStep(results.greenwichLowInterval,
+    storeStep(results, ReductionStep::greenwichLowInterval,
               Checked(hoursPerDegreeM2) * normalizeDegrees(kM2 - results.lowWaterPhase - 180.0),
               trap);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "reduce/angles.h"
+#include "reduce/reduction_steps.h"
 
 namespace estuvane {
 namespace {
@@ -76,29 +77,33 @@ void computeMeanRange(const HarmonicConstants& constants, ReductionResults& resu
     const Checked typeRatio = results.typeRatio;
     const Checked phaseM4 = results.phaseM4;
     const Checked phaseM6 = results.phaseM6;
-    double& high = results.highWaterHeight;
-    double& low = results.lowWaterHeight;
+    const double& high = results.highWaterHeight;
+    const double& low = results.lowWaterHeight;
 
     const Checked x = results.highWaterPhase;
-    storeStep(high, hM2 * cosDeg(x), trap);
-    storeStep(high, (ratioS2 * ratioS2 * s2AllowancePerRatioSquared + s2AllowanceBase) * hM2 + high,
+    storeStep(results, ReductionStep::highWaterM2, hM2 * cosDeg(x), trap);
+    storeStep(results, ReductionStep::highWaterS2Allowance,
+              (ratioS2 * ratioS2 * s2AllowancePerRatioSquared + s2AllowanceBase) * hM2 + high,
               trap);
-    storeStep(high, typeRatio * typeRatio * hM2 * diurnalAllowancePerTypeRatioSquared + high, trap);
-    storeStep(high, hM4 * cosDeg(phaseM4 - 2.0 * x) + high, trap);
-    storeStep(high, hM6 * cosDeg(phaseM6 - 3.0 * x) + high, trap);
+    storeStep(results, ReductionStep::highWaterDiurnalAllowance,
+              typeRatio * typeRatio * hM2 * diurnalAllowancePerTypeRatioSquared + high, trap);
+    storeStep(results, ReductionStep::highWaterM4, hM4 * cosDeg(phaseM4 - 2.0 * x) + high, trap);
+    storeStep(results, ReductionStep::highWaterM6, hM6 * cosDeg(phaseM6 - 3.0 * x) + high, trap);
 
     const Checked y = results.lowWaterPhase;
-    storeStep(low, -hM2 * cosDeg(y), trap);
+    storeStep(results, ReductionStep::lowWaterM2, -hM2 * cosDeg(y), trap);
     storeStep(
-        low,
+        results, ReductionStep::lowWaterS2Allowance,
         Checked(low) - (ratioS2 * ratioS2 * s2AllowancePerRatioSquared + s2AllowanceBase) * hM2,
         trap);
-    storeStep(low, Checked(low) - typeRatio * typeRatio * hM2 * diurnalAllowancePerTypeRatioSquared,
+    storeStep(results, ReductionStep::lowWaterDiurnalAllowance,
+              Checked(low) - typeRatio * typeRatio * hM2 * diurnalAllowancePerTypeRatioSquared,
               trap);
-    storeStep(low, hM4 * cosDeg(phaseM4 - 2.0 * y) + low, trap);
-    storeStep(low, Checked(low) - hM6 * cosDeg(phaseM6 - 3.0 * y), trap);
+    storeStep(results, ReductionStep::lowWaterM4, hM4 * cosDeg(phaseM4 - 2.0 * y) + low, trap);
+    storeStep(results, ReductionStep::lowWaterM6, Checked(low) - hM6 * cosDeg(phaseM6 - 3.0 * y),
+              trap);
 
-    storeStep(results.meanRange, (Checked(high) - low) * rangeScale, trap);
+    storeStep(results, ReductionStep::meanRange, (Checked(high) - low) * rangeScale, trap);
 }
 
 /*
@@ -116,16 +121,16 @@ void computeSpringNeapRanges(const HarmonicConstants& constants, ReductionResult
     const Checked typeRatio = results.typeRatio;
     const Checked ratioS2 = results.ratioS2;
 
-    storeStep(results.springNeapTerm,
+    storeStep(results, ReductionStep::springNeapTerm,
               (hMU2 * cosDeg(normalizeDegrees(2.0 * kM2 - kS2 - kMU2)) + hS2) *
                   (Checked(springNeapBase) - typeRatio * typeRatio * springNeapPerTypeRatioSquared),
               trap);
     storeStep(
-        results.springRange,
+        results, ReductionStep::springRange,
         Checked(results.meanRange) - s2RangeAllowance * hS2 * ratioS2 + results.springNeapTerm,
         trap);
     storeStep(
-        results.neapRange,
+        results, ReductionStep::neapRange,
         Checked(results.meanRange) - s2RangeAllowance * hS2 * ratioS2 - results.springNeapTerm,
         trap);
 }
@@ -133,8 +138,9 @@ void computeSpringNeapRanges(const HarmonicConstants& constants, ReductionResult
 // The range grows by N2/M2 at perigee and shrinks by three quarters of it at apogee.
 void computePerigeeApogeeRanges(ReductionResults& results, ErrorTrap& trap) {
     const Checked ratioN2 = results.ratioN2;
-    storeStep(results.perigeeRange, (1.0 + ratioN2) * results.meanRange, trap);
-    storeStep(results.apogeeRange, (1.0 - apogeeN2Factor * ratioN2) * results.meanRange, trap);
+    storeStep(results, ReductionStep::perigeeRange, (1.0 + ratioN2) * results.meanRange, trap);
+    storeStep(results, ReductionStep::apogeeRange,
+              (1.0 - apogeeN2Factor * ratioN2) * results.meanRange, trap);
 }
 
 /*
@@ -156,23 +162,26 @@ void computeMeanWaters(const HarmonicConstants& constants, ReductionResults& res
     const Checked typeRatio = results.typeRatio;
     const Checked ratioO1K1 = results.ratioO1K1;
 
-    storeStep(results.diurnalPhaseAngle, applyChecked(reduceTo720, kM2 - kK1 - kO1), trap);
-    storeStep(results.diurnalPhaseAngle,
+    storeStep(results, ReductionStep::diurnalPhaseAngleTo720,
+              applyChecked(reduceTo720, kM2 - kK1 - kO1), trap);
+    storeStep(results, ReductionStep::diurnalPhaseAngle,
               2.0 * normalizeDegrees(Checked(results.diurnalPhaseAngle) / 2.0), trap);
-    storeStep(results.diurnalHalfAngle, Checked(results.diurnalPhaseAngle) / 2.0, trap);
+    storeStep(results, ReductionStep::diurnalHalfAngle, Checked(results.diurnalPhaseAngle) / 2.0,
+              trap);
 
-    storeStep(results.mtlMinusMwl,
+    storeStep(results, ReductionStep::mtlMinusMwlHalfSum,
               (Checked(results.highWaterHeight) + results.lowWaterHeight) / 2.0, trap);
-    storeStep(results.diurnalCorrection,
+    storeStep(results, ReductionStep::diurnalCorrection,
               (1.0 - checkedExp(-ratioO1K1 / o1k1RatioScale)) * (typeRatio * typeRatio) *
                   diurnalCorrectionFactor * hM2 * cosDeg(2.0 * Checked(results.diurnalHalfAngle)),
               trap);
 
-    storeStep(results.meanHighWater,
+    storeStep(results, ReductionStep::meanHighWater,
               rangeScale * Checked(results.highWaterHeight) + results.diurnalCorrection, trap);
-    storeStep(results.meanLowWater,
+    storeStep(results, ReductionStep::meanLowWater,
               rangeScale * Checked(results.lowWaterHeight) + results.diurnalCorrection, trap);
-    storeStep(results.mtlMinusMwl, Checked(results.mtlMinusMwl) + results.diurnalCorrection, trap);
+    storeStep(results, ReductionStep::mtlMinusMwl,
+              Checked(results.mtlMinusMwl) + results.diurnalCorrection, trap);
 }
 
 }  // namespace estuvane

@@ -1,22 +1,26 @@
 #include "reduce/step.h"
 
+#include "reduce/reduction_steps.h"
+
 namespace estuvane {
 
-bool storeStep(double& target, const Checked& result, ErrorTrap& trap) {
+bool storeStep(ReductionResults& results, ReductionStep step, const Checked& result,
+               ErrorTrap& trap) {
     if (!result.ok()) {
-        trap.onStepFailed(target, result.error);
+        trap.onStepFailed(step, result.error);
         return false;
     }
-    target = result.value;
+    resultValue(results, reductionStepRow(step).target) = result.value;
     return true;
 }
 
-bool storeStep(double& target, const std::expected<double, ErrorNumber>& result, ErrorTrap& trap) {
+bool storeStep(ReductionResults& results, ReductionStep step,
+               const std::expected<double, ErrorNumber>& result, ErrorTrap& trap) {
     if (!result) {
-        trap.onStepFailed(target, result.error());
+        trap.onStepFailed(step, result.error());
         return false;
     }
-    return storeStep(target, Checked(*result), trap);
+    return storeStep(results, step, Checked(*result), trap);
 }
 
 }  // namespace estuvane

@@ -3,22 +3,26 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <expected>
 
 #include "base/error_number.h"
+#include "reduce/station.h"
 
 namespace estuvane {
+
+// The steps by name, in reduce/reduction_steps.h.
+enum class ReductionStep : std::uint8_t;
 
 // Where failed steps report their error number. The driver's trap shows it on the
 // screen; tests record it. Reductions never write to the screen themselves.
 class ErrorTrap {
   public:
     virtual void onRunError(ErrorNumber number) = 0;
-    // A step that was to store its value in `target` failed: a trap that needs to know
-    // which value failed (the batch output) looks at the address; any other trap just
-    // reports the number.
-    virtual void onStepFailed(const double& target, ErrorNumber number) {
-        static_cast<void>(target);
+    // A step of the reductions failed: a trap that needs to know which (the batch
+    // output) looks the step up in reductionSteps; any other trap just reports the number.
+    virtual void onStepFailed(ReductionStep step, ErrorNumber number) {
+        static_cast<void>(step);
         onRunError(number);
     }
 
@@ -118,9 +122,11 @@ constexpr std::expected<double, ErrorNumber> toExpected(const Checked& c) {
     return c.value;
 }
 
-// Stores the value of a step in its target, or reports the step's error to the trap
-// and leaves the target as it was. Returns whether the step succeeded.
-bool storeStep(double& target, const Checked& result, ErrorTrap& trap);
-bool storeStep(double& target, const std::expected<double, ErrorNumber>& result, ErrorTrap& trap);
+// Stores the value of a step in its target field of `results`, or reports the step's
+// error to the trap and leaves the target as it was. Returns whether the step succeeded.
+bool storeStep(ReductionResults& results, ReductionStep step, const Checked& result,
+               ErrorTrap& trap);
+bool storeStep(ReductionResults& results, ReductionStep step,
+               const std::expected<double, ErrorNumber>& result, ErrorTrap& trap);
 
 }  // namespace estuvane

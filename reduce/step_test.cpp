@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "reduce/reduction_steps.h"
 #include "test_support/recording_trap.h"
 #include "test_support/results.h"
 
@@ -105,56 +106,62 @@ TEST(SignOfTest, ZeroOnlyForAnExactZero) {
 
 TEST(StoreStepTest, SuccessStoresAndReportsNothing) {
     RecordingErrorTrap trap;
-    double target = 7.0;
-    EXPECT_TRUE(storeStep(target, Checked(3.0) * 2.0, trap));
-    EXPECT_EQ(target, 6.0);
-    EXPECT_TRUE(storeStep(target, std::expected<double, ErrorNumber>(-1.5), trap));
-    EXPECT_EQ(target, -1.5);
+    ReductionResults results;
+    results.meanRange = 7.0;
+    EXPECT_TRUE(storeStep(results, ReductionStep::meanRange, Checked(3.0) * 2.0, trap));
+    EXPECT_EQ(results.meanRange, 6.0);
+    EXPECT_TRUE(storeStep(results, ReductionStep::meanRange,
+                          std::expected<double, ErrorNumber>(-1.5), trap));
+    EXPECT_EQ(results.meanRange, -1.5);
     EXPECT_TRUE(trap.errors.empty());
 }
 
 TEST(StoreStepTest, FailureReportsOnceAndKeepsTheTarget) {
     struct FailureCase {
         std::string name;
-        std::function<bool(double&, ErrorTrap&)> store;
+        std::function<bool(ReductionResults&, ErrorTrap&)> store;
         ErrorNumber expectedError;
     };
     const FailureCase cases[] = {
         {"checked 1 / 0",
-         [](double& target, ErrorTrap& trap) {
-             return storeStep(target, Checked(1.0) / 0.0, trap);
+         [](ReductionResults& results, ErrorTrap& trap) {
+             return storeStep(results, ReductionStep::meanRange, Checked(1.0) / 0.0, trap);
          },
          ErrorNumber::divisionByZero},
         {"checked overflow",
-         [](double& target, ErrorTrap& trap) {
-             return storeStep(target, Checked(largest) * largest, trap);
+         [](ReductionResults& results, ErrorTrap& trap) {
+             return storeStep(results, ReductionStep::meanRange, Checked(largest) * largest, trap);
          },
          ErrorNumber::overflow},
         {"expected with an error number",
-         [](double& target, ErrorTrap& trap) {
+         [](ReductionResults& results, ErrorTrap& trap) {
              return storeStep(
-                 target,
+                 results, ReductionStep::meanRange,
                  std::expected<double, ErrorNumber>(std::unexpected(ErrorNumber::divisionByZero)),
                  trap);
          },
          ErrorNumber::divisionByZero},
         {"expected holding an infinity",
-         [](double& target, ErrorTrap& trap) {
-             return storeStep(target, std::expected<double, ErrorNumber>(infinity), trap);
+         [](ReductionResults& results, ErrorTrap& trap) {
+             return storeStep(results, ReductionStep::meanRange,
+                              std::expected<double, ErrorNumber>(infinity), trap);
          },
          ErrorNumber::overflow},
         {"expected holding NaN",
-         [](double& target, ErrorTrap& trap) {
-             return storeStep(target, std::expected<double, ErrorNumber>(notANumber), trap);
+         [](ReductionResults& results, ErrorTrap& trap) {
+             return storeStep(results, ReductionStep::meanRange,
+                              std::expected<double, ErrorNumber>(notANumber), trap);
          },
          ErrorNumber::overflow},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingErrorTrap trap;
-        double target = 42.25;
-        EXPECT_FALSE(c.store(target, trap));
-        EXPECT_EQ(target, 42.25);
+        ReductionResults results;
+        results.meanRange = 42.25;
+        EXPECT_FALSE(c.store(results, trap));
+        EXPECT_EQ(results.meanRange, 42.25);
+        EXPECT_EQ(trap.steps, std::vector<ReductionStep>{ReductionStep::meanRange});
         EXPECT_EQ(trap.errors, std::vector<ErrorNumber>{c.expectedError});
     }
 }

@@ -33,20 +33,20 @@ ColumnValue timeZone(const StationReduction& reduction) {
 }
 
 // A value of the reductions: there when its step and every step it depends on succeeded.
-template <double ReductionResults::*member>
+template <ResultField field>
 ColumnValue result(const StationReduction& reduction) {
     if (reduction.openError) return missingValue(reduction.openError);
-    if (const auto error = reduction.resultError(member)) return missingValue(error);
-    return numberValue(reduction.station.results.*member);
+    if (const auto error = reduction.resultError(field)) return missingValue(error);
+    return numberValue(resultValue(reduction.station.results, field));
 }
 
 ColumnValue tideType(const StationReduction& reduction) {
-    const ColumnValue typeRatio = result<&ReductionResults::typeRatio>(reduction);
+    const ColumnValue typeRatio = result<ResultField::typeRatio>(reduction);
     if (typeRatio.kind == ColumnValue::Kind::missing) return typeRatio;
     return textValue(tideTypeName(typeRatio.number));
 }
 
-using R = ReductionResults;
+using F = ResultField;
 using H = StationHeader;
 using E = StationReduction::HeaderReadErrors;
 
@@ -54,35 +54,35 @@ using E = StationReduction::HeaderReadErrors;
 constexpr std::array columns = {
     StationColumn{"file", "", ColumnKind::value, fileName},
     StationColumn{"station", "", ColumnKind::value, headerText<&H::headerLine1, &E::headerLine1>},
-    StationColumn{"longitude", "degrees west", ColumnKind::value, result<&R::stationLongitude>},
+    StationColumn{"longitude", "degrees west", ColumnKind::value, result<F::stationLongitude>},
     StationColumn{"time_zone", "hours west", ColumnKind::value, timeZone},
     StationColumn{"unit", "", ColumnKind::value, headerText<&H::unitLabel>},
     // Page one.
-    StationColumn{"phase_age_h", hours, ColumnKind::value, result<&R::phaseAge>},
-    StationColumn{"parallax_age_h", hours, ColumnKind::value, result<&R::parallaxAge>},
-    StationColumn{"diurnal_age_h", hours, ColumnKind::value, result<&R::diurnalAge>},
-    StationColumn{"type_ratio", ratio, ColumnKind::value, result<&R::typeRatio>},
+    StationColumn{"phase_age_h", hours, ColumnKind::value, result<F::phaseAge>},
+    StationColumn{"parallax_age_h", hours, ColumnKind::value, result<F::parallaxAge>},
+    StationColumn{"diurnal_age_h", hours, ColumnKind::value, result<F::diurnalAge>},
+    StationColumn{"type_ratio", ratio, ColumnKind::value, result<F::typeRatio>},
     StationColumn{"tide_type", "", ColumnKind::value, tideType},
-    StationColumn{"greenwich_hwi_h", hours, ColumnKind::value, result<&R::greenwichHighInterval>},
-    StationColumn{"greenwich_lwi_h", hours, ColumnKind::value, result<&R::greenwichLowInterval>},
-    StationColumn{"mean_range", height, ColumnKind::value, result<&R::meanRange>},
-    StationColumn{"spring_range", height, ColumnKind::value, result<&R::springRange>},
-    StationColumn{"neap_range", height, ColumnKind::value, result<&R::neapRange>},
-    StationColumn{"perigee_range", height, ColumnKind::value, result<&R::perigeeRange>},
-    StationColumn{"apogee_range", height, ColumnKind::value, result<&R::apogeeRange>},
-    StationColumn{"mhw", height, ColumnKind::value, result<&R::meanHighWater>},
-    StationColumn{"mlw", height, ColumnKind::value, result<&R::meanLowWater>},
-    StationColumn{"mtl_minus_mwl", height, ColumnKind::value, result<&R::mtlMinusMwl>},
-    StationColumn{"mhhw_minus_mhw", height, ColumnKind::value, result<&R::mhhwMinusMhw>},
-    StationColumn{"mlw_minus_mllw", height, ColumnKind::value, result<&R::mlwMinusMllw>},
-    StationColumn{"z0", height, ColumnKind::value, result<&R::mwlMinusMllw>},
+    StationColumn{"greenwich_hwi_h", hours, ColumnKind::value, result<F::greenwichHighInterval>},
+    StationColumn{"greenwich_lwi_h", hours, ColumnKind::value, result<F::greenwichLowInterval>},
+    StationColumn{"mean_range", height, ColumnKind::value, result<F::meanRange>},
+    StationColumn{"spring_range", height, ColumnKind::value, result<F::springRange>},
+    StationColumn{"neap_range", height, ColumnKind::value, result<F::neapRange>},
+    StationColumn{"perigee_range", height, ColumnKind::value, result<F::perigeeRange>},
+    StationColumn{"apogee_range", height, ColumnKind::value, result<F::apogeeRange>},
+    StationColumn{"mhw", height, ColumnKind::value, result<F::meanHighWater>},
+    StationColumn{"mlw", height, ColumnKind::value, result<F::meanLowWater>},
+    StationColumn{"mtl_minus_mwl", height, ColumnKind::value, result<F::mtlMinusMwl>},
+    StationColumn{"mhhw_minus_mhw", height, ColumnKind::value, result<F::mhhwMinusMhw>},
+    StationColumn{"mlw_minus_mllw", height, ColumnKind::value, result<F::mlwMinusMllw>},
+    StationColumn{"z0", height, ColumnKind::value, result<F::mwlMinusMllw>},
     // Page two.
     StationColumn{"header_item_3", "", ColumnKind::value, headerText<&H::headerLine3, &E::headerLine3>},
-    StationColumn{"lti_modification_h", hours, ColumnKind::value, result<&R::ltiModification>},
-    StationColumn{"demodified_hwi_h", hours, ColumnKind::value, result<&R::demodifiedHighInterval>},
-    StationColumn{"demodified_lwi_h", hours, ColumnKind::value, result<&R::demodifiedLowInterval>},
-    StationColumn{"mean_local_interval_h", hours, ColumnKind::value, result<&R::meanLocalInterval>},
-    StationColumn{"hw_full_and_change_h", hours, ColumnKind::value, result<&R::highWaterFullAndChange>},
+    StationColumn{"lti_modification_h", hours, ColumnKind::value, result<F::ltiModification>},
+    StationColumn{"demodified_hwi_h", hours, ColumnKind::value, result<F::demodifiedHighInterval>},
+    StationColumn{"demodified_lwi_h", hours, ColumnKind::value, result<F::demodifiedLowInterval>},
+    StationColumn{"mean_local_interval_h", hours, ColumnKind::value, result<F::meanLocalInterval>},
+    StationColumn{"hw_full_and_change_h", hours, ColumnKind::value, result<F::highWaterFullAndChange>},
     StationColumn{"failed_steps", "", ColumnKind::failedSteps, nullptr},
     StationColumn{"warnings", "", ColumnKind::warnings, nullptr},
 };

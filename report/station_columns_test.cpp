@@ -37,7 +37,7 @@ TEST(StationColumns, TheManualNamesEveryColumnAndStep) {
     for (const StationColumn& column : stationColumns()) {
         EXPECT_TRUE(documented.contains(std::string(column.name))) << column.name;
     }
-    for (const ResultField& field : resultFields) {
+    for (const ResultFieldRow& field : resultFields) {
         EXPECT_TRUE(documented.contains(std::string(field.name))) << field.name;
     }
 }

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "base/ascii_case.h"
+#include "reduce/result_fields.h"
 #include "report/hours_minutes.h"
 #include "report/prediction_station.h"
-#include "report/result_fields.h"
 
 namespace estuvane {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::string_view height = "station unit";
 constexpr std::string_view ratio = "ratio";
 constexpr std::string_view flag = "1 flagged, 0 not";
 
-using R = ReductionResults;
+using F = ResultField;
 using P = PredictedDatums;
 
 // How the empirical value of a compared quantity is read.
@@ -35,21 +35,21 @@ struct ComparedQuantity {
     std::string_view key;
     std::string_view label;
     Measure measure;
-    double R::*empirical;
+    ResultField empirical;
     double P::*predicted;  // none for the tide type
 };
 
 // clang-format off
 constexpr std::array compared = {
-    ComparedQuantity{"mhw", "MEAN HIGH WATER", Measure::level, &R::meanHighWater, &P::mhw},
-    ComparedQuantity{"mlw", "MEAN LOW WATER", Measure::level, &R::meanLowWater, &P::mlw},
-    ComparedQuantity{"dhq", "MHHW - MHW", Measure::difference, &R::mhhwMinusMhw, &P::dhq},
-    ComparedQuantity{"dlq", "MLW - MLLW", Measure::difference, &R::mlwMinusMllw, &P::dlq},
-    ComparedQuantity{"z0", "MEAN WATER LEVEL - MLLW = Z0", Measure::difference, &R::mwlMinusMllw, &P::msl},
-    ComparedQuantity{"mn", "MEAN RANGE", Measure::difference, &R::meanRange, &P::mn},
-    ComparedQuantity{"hwi_h", "GREENWICH HIGH WATER INTERVAL", Measure::interval, &R::greenwichHighInterval, &P::highWaterIntervalHours},
-    ComparedQuantity{"lwi_h", "GREENWICH LOW WATER INTERVAL",  Measure::interval, &R::greenwichLowInterval, &P::lowWaterIntervalHours},
-    ComparedQuantity{"tide_type", "TIDE TYPE", Measure::tideType, &R::typeRatio, nullptr},
+    ComparedQuantity{"mhw", "MEAN HIGH WATER", Measure::level, F::meanHighWater, &P::mhw},
+    ComparedQuantity{"mlw", "MEAN LOW WATER", Measure::level, F::meanLowWater, &P::mlw},
+    ComparedQuantity{"dhq", "MHHW - MHW", Measure::difference, F::mhhwMinusMhw, &P::dhq},
+    ComparedQuantity{"dlq", "MLW - MLLW", Measure::difference, F::mlwMinusMllw, &P::dlq},
+    ComparedQuantity{"z0", "MEAN WATER LEVEL - MLLW = Z0", Measure::difference, F::mwlMinusMllw, &P::msl},
+    ComparedQuantity{"mn", "MEAN RANGE", Measure::difference, F::meanRange, &P::mn},
+    ComparedQuantity{"hwi_h", "GREENWICH HIGH WATER INTERVAL", Measure::interval, F::greenwichHighInterval, &P::highWaterIntervalHours},
+    ComparedQuantity{"lwi_h", "GREENWICH LOW WATER INTERVAL",  Measure::interval, F::greenwichLowInterval, &P::lowWaterIntervalHours},
+    ComparedQuantity{"tide_type", "TIDE TYPE", Measure::tideType, F::typeRatio, nullptr},
 };
 // clang-format on
 
@@ -93,7 +93,7 @@ DatumComparison comparison(const StationReduction& reduction, const ComparedQuan
 
     std::optional<ErrorNumber> empiricalError = reduction.openError;
     if (!empiricalError) empiricalError = reduction.resultError(quantity.empirical);
-    const double empirical = reduction.station.results.*quantity.empirical;
+    const double empirical = resultValue(reduction.station.results, quantity.empirical);
 
     if (quantity.measure == Measure::tideType) {
         row.empirical =

@@ -15,7 +15,7 @@ TEST(StationJson, OneLineWithNullsAndTheirErrorNumbers) {
     reduction.station.header.unitLabel = "METERS";
     reduction.station.results.typeRatio = 7.0;  // kept from a failed step: never shown
     reduction.station.results.phaseAge = 1.25;
-    reduction.resultErrors[resultFieldIndex(&ReductionResults::typeRatio)] =
+    reduction.resultErrors[static_cast<std::size_t>(ResultField::typeRatio)] =
         ErrorNumber::divisionByZero;
     reduction.failures.push_back({"type_ratio", ErrorNumber::divisionByZero});
     reduction.warnings = {"a warning"};

@@ -4,14 +4,16 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error_number.h"
 #include "predict/datums.h"
+#include "reduce/failure_reach.h"
+#include "reduce/result_fields.h"
 #include "reduce/station.h"
-#include "report/result_fields.h"
 
 namespace estuvane {
 
@@ -26,16 +28,21 @@ struct StepFailure {
 inline constexpr char openStep[] = "open";
 inline constexpr char otherStep[] = "reduction";
 
+// Each trapped failure as a step named by the field it was to store (otherStep for a
+// failure outside the reductions), appended in order.
+void appendStepFailures(std::span<const TrappedFailure> trapped,
+                        std::vector<StepFailure>& failures);
+
 struct StationReduction {
     std::string fileName;                  // as given
     std::optional<ErrorNumber> openError;  // set: the file did not open and nothing else holds
     Station station;  // as read (fresh, never from an earlier station), then reduced
     std::vector<StepFailure> failures;  // in the order they happened
     int readError = 0;  // the errno of a read of the file that failed part way (step "read")
-    // Per row of resultFields: none when the value was derived; otherwise the number of
-    // its own failed step or, when it was computed from a value whose step failed, that
-    // step's number (the earliest such step).
-    std::array<std::optional<ErrorNumber>, resultFieldCount> resultErrors{};
+    // Per result field: none when the value was derived; otherwise the number of its own
+    // failed step or, when it was computed from a value whose step failed, that step's
+    // number (the earliest such step), or the time zone's read error.
+    ResultErrors resultErrors{};
     std::vector<std::string> warnings;  // what the station file check found, one line each
     // The datums by prediction, when asked for (station_datums.h): the epoch's first
     // year, and the datums or the error that stopped the prediction.
@@ -51,7 +58,9 @@ struct StationReduction {
     } headerErrors;
 
     bool failed() const { return !failures.empty(); }
-    std::optional<ErrorNumber> resultError(double ReductionResults::*member) const;
+    std::optional<ErrorNumber> resultError(ResultField field) const {
+        return resultErrors[static_cast<std::size_t>(field)];
+    }
 };
 
 // Runs the reductions of both pages on reduction.station, as the pages run them, and

@@ -105,11 +105,10 @@ TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
     reduction.station.constants.amplitude[1] = 0.0;
     reduction.station.constants.amplitude[5] = 0.0;
     reduceStation(reduction);
-    EXPECT_EQ(reduction.resultError(&ReductionResults::ratioM4), ErrorNumber::overflow);
-    EXPECT_EQ(reduction.resultError(&ReductionResults::ratioS2), ErrorNumber::divisionByZero);
-    EXPECT_EQ(reduction.resultError(&ReductionResults::greenwichHighInterval),
-              ErrorNumber::overflow);
-    EXPECT_EQ(reduction.resultError(&ReductionResults::phaseAge), std::nullopt);
+    EXPECT_EQ(reduction.resultError(ResultField::ratioM4), ErrorNumber::overflow);
+    EXPECT_EQ(reduction.resultError(ResultField::ratioS2), ErrorNumber::divisionByZero);
+    EXPECT_EQ(reduction.resultError(ResultField::greenwichHighInterval), ErrorNumber::overflow);
+    EXPECT_EQ(reduction.resultError(ResultField::phaseAge), std::nullopt);
 }
 
 TEST(StationReduction, ATimeZoneNotReadLeavesOutWhatDependsOnIt) {
@@ -158,17 +157,6 @@ TEST(StationReduction, AFileThatDidNotOpenHasOnlyItsName) {
         } else {
             EXPECT_EQ(value.kind, ColumnValue::Kind::missing);
             EXPECT_EQ(value.error, ErrorNumber::fileNotFound);
-        }
-    }
-}
-
-TEST(ResultFields, EveryFieldOnceWithAUniqueName) {
-    const ReductionResults results;
-    for (std::size_t index = 0; index < resultFields.size(); ++index) {
-        SCOPED_TRACE(resultFields[index].name);
-        EXPECT_EQ(resultFieldIndex(results, results.*resultFields[index].member), index);
-        for (std::size_t other = 0; other < index; ++other) {
-            EXPECT_NE(resultFields[other].name, resultFields[index].name);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "base/field_number.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "reduce/failure_reach.h"
 #include "reduce/local_intervals.h"
 
 namespace estuvane {
@@ -376,7 +377,7 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         Station scratch;
         scratch.header = header;
         scratch.results.stationLongitude = std::nan("");
-        RecordingTrap trap;
+        FailureLog trap;
         computeLtiModification(scratch.header, scratch.results, trap);
         if (std::isfinite(scratch.results.stationLongitude)) {
             longitude.westDegrees = scratch.results.stationLongitude;
@@ -487,12 +488,6 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
             }
         }
     }
-
-    class RecordingTrap final : public ErrorTrap {
-      public:
-        void onRunError(ErrorNumber number) override { errors.push_back(number); }
-        std::vector<ErrorNumber> errors;
-    };
 
     StationCheck& check_;
     std::vector<ErrorNumber> pendingErrors_;

@@ -36,6 +36,35 @@ constexpr StationFileReader::StopBytes quoteStops = stopBytes("\"");
 // and the one item or line it is building (at most longestStationLine bytes).
 constexpr std::size_t chunkBytes = std::size_t{64} * 1024;
 
+struct StationItemRow {
+    StationItem item;
+    std::string_view name;
+};
+
+// Row i is item i.
+constexpr std::array<StationItemRow, 12> stationItemNames = {{
+    {StationItem::headerItem1, "header_item_1"},
+    {StationItem::headerItem2, "header_item_2"},
+    {StationItem::headerItem3, "header_item_3"},
+    {StationItem::unitsLine, "units_line"},
+    {StationItem::unitsWord, "units_word"},
+    {StationItem::timeZone, "time_zone"},
+    {StationItem::columnHeadingsLine, "column_headings_line"},
+    {StationItem::constituentLine, "constituent_line"},
+    {StationItem::constituentName, "constituent_name"},
+    {StationItem::amplitude, "amplitude"},
+    {StationItem::epoch, "epoch"},
+    {StationItem::fileRead, "read"},
+}};
+
+constexpr bool itemRowsInOrder() {
+    for (std::size_t i = 0; i < stationItemNames.size(); ++i) {
+        if (static_cast<std::size_t>(stationItemNames[i].item) != i) return false;
+    }
+    return static_cast<std::size_t>(StationItem::fileRead) + 1 == stationItemNames.size();
+}
+static_assert(itemRowsInOrder(), "row i of stationItemNames is item i, one for every item");
+
 // The text before the first blank (byte 32 only: a tab does not end it). A text
 // holding no blank fails with 5.
 std::expected<std::string, ErrorNumber> textBeforeFirstBlank(std::string_view line) {
@@ -51,7 +80,7 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
                   StationReadObserver* observer) {
     // One step: its value goes to the target, or its failure is reported and the target
     // keeps what it held.
-    auto store = [&report](auto& target, auto&& result, std::size_t line, std::string_view item) {
+    auto store = [&report](auto& target, auto&& result, std::size_t line, StationItem item) {
         if (result) {
             target = std::move(*result);
         } else {
@@ -63,12 +92,12 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
     std::string unitsWord;
 
     std::string secondItem;
-    constexpr std::array<std::string_view, 3> itemNames = {"header item 1", "header item 2",
-                                                           "header item 3"};
+    constexpr std::array<StationItem, 3> items = {
+        StationItem::headerItem1, StationItem::headerItem2, StationItem::headerItem3};
     const std::array<std::string*, 3> itemTargets = {&header.headerLine1, &secondItem,
                                                      &header.headerLine3};
     for (std::size_t i = 0; i < itemTargets.size(); ++i) {
-        store(*itemTargets[i], file.readTextItem(), file.position().line, itemNames[i]);
+        store(*itemTargets[i], file.readTextItem(), file.position().line, items[i]);
         if (observer) {
             observer->headerItemRead(static_cast<int>(i) + 1, file.lastItemStart(),
                                      *itemTargets[i]);
@@ -76,14 +105,14 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
     }
 
     std::size_t at = file.position().line;
-    store(line, file.readWholeLine(), at, "units line");
-    store(unitsWord, textBeforeFirstBlank(line), at, "units word");
+    store(line, file.readWholeLine(), at, StationItem::unitsLine);
+    store(unitsWord, textBeforeFirstBlank(line), at, StationItem::unitsWord);
     store(header.timeZone,
           readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), at,
-          "time zone");
+          StationItem::timeZone);
     if (observer) observer->headerLineRead(4, at, line);
     at = file.position().line;
-    store(line, file.readWholeLine(), at, "column headings line");  // not used
+    store(line, file.readWholeLine(), at, StationItem::columnHeadingsLine);
     if (observer) observer->headerLineRead(5, at, line);
 
     // Each pass reads one line, so the loop ends with the file.
@@ -96,14 +125,14 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
         // A line that fails (too long) leaves the previous line in place, which only
         // stores the same constituent with the same values once more.
         at = file.position().line;
-        store(line, file.readWholeLine(), at, "constituent line");
-        store(name, textBeforeFirstBlank(line), at, "constituent name");
+        store(line, file.readWholeLine(), at, StationItem::constituentLine);
+        store(name, textBeforeFirstBlank(line), at, StationItem::constituentName);
         store(amplitude,
               readFieldNumber(fieldCharacters(line, amplitudeColumns.first, amplitudeColumns.last)),
-              at, "amplitude");
+              at, StationItem::amplitude);
         store(epochDegrees,
               readFieldNumber(fieldCharacters(line, epochColumns.first, epochColumns.last)), at,
-              "epoch");
+              StationItem::epoch);
         const std::optional<int> number = constituentNumber(name);
         if (number) {
             const auto index = static_cast<std::size_t>(*number);
@@ -116,7 +145,8 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
 
     header.unitLabel = unitsWord == metricUnitsWord ? "METERS" : "FEET";
     // The file ended on a failed read, not at its end: what was read is not the station.
-    if (file.readError() != 0) report(ErrorNumber::deviceIoError, file.position().line, "read");
+    if (file.readError() != 0)
+        report(ErrorNumber::deviceIoError, file.position().line, StationItem::fileRead);
 }
 
 StationFileRead readAll(StationFileReader& file) {
@@ -124,7 +154,7 @@ StationFileRead readAll(StationFileReader& file) {
     resetStation(read.station);
     readContents(
         file, read.station,
-        [&read](ErrorNumber number, std::size_t line, std::string_view item) {
+        [&read](ErrorNumber number, std::size_t line, StationItem item) {
             read.failures.push_back({number, line, item});
         },
         nullptr);
@@ -133,6 +163,10 @@ StationFileRead readAll(StationFileReader& file) {
 }
 
 }  // namespace
+
+std::string_view stationItemName(StationItem item) {
+    return stationItemNames[static_cast<std::size_t>(item)].name;
+}
 
 StationFileReader::StationFileReader(std::unique_ptr<InputFile> file) : file_(std::move(file)) {
     buffer_.reserve(chunkBytes);
@@ -312,7 +346,7 @@ void readStationContents(StationFileReader& file, Station& station, ErrorTrap& t
                          StationReadObserver* observer) {
     readContents(
         file, station,
-        [&trap](ErrorNumber number, std::size_t, std::string_view) { trap.onRunError(number); },
+        [&trap](ErrorNumber number, std::size_t, StationItem) { trap.onRunError(number); },
         observer);
 }
 

@@ -100,13 +100,32 @@ class StationFileReader {
     bool afterCarriageReturn_ = false;  // the last byte passed was a CR
 };
 
+// What a step of the reader reads, in file order.
+enum class StationItem {
+    headerItem1,
+    headerItem2,
+    headerItem3,
+    unitsLine,
+    unitsWord,
+    timeZone,
+    columnHeadingsLine,  // read and not used
+    constituentLine,
+    constituentName,
+    amplitude,
+    epoch,
+    fileRead,  // the file ended on a failed read, not at its end
+};
+
+// The name a batch output gives the item's failed step: "header_item_1", "units_line",
+// "time_zone", "constituent_name", "amplitude" ...
+std::string_view stationItemName(StationItem item);
+
 // One failed step of reading a station file: its error number, the line of the file it
-// read (from 1), and what it was to read ("header item 1", "units line", "time zone",
-// "constituent line", "constituent name", "amplitude", "epoch" ...).
+// read (from 1), and what it was to read.
 struct StationReadFailure {
-    ErrorNumber number;
-    std::size_t lineNumber;
-    std::string_view item;
+    ErrorNumber number = ErrorNumber::overflow;
+    std::size_t lineNumber = 0;
+    StationItem item = StationItem::headerItem1;
 };
 
 // What the reader took from each part of a station file, told as it goes (for a check

@@ -418,17 +418,17 @@ TEST(ReadStationBytes, EachFailureNamesItsLineAndWhatItRead) {
         "O1       1E999    45\n"              // line 9
         "S2       0.5      1D999");           // line 10
     const std::vector<StationReadFailure> expected = {
-        {ErrorNumber::overflow, 5, "time zone"},
-        {ErrorNumber::noBlank, 8, "constituent name"},
-        {ErrorNumber::overflow, 9, "amplitude"},
-        {ErrorNumber::overflow, 10, "epoch"},
+        {ErrorNumber::overflow, 5, StationItem::timeZone},
+        {ErrorNumber::noBlank, 8, StationItem::constituentName},
+        {ErrorNumber::overflow, 9, StationItem::amplitude},
+        {ErrorNumber::overflow, 10, StationItem::epoch},
     };
     ASSERT_EQ(read.failures.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("failure " + std::to_string(i + 1));
         EXPECT_EQ(read.failures[i].number, expected[i].number);
         EXPECT_EQ(read.failures[i].lineNumber, expected[i].lineNumber);
-        EXPECT_EQ(read.failures[i].item, expected[i].item);
+        EXPECT_EQ(stationItemName(read.failures[i].item), stationItemName(expected[i].item));
     }
     EXPECT_EQ(read.station.header.headerLine1, "A STATION,\r\nON TWO LINES");
     EXPECT_EQ(read.station.constants.H(Constituent::M2), 1.5);
@@ -473,7 +473,7 @@ TEST(ReadStationFileAt, AFailedReadIsAFailureNotTheEndOfTheFile) {
         ASSERT_FALSE(read->failures.empty());
         const StationReadFailure& last = read->failures.back();
         EXPECT_EQ(last.number, ErrorNumber::deviceIoError);
-        EXPECT_EQ(last.item, "read");
+        EXPECT_EQ(last.item, StationItem::fileRead);
         EXPECT_EQ(last.lineNumber, row.line);
     }
     MemoryFiles files;

@@ -9,4 +9,9 @@ void RecordingErrorTrap::onRunError(ErrorNumber number) {
     if (screen_ != nullptr) ScreenErrorTrap(*screen_).onRunError(number);
 }
 
+void RecordingErrorTrap::onStepFailed(ReductionStep step, ErrorNumber number) {
+    steps.push_back(step);
+    onRunError(number);
+}
+
 }  // namespace estuvane

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "reduce/result_fields.h"
 #include "reduce/stages.h"
 #include "reduce/station.h"
 #include "reduce/step.h"
-#include "report/result_fields.h"
 
 namespace estuvane {
 
@@ -30,7 +30,7 @@ inline void runStages(const HarmonicConstants& constants, ReductionResults& resu
 // The names of the fields of `results` that hold an infinity or NaN (none, if sound).
 inline std::vector<std::string> nonFiniteFields(const ReductionResults& results) {
     std::vector<std::string> names;
-    for (const auto& [name, member] : resultFields) {
+    for (const auto& [field, name, member] : resultFields) {
         if (!std::isfinite(results.*member)) names.emplace_back(name);
     }
     return names;
@@ -40,7 +40,7 @@ inline std::vector<std::string> nonFiniteFields(const ReductionResults& results)
 inline std::vector<std::string> differingFields(const ReductionResults& a,
                                                 const ReductionResults& b) {
     std::vector<std::string> names;
-    for (const auto& [name, member] : resultFields) {
+    for (const auto& [field, name, member] : resultFields) {
         if (std::bit_cast<std::uint64_t>(a.*member) != std::bit_cast<std::uint64_t>(b.*member)) {
             names.emplace_back(name);
         }

@@ -156,9 +156,18 @@ def longitude_of(header_line: str) -> float:
 # --- station files written by the tests ---------------------------------------------
 
 
-def station_file(name: str, amplitudes: dict[str, tuple[float, float]], unit: str = "FEET") -> bytes:
-    header = f"{name:<51}{'70  30.0 W':<10}"
-    lines = [header, "LAT 40 N", "A NOTE ON THE CONSTANTS", f"{unit:<19}  5.00", "NAME   H   K"]
+def station_file(
+    name: str,
+    amplitudes: dict[str, tuple[float, float]],
+    unit: str = "FEET",
+    longitude: str = "70  30.0 W",
+    zone_west_hours: float = 5.0,
+) -> bytes:
+    """A station file: the longitude as characters 52 to 61 of the first item hold it,
+    the zone in hours west of Greenwich, each constituent's amplitude and zone epoch."""
+    header = f"{name:<51}{longitude:<10}"
+    units_line = f"{unit:<19}{zone_west_hours:6.2f}"
+    lines = [header, "LAT 40 N", "A NOTE ON THE CONSTANTS", units_line, "NAME   H   K"]
     for constituent, (amplitude, epoch) in amplitudes.items():
         lines.append(f"{constituent:<9}{amplitude:7.3f} {epoch:6.1f}")
     return ("\r\n".join(lines) + "\r\n").encode("latin-1")
@@ -204,6 +213,57 @@ def case_every_example_equals_its_pages() -> None:
             value = float(row[column])
             check(obj[column] == value, f"{what}: {column}: JSON {obj[column]!r}, CSV {row[column]}")
             check_against_page(column, value, printed, kind, what)
+
+
+M2_DEGREES_PER_HOUR = 28.9841042
+
+
+def on_half_tidal_day(hours: float) -> float:
+    """Hours on the circle of one M2 period, in [0, 12.42)."""
+    return hours % (360.0 / M2_DEGREES_PER_HOUR)
+
+
+def case_local_intervals_east_of_greenwich() -> None:
+    """A station east of Greenwich, its zone ahead of Greenwich: the local intervals are
+    those of M2 referred to the station's own meridian, computed here from the zone
+    epoch by kappa = kappa' + a * zone - 2 * longitude (both west positive), since the
+    mean local interval follows M2 alone when the file lists no overtide."""
+    east_degrees = 135.5
+    zone_east_hours = 9.0
+    m2_zone_epoch = 200.0
+    harbour = {
+        "M2": (1.5, m2_zone_epoch),
+        "S2": (0.6, 230.0),
+        "N2": (0.3, 180.0),
+        "K1": (0.8, 190.0),
+        "O1": (0.6, 170.0),
+    }
+    local_epoch = m2_zone_epoch + M2_DEGREES_PER_HOUR * -zone_east_hours + 2.0 * east_degrees
+    high = on_half_tidal_day(local_epoch / M2_DEGREES_PER_HOUR)
+    low = on_half_tidal_day(high + 180.0 / M2_DEGREES_PER_HOUR)
+    modification = -east_degrees / (M2_DEGREES_PER_HOUR / 2.0) + zone_east_hours
+    with scratch_directory() as work:
+        path = work / "east.txt"
+        path.write_bytes(station_file("EAST HARBOUR", harbour, longitude="135 30.0 E",
+                                      zone_west_hours=-zone_east_hours))
+        run = reduce("--format", "csv", str(path))
+        check(run.returncode == 0, f"status {run.returncode}: {run.stderr!r}")
+        (row,) = csv_rows(run.stdout)
+    check(row["failed_steps"] == "" and row["warnings"] == "", f"failures: {row}")
+    check(float(row["longitude"]) == -east_degrees, f"longitude {row['longitude']}")
+    check(float(row["time_zone"]) == -zone_east_hours, f"time zone {row['time_zone']}")
+    expected = [
+        # The page's Greenwich interval takes 0.0345 hours per degree of M2 phase, a
+        # little under 1 / 28.984: up to 0.0006 hours over a turn.
+        ("lti_modification_h", modification, 1e-9),
+        ("mean_local_interval_h", high, 0.003),
+        ("demodified_hwi_h", high, 0.003),
+        ("demodified_lwi_h", low, 0.003),
+    ]
+    for column, hours, tolerance in expected:
+        value = float(row[column])
+        apart = abs(on_half_tidal_day(value - hours + 6.21) - 6.21)
+        check(apart <= tolerance, f"{column} is {value} hours, M2 alone gives {hours}")
 
 
 def case_text_is_the_printer_copy() -> None:
