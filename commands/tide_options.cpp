@@ -58,7 +58,7 @@ void addTideOptions(CLI::App& command, TideOptions& options, bool manyStations) 
     if (manyStations) {
         command.add_option("file", options.files, "Station files (- for standard input)")
             ->required()
-            ->type_name("FILE...");
+            ->type_name("FILE");
     } else {
         command.add_option("file", options.files, "Station file (- for standard input)")
             ->required()
