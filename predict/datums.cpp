@@ -113,10 +113,10 @@ OuterMean outerMean(std::span<const TideExtreme> extremes, TideKind kind, TidalD
     const UtcHours dayZero = tidalDayStart(0, phase);
     const auto firstDay = static_cast<long>(std::ceil((from - dayZero) / tidalDayHours));
     const auto lastDay = static_cast<long>(std::ceil((to - dayZero) / tidalDayHours)) - 1;
-    const TideRank outer = kind == TideKind::high ? TideRank::higher : TideRank::lower;
     std::size_t i = 0;
     for (long day = firstDay; day <= lastDay; ++day) {
         int found = 0;
+        const TideExtreme* outermost = nullptr;
         const UtcHours dayStart = tidalDayStart(day, phase);
         const UtcHours dayEnd = tidalDayStart(day + 1, phase);
         while (i < extremes.size() && extremes[i].time < dayStart) ++i;
@@ -124,10 +124,11 @@ OuterMean outerMean(std::span<const TideExtreme> extremes, TideKind kind, TidalD
             const TideExtreme& e = extremes[i];
             if (e.kind != kind) continue;
             ++found;
-            if (e.rank == TideRank::single || e.rank == outer) {
-                mean.sum += e.height;
-                ++mean.count;
-            }
+            if (outermost == nullptr || moreExtreme(e, *outermost)) outermost = &e;
+        }
+        if (outermost != nullptr) {
+            mean.sum += outermost->height;
+            ++mean.count;
         }
         ++mean.days;
         if (found == 0) ++mean.daysWithNone;
@@ -195,7 +196,6 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     datums.tidalDays.highs =
         chooseTidalDayPhase(epochExtremes, TideKind::high, epochStart, epochEnd);
     datums.tidalDays.lows = chooseTidalDayPhase(epochExtremes, TideKind::low, epochStart, epochEnd);
-    rankWithinTidalDays(extremes, datums.tidalDays);
 
     double highSum = 0.0, lowSum = 0.0;
     double highCos = 0.0, highSin = 0.0, lowCos = 0.0, lowSin = 0.0;
