@@ -101,7 +101,9 @@ void ExtremumRefiner::phasorsOfYear(const YearArguments& year, UtcHours instant,
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::size_t j = active_[i];
         const double a = constituentTable[j].speedDegreesPerHour;
-        const double g = station_.zoneEpochDegrees[j] + a * station_.timeZoneHours;
+        // G reduced first: an epoch of any size is an angle, and the hours' term must
+        // not be lost beside it.
+        const double g = reducedDegrees(station_.zoneEpochDegrees[j] + a * station_.timeZoneHours);
         const double argument =
             reducedDegrees(a * hours + year.equilibriumPlusNodeDegrees[j] - g) * degree;
         const double magnitude = year.nodeFactor[j] * station_.amplitude[j];

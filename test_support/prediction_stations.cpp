@@ -30,7 +30,7 @@ Direct direct(const PredictionStation& station, const YearArguments& year, UtcHo
     Direct d;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         const double a = constituentTable[j].speedDegreesPerHour;
-        const double g = station.zoneEpochDegrees[j] + a * station.timeZoneHours;
+        const double g = reducedDegrees(station.zoneEpochDegrees[j] + a * station.timeZoneHours);
         const double argument =
             (a * (t - year.startUtcHours) + year.equilibriumPlusNodeDegrees[j] - g) * degree;
         const double amplitude = year.nodeFactor[j] * station.amplitude[j];
