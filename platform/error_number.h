@@ -30,6 +30,7 @@ enum class ErrorNumber : int {
     nothingToPredict = 90,  // neither M2 nor K1 has an amplitude
     noTideToTell = 91,      // every amplitude is zero: no high can be told from a low
     yearOutOfRange = 92,    // a prediction's span or epoch outside 1900..2100
+    noTideCounted = 93,     // the tide counting rule left no high and low water
 };
 
 struct ErrorNumberRow {
@@ -65,6 +66,9 @@ inline constexpr std::array errorNumberTable = {
     ErrorNumberRow{ErrorNumber::noTideToTell,
                    "no tide to predict: every amplitude of the station is zero"},
     ErrorNumberRow{ErrorNumber::yearOutOfRange, "a prediction before 1900 or after 2100"},
+    ErrorNumberRow{ErrorNumber::noTideCounted,
+                   "no tide counted: every high and low water within 2 hours or 0.1 foot of the "
+                   "next"},
 };
 
 // Strictly ascending: one row per number, none twice.

@@ -140,29 +140,16 @@ ExtremumRefiner::YearBounds ExtremumRefiner::yearBounds(const YearArguments& yea
     return bounds;
 }
 
-ExtremumRefiner::Refined ExtremumRefiner::refine(double hour, const HourPhasors& at, TideKind kind,
-                                                 NewtonPoint point, int laterBack,
-                                                 int earlierBack) const {
+ExtremumRefiner::Refined ExtremumRefiner::refineFurther(double hour, const HourPhasors& at,
+                                                        TideKind kind, NewtonPoint point,
+                                                        int laterBack, int earlierBack) const {
     const double first = laterBack * minuteHours, last = earlierBack * minuteHours;
     for (int iteration = 1; iteration < newtonSteps && point.curved && !point.located;
          ++iteration) {
         const int from = point.minutesBack;
         point = newtonPoint(at, kind, std::clamp(from * minuteHours - point.step, first, last));
         if (point.minutesBack == from) break;  // the same minute gives the same step
-    }
-    const double offset = point.step - point.minutesBack * minuteHours;  // from the hour
-    // A change of sign within a second of the bracket's ends may lie just outside it.
-    if (point.located && offset >= -last - minuteHours && offset <= -first + minuteHours) {
-        const LocalTide& local = point.local;
-        const double s = point.step;
-        Refined refined;
-        refined.extreme.time = hour + offset;
-        refined.extreme.height =
-            local.h0 + s * (local.h1 + s * (local.h2 / 2.0 + s * local.h3 / 6.0));
-        refined.extreme.kind = kind;
-        refined.curvature = local.h2 + s * local.h3;
-        refined.third = local.h3;
-        return refined;
+        if (inBracket(point, laterBack, earlierBack)) return taylorExtremum(hour, kind, point);
     }
     // Halve the hour on whole minutes until the slope's change of sign lies between two
     // neighbouring minutes.

@@ -106,6 +106,15 @@ class ExtremumRefiner {
                              std::vector<TideExtreme>& out) const;
 
   private:
+    // The Newton iterations from whole minutes, and the bracket of minutes, after a first
+    // point that is not located.
+    Refined refineFurther(double hour, const HourPhasors& at, TideKind kind, NewtonPoint point,
+                          int laterBack, int earlierBack) const;
+    // Whether the point is located, within a minute of the bracket (a change of sign
+    // within a second of its ends may lie just outside it).
+    static bool inBracket(const NewtonPoint& point, int laterBack, int earlierBack);
+    // The extremum at the located point's step, by its Taylor model.
+    static Refined taylorExtremum(double hour, TideKind kind, const NewtonPoint& point);
     // The tide `hoursForward` (any, small) from the hour of `at`, by every constituent's
     // own rotation: exact, and slow.
     LocalTide exactTide(const HourPhasors& at, double hoursForward) const;
@@ -183,6 +192,32 @@ inline NewtonPoint ExtremumRefiner::newtonPoint(const HourPhasors& at, TideKind 
     point.local = localTide(at, point.minutesBack);
     takeNewtonStep(point, kind);
     return point;
+}
+
+inline bool ExtremumRefiner::inBracket(const NewtonPoint& point, int laterBack, int earlierBack) {
+    const double offset = point.step - point.minutesBack * minuteHours;  // from the hour
+    return point.located & (offset >= -(earlierBack + 1) * minuteHours) &
+           (offset <= -(laterBack - 1) * minuteHours);
+}
+
+inline ExtremumRefiner::Refined ExtremumRefiner::taylorExtremum(double hour, TideKind kind,
+                                                                const NewtonPoint& point) {
+    const LocalTide& local = point.local;
+    const double s = point.step;
+    Refined refined;
+    refined.extreme.time = hour + (s - point.minutesBack * minuteHours);
+    refined.extreme.height = local.h0 + s * (local.h1 + s * (local.h2 / 2.0 + s * local.h3 / 6.0));
+    refined.extreme.kind = kind;
+    refined.curvature = local.h2 + s * local.h3;
+    refined.third = local.h3;
+    return refined;
+}
+
+inline ExtremumRefiner::Refined ExtremumRefiner::refine(double hour, const HourPhasors& at,
+                                                        TideKind kind, NewtonPoint point,
+                                                        int laterBack, int earlierBack) const {
+    if (inBracket(point, laterBack, earlierBack)) return taylorExtremum(hour, kind, point);
+    return refineFurther(hour, at, kind, point, laterBack, earlierBack);
 }
 
 }  // namespace estuvane

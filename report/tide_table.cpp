@@ -1,5 +1,6 @@
 #include "tide_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -60,9 +61,11 @@ std::string_view heightUnitWord(std::string_view unitLabel) {
 }
 
 std::string formatTideHeight(double height) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", height);
-    std::string shown = text;
+    // As long as the number needs: 1E35 has 36 digits before the point.
+    const int length = std::snprintf(nullptr, 0, "%.3f", height);
+    std::string shown(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(shown.data(), shown.size(), "%.3f", height);
+    shown.pop_back();
     if (shown == "-0.000") shown = "0.000";
     return shown;
 }

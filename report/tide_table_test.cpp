@@ -62,6 +62,23 @@ TEST(TideTable, JsonHasTheKeysOfTheCsv) {
     EXPECT_TRUE(out.str().find("\"time_local\"") < out.str().find("\"rank\""));
 }
 
+// A height of any size the station file holds is written whole: every digit in CSV, the
+// same number in JSON.
+TEST(TideTable, HugeHeightsAreWrittenWhole) {
+    const std::vector<TideExtreme> huge{
+        {fixtureTides[0].time, 1e35, TideKind::high, TideRank::single},
+        {fixtureTides[1].time, -2.5e300, TideKind::low, TideRank::single}};
+    std::ostringstream csv, json;
+    writeTideTableCsv(csv, {"HONOLULU", "FEET"}, december, huge);
+    writeTideTableJson(json, {"HONOLULU", "FEET"}, december, huge);
+    EXPECT_NE(csv.str().find(",high,99999999999999996863366107917975552.000,ft,"),
+              std::string::npos)
+        << csv.str();
+    const auto rows = nlohmann::json::parse(json.str());
+    EXPECT_EQ(rows[0]["height"].get<double>(), 1e35);
+    EXPECT_EQ(rows[1]["height"].get<double>(), -2.5e300);
+}
+
 TEST(TideTable, EmptySpanIsAHeaderOnly) {
     std::ostringstream csv;
     std::ostringstream json;
@@ -80,7 +97,9 @@ TEST(TideTable, SmallFormatters) {
                                            {-0.0004, "0.000"},
                                            {-0.0006, "-0.001"},
                                            {0.0, "0.000"},
-                                           {123.4, "123.400"}}) {
+                                           {123.4, "123.400"},
+                                           {1e35, "99999999999999996863366107917975552.000"},
+                                           {-1e35, "-99999999999999996863366107917975552.000"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(formatTideHeight(c.height), c.text);
     }
