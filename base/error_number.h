@@ -31,6 +31,7 @@ enum class ErrorNumber : int {
     nothingToPredict = 90,        // neither M2 nor K1 has an amplitude
     noTideToTell = 91,            // every amplitude is zero: no high can be told from a low
     yearOutOfRange = 92,          // a prediction's span or epoch outside 1900..2100
+    noTideCounted = 93,           // the tide counting rule left no high and low water
     recordTooShort = 95,          // a gauge record too short for the constituents asked
     noTideInRecord = 96,          // a gauge record without a tide above its noise
     constituentsUnresolved = 97,  // constituents these samples cannot tell apart
@@ -71,6 +72,9 @@ inline constexpr std::array errorNumberTable = {
     ErrorNumberRow{ErrorNumber::noTideToTell,
                    "no tide to predict: every amplitude of the station is zero"},
     ErrorNumberRow{ErrorNumber::yearOutOfRange, "a prediction before 1900 or after 2100"},
+    ErrorNumberRow{ErrorNumber::noTideCounted,
+                   "no tide counted: every high and low water within 2 hours or 0.1 foot of the "
+                   "next"},
     ErrorNumberRow{ErrorNumber::recordTooShort,
                    "the gauge record is too short to resolve the constituents asked for"},
     ErrorNumberRow{ErrorNumber::noTideInRecord, "the gauge record shows no tide above its noise"},

@@ -61,9 +61,4 @@ CivilMinute civilMinuteOf(UtcHours instant, double timeZoneHours) {
                        static_cast<int>(minuteOfDay % 60)};
 }
 
-bool listedWithin(UtcHours instant, UtcHours from, UtcHours to) {
-    return std::floor((instant - from) * minutesPerHour + 0.5) >= 0.0 &&
-           std::floor((instant - to) * minutesPerHour + 0.5) < 0.0;
-}
-
 }  // namespace estuvane

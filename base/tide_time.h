@@ -39,6 +39,10 @@ CivilMinute civilMinuteOf(UtcHours instant, double timeZoneHours);
 // Whether the instant, rounded to the nearest minute as civilMinuteOf lists it, falls in
 // [from, to) (instants on whole minutes): a tide in a span's last half minute is listed
 // under the next span, as its minute is.
-bool listedWithin(UtcHours instant, UtcHours from, UtcHours to);
+// The minute of t is floor((t - from) 60 + 0.5) after from's, so no floor is needed.
+inline bool listedWithin(UtcHours instant, UtcHours from, UtcHours to) {
+    constexpr double minutesPerHour = 60.0;
+    return (instant - from) * minutesPerHour >= -0.5 && (instant - to) * minutesPerHour < -0.5;
+}
 
 }  // namespace estuvane

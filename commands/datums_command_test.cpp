@@ -116,6 +116,12 @@ TEST(DatumsCommand, DifferencesAndFlagsFollowTheirValues) {
     EXPECT_EQ(pensacola["tide_class"], "diurnal");
     EXPECT_EQ(pensacola["flag_dhq"], 1);
     EXPECT_EQ(pensacola["flag_tide_type"], 0);
+    // Seattle's page says semidiurnal (type ratio under 2), its form factor mixed mainly
+    // semidiurnal: two schemes, no disagreement, no flag.
+    const nlohmann::json seattle = nlohmann::json::parse(rows[1]);
+    EXPECT_EQ(seattle["emp_tide_type"], "semidiurnal");
+    EXPECT_EQ(seattle["tide_class"], "mixed semidiurnal");
+    EXPECT_EQ(seattle["flag_tide_type"], 0);
 }
 
 // The station file at path with its amplitudes in metres (four decimals) and METRIC
@@ -221,6 +227,33 @@ TEST(DatumsCommand, FailuresAreRowsAndTheRunGoesOn) {
     EXPECT_EQ(text.status, exitSomeFailed);
     EXPECT_NE(text.out.find("NO PREDICTION, ERROR 90:\n  NOTHING TO PREDICT"), std::string::npos)
         << text.out;
+}
+
+// A lake's tide: M2 of 0.03 foot and K1 of 0.01, never 0.1 foot from low to high. The
+// tide counting rule leaves no tide (93, not 91: the amplitudes are not zero); MSL, LAT
+// and HAT are still given, from the mean water level, and nothing that needs the highs
+// and lows.
+TEST(DatumsCommand, ATideTheRuleLeavesNothingOfStillHasItsLevels) {
+    TemporaryDirectory directory;
+    const std::string lake = directory.write(
+        "lake.txt",
+        "\"LAKE WITH A SMALL TIDE                             82  0.0 W\"\r\nLAT 45 N\r\n"
+        "AMPLITUDES IN FEET\r\nFEET                 5.00\r\nNAME     AMPLITUDE  EPOCH\r\n"
+        "M2         0.030  100.0\r\nK1         0.010   20.0\r\n");
+    const CommandOutcome outcome = runCommand({"datums", "--format", "json", lake});
+    EXPECT_EQ(outcome.status, exitSomeFailed);
+    const nlohmann::json row = nlohmann::json::parse(lines(outcome.out).at(0));
+    EXPECT_NE(row["failed_steps"].dump().find("93"), std::string::npos) << row.dump();
+    ASSERT_TRUE(row["pred_lat"].is_number() && row["pred_hat"].is_number()) << row.dump();
+    EXPECT_NEAR(row["pred_msl"].get<double>(), 0.0, 0.002);
+    EXPECT_NEAR(row["pred_hat"].get<double>(), 0.04, 0.002);  // M2 with its f, and K1
+    EXPECT_NEAR(row["pred_lat"].get<double>(), -0.04, 0.002);
+    EXPECT_TRUE(row["pred_mhhw"].is_null());
+    EXPECT_TRUE(row["pred_hwi_h"].is_null());
+    const CommandOutcome text = runCommand({"datums", lake});
+    EXPECT_NE(text.out.find("NO PREDICTION, ERROR 93:\n  NO TIDE COUNTED"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("ABOVE MEAN WATER LEVEL: MSL"), std::string::npos) << text.out;
 }
 
 TEST(DatumsCommand, AnEpochOutside1900To2100IsAUsageError) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
-#include "commands/reduce_command.h"
-#include "fuzz/fuzz_support.h"
 #include "predict/extremes.h"
+#include "fuzz/fuzz_support.h"
 #include "report/prediction_station.h"
+#include "test_support/prediction_stations.h"
+#include "commands/reduce_command.h"
 #include "report/station_csv.h"
 #include "report/station_datums.h"
 #include "report/station_json.h"
@@ -22,21 +24,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(reduction.prediction.has_value() != reduction.predictionError.has_value(),
                   "a prediction or its error, never both or neither");
 
-    // A month of tides: in time order, alternating, inside the span, finite.
+    // A month of tides: in time order, alternating, listed inside the span, finite, each
+    // where the slope is zero (relative to the tide's size and curvature there).
     const PredictionStation station = predictionStationOf(reduction.station);
     const UtcHours from = utcHoursOf(2026, 1, 1);
-    const auto tides = predictTides(station, from, from + 31 * 24.0, TidalDays{{3.0}, {3.0}});
+    const UtcHours to = from + 31 * 24.0;
+    const TidalDays days{{3.0}, {15.0}};
+    const auto tides = predictTides(station, from, to, days);
     fuzz::require(tides.has_value() == (checkPredictionStation(station).has_value()),
                   "the month fails exactly when the station cannot be predicted");
     if (tides) {
+        double slopeSize = 0.0;  // the largest slope the tide could have, f at most 2
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            slopeSize += 2.0 * std::fabs(station.amplitude[j]) *
+                         constituentTable[j].speedDegreesPerHour * 3.14159265358979 / 180.0;
+        }
         for (std::size_t i = 0; i < tides->size(); ++i) {
             const TideExtreme& e = (*tides)[i];
             fuzz::require(std::isfinite(e.time) && std::isfinite(e.height), "a finite tide");
-            fuzz::require(e.time >= from && e.time < from + 31 * 24.0, "a tide inside the span");
+            fuzz::require(listedWithin(e.time, from, to), "a tide listed inside the span");
             if (i > 0) {
                 fuzz::require((*tides)[i - 1].kind != e.kind, "highs and lows alternate");
                 fuzz::require((*tides)[i - 1].time < e.time, "tides in time order");
             }
+            const DirectTide at = directTide(station, e.time);
+            fuzz::require(std::fabs(at.slope) <= 1e-3 * std::fabs(at.curvature) + 1e-9 * slopeSize,
+                          "the slope is zero at every listed high and low");
+        }
+        // The same days from another span: the same tides.
+        const UtcHours dayFrom = from + 10 * 24.0, dayTo = from + 13 * 24.0;
+        const auto other = predictTides(station, dayFrom - 2 * 24.0, dayTo + 5 * 24.0, days);
+        fuzz::require(other.has_value(), "a shorter span of a month that can be predicted");
+        std::vector<const TideExtreme*> inMonth, inOther;
+        for (const TideExtreme& e : *tides) {
+            if (listedWithin(e.time, dayFrom, dayTo)) inMonth.push_back(&e);
+        }
+        for (const TideExtreme& e : *other) {
+            if (listedWithin(e.time, dayFrom, dayTo)) inOther.push_back(&e);
+        }
+        fuzz::require(inMonth.size() == inOther.size(), "as many tides of the days from two spans");
+        for (std::size_t i = 0; i < inMonth.size() && i < inOther.size(); ++i) {
+            fuzz::require(inMonth[i]->kind == inOther[i]->kind &&
+                              std::fabs(inMonth[i]->time - inOther[i]->time) < 1e-6,
+                          "the same tides of the days from two spans");
         }
     }
 

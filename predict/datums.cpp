@@ -1,5 +1,8 @@
 #include "predict/datums.h"
 
+#include "predict/hourly_scan.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -113,10 +116,10 @@ OuterMean outerMean(std::span<const TideExtreme> extremes, TideKind kind, TidalD
     const UtcHours dayZero = tidalDayStart(0, phase);
     const auto firstDay = static_cast<long>(std::ceil((from - dayZero) / tidalDayHours));
     const auto lastDay = static_cast<long>(std::ceil((to - dayZero) / tidalDayHours)) - 1;
-    const TideRank outer = kind == TideKind::high ? TideRank::higher : TideRank::lower;
     std::size_t i = 0;
     for (long day = firstDay; day <= lastDay; ++day) {
         int found = 0;
+        const TideExtreme* outermost = nullptr;
         const UtcHours dayStart = tidalDayStart(day, phase);
         const UtcHours dayEnd = tidalDayStart(day + 1, phase);
         while (i < extremes.size() && extremes[i].time < dayStart) ++i;
@@ -124,16 +127,27 @@ OuterMean outerMean(std::span<const TideExtreme> extremes, TideKind kind, TidalD
             const TideExtreme& e = extremes[i];
             if (e.kind != kind) continue;
             ++found;
-            if (e.rank == TideRank::single || e.rank == outer) {
-                mean.sum += e.height;
-                ++mean.count;
-            }
+            if (outermost == nullptr || moreExtreme(e, *outermost)) outermost = &e;
+        }
+        if (outermost != nullptr) {
+            mean.sum += outermost->height;
+            ++mean.count;
         }
         ++mean.days;
         if (found == 0) ++mean.daysWithNone;
         if (found >= 3) ++mean.daysWithThree;
     }
     return mean;
+}
+
+// The station can be predicted over the 19 years from firstYear: as checkPredictionStation,
+// and 92 for an epoch outside 1900..2100.
+std::expected<void, ErrorNumber> checkEpoch(const PredictionStation& station, int firstYear) {
+    if (auto checked = checkPredictionStation(station); !checked) return checked;
+    if (firstYear < firstPredictedYear || firstYear + epochYears - 1 > lastPredictedYear) {
+        return std::unexpected(ErrorNumber::yearOutOfRange);
+    }
+    return {};
 }
 
 }  // namespace
@@ -170,13 +184,10 @@ TideClass tideClassOf(std::optional<double> formFactor) {
 
 std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStation& station,
                                                           int firstYear) {
-    if (auto checked = checkPredictionStation(station); !checked) {
+    if (auto checked = checkEpoch(station, firstYear); !checked) {
         return std::unexpected(checked.error());
     }
     const int lastYear = firstYear + epochYears - 1;
-    if (firstYear < firstPredictedYear || lastYear > lastPredictedYear) {
-        return std::unexpected(ErrorNumber::yearOutOfRange);
-    }
     const UtcHours epochStart = yearStartUtcHours(firstYear);
     const UtcHours epochEnd = yearStartUtcHours(lastYear + 1);
     // The tidal days that begin inside the epoch end up to a day after it.
@@ -195,7 +206,6 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     datums.tidalDays.highs =
         chooseTidalDayPhase(epochExtremes, TideKind::high, epochStart, epochEnd);
     datums.tidalDays.lows = chooseTidalDayPhase(epochExtremes, TideKind::low, epochStart, epochEnd);
-    rankWithinTidalDays(extremes, datums.tidalDays);
 
     double highSum = 0.0, lowSum = 0.0;
     double highCos = 0.0, highSin = 0.0, lowCos = 0.0, lowSin = 0.0;
@@ -218,7 +228,7 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
         }
     }
     if (datums.highCount == 0 || datums.lowCount == 0)
-        return std::unexpected(ErrorNumber::noTideToTell);
+        return std::unexpected(ErrorNumber::noTideCounted);
 
     // Per tidal day beginning inside the epoch: the higher high of each of the highs'
     // days, the lower low of each of the lows' days.
@@ -231,7 +241,7 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     datums.daysWithThreeHighs = higher.daysWithThree;
     datums.daysWithoutLow = lower.daysWithNone;
     datums.daysWithThreeLows = lower.daysWithThree;
-    if (higher.count == 0 || lower.count == 0) return std::unexpected(ErrorNumber::noTideToTell);
+    if (higher.count == 0 || lower.count == 0) return std::unexpected(ErrorNumber::noTideCounted);
 
     const double mhhw = higher.sum / static_cast<double>(higher.count);
     const double mllw = lower.sum / static_cast<double>(lower.count);
@@ -260,6 +270,27 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
         if (!std::isfinite(value)) return std::unexpected(ErrorNumber::overflow);
     }
     return datums;
+}
+
+std::expected<PredictedLevels, ErrorNumber> predictLevels(const PredictionStation& station,
+                                                          int firstYear) {
+    if (auto checked = checkEpoch(station, firstYear); !checked) {
+        return std::unexpected(checked.error());
+    }
+    const int lastYear = firstYear + epochYears - 1;
+    PredictedLevels levels;
+    levels.msl = meanHourlyHeight(station, firstYear, lastYear);
+    std::vector<TideExtreme> raw;
+    scanExtrema(station, yearStartUtcHours(firstYear), yearStartUtcHours(lastYear + 1), raw);
+    levels.lat = levels.hat = levels.msl;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        levels.lat = i == 0 ? raw[i].height : std::min(levels.lat, raw[i].height);
+        levels.hat = i == 0 ? raw[i].height : std::max(levels.hat, raw[i].height);
+    }
+    for (const double value : {levels.msl, levels.lat, levels.hat}) {
+        if (!std::isfinite(value)) return std::unexpected(ErrorNumber::overflow);
+    }
+    return levels;
 }
 
 }  // namespace estuvane

@@ -51,9 +51,21 @@ struct PredictedDatums {
 };
 
 // The datums of the 19 years from firstYear (00:00 UTC 1 January to 00:00 UTC 1 January
-// 19 years later). Fails with 92 when the epoch is not inside 1900..2100, and as
-// checkPredictionStation.
+// 19 years later). Fails with 92 when the epoch is not inside 1900..2100, with 93 when
+// the tide counting rule leaves no high or no low water, and as checkPredictionStation.
 std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStation& station,
+                                                          int firstYear = defaultEpochFirstYear);
+
+// What the prediction of an epoch gives without its highs and lows, in its own heights
+// (from the mean water level, Z0 = 0; no MLLW): MSL, the mean of the hourly heights, and
+// LAT and HAT, the lowest and highest of the predicted tide (of every high and low water
+// before the tide counting rule). Fails as predictDatums, but never with 93.
+struct PredictedLevels {
+    double msl = 0.0;
+    double lat = 0.0;
+    double hat = 0.0;
+};
+std::expected<PredictedLevels, ErrorNumber> predictLevels(const PredictionStation& station,
                                                           int firstYear = defaultEpochFirstYear);
 
 // F and its class: semidiurnal below 0.25, mixed mainly semidiurnal to 1.5, mixed mainly

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "predict/extremes.h"
 #include "test_support/prediction_stations.h"
 
 namespace estuvane {
@@ -200,6 +201,77 @@ TEST(DatumsTest, DifferencesFromThePublishedDatumsDoNotGrow) {
         ++stations;
     }
     EXPECT_EQ(stations, measured.size());
+}
+
+// A large semidiurnal tide with a few percent of diurnal: its lows fall near the
+// boundaries of the highs' tidal days, so those days hold one low or three. MLLW is the
+// mean of the lower low of each of the lows' own days (the phase with the fewest days
+// holding no low or three, at least as good as any on a grid of 10 minutes), counted by
+// hand from the listed tides, and not the count in the highs' days.
+TEST(DatumsTest, LowerLowsAreCountedInTheLowsOwnTidalDays) {
+    const PredictionStation station =
+        stationOf({{"M2", 8.0}, {"S2", 1.3}, {"N2", 1.7}, {"K1", 0.45}, {"O1", 0.3}, {"M4", 0.1}});
+    const auto datums = predictDatums(station, 2000);
+    ASSERT_TRUE(datums.has_value());
+    const UtcHours from = yearStartUtcHours(2000);
+    const UtcHours to = yearStartUtcHours(2019);
+    const auto tides = findExtremes(station, from, to + tidalDayHours);
+    ASSERT_TRUE(tides.has_value());
+    // Per tidal day of a phase: the count of lows and the lowest one.
+    struct Day {
+        int lows = 0;
+        double lowest = 0.0;
+    };
+    auto lowsByDay = [&](double phaseHours) {
+        std::map<long, Day> days;
+        for (const TideExtreme& e : *tides) {
+            if (e.kind != TideKind::low) continue;
+            const long day = tidalDayIndex(e.time, TidalDayPhase{phaseHours});
+            Day& d = days[day];
+            d.lowest = d.lows == 0 ? e.height : std::min(d.lowest, e.height);
+            ++d.lows;
+        }
+        return days;
+    };
+    // The days that begin inside the epoch, but the last (its lows reach past the list).
+    auto badDays = [&](const std::map<long, Day>& days, double phaseHours) {
+        const TidalDayPhase phase{phaseHours};
+        long bad = 0;
+        for (long day = tidalDayIndex(from, phase) + 1; tidalDayStart(day + 1, phase) < to; ++day) {
+            const auto d = days.find(day);
+            if (d == days.end() || d->second.lows == 0 || d->second.lows >= 3) ++bad;
+        }
+        return bad;
+    };
+    long fewest = -1;
+    for (int minute = 0; minute < static_cast<int>(tidalDayHours * 60.0); minute += 10) {
+        const double phase = minute / 60.0;
+        const long bad = badDays(lowsByDay(phase), phase);
+        if (fewest < 0 || bad < fewest) fewest = bad;
+    }
+    auto mllwOf = [&](double phaseHours) {
+        const std::map<long, Day> days = lowsByDay(phaseHours);
+        double sum = 0.0;
+        long count = 0;
+        for (const auto& [day, d] : days) {
+            if (tidalDayStart(day, TidalDayPhase{phaseHours}) < from ||
+                tidalDayStart(day, TidalDayPhase{phaseHours}) >= to) {
+                continue;
+            }
+            sum += d.lowest;
+            ++count;
+        }
+        return sum / static_cast<double>(count);
+    };
+    // The lows' phase is as good as the best of the grid, and MLLW is counted in its days.
+    const double lowsPhase = datums->tidalDays.lows.hoursAfterTransit;
+    EXPECT_LE(badDays(lowsByDay(lowsPhase), lowsPhase), fewest);
+    EXPECT_LE(datums->daysWithoutLow + datums->daysWithThreeLows, fewest);
+    EXPECT_NEAR(datums->mllwFromMeanLevel, mllwOf(lowsPhase), 1e-9);
+    // The highs' days hold lone lows and threes: counted there MLLW is another.
+    const double highsPhase = datums->tidalDays.highs.hoursAfterTransit;
+    EXPECT_GT(badDays(lowsByDay(highsPhase), highsPhase), fewest + 100);
+    EXPECT_GT(std::fabs(mllwOf(highsPhase) - datums->mllwFromMeanLevel), 0.005);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "test_support/prediction_stations.h"
@@ -202,37 +201,109 @@ TEST(ExtremesTest, TidesOfASpanAreRankedAsInALongerOne) {
     EXPECT_GT(single, 0);  // near the moon's greatest declination one high a day
 }
 
-// The phase of the tidal days leaves as few days without a high or with three highs as
-// any other phase: every phase on a grid of a minute is counted by hand.
-TEST(ExtremesTest, TidalDayPhaseHasTheFewestBadDays) {
-    const PredictionStation station = stationOf({{"M2", 0.6}, {"K1", 1.6}, {"O1", 1.2}});
-    const UtcHours from = utcHoursOf(1990, 5, 1);
-    const UtcHours to = from + 24.0 * 120;
-    const auto extremes = findExtremes(station, from, to);
-    ASSERT_TRUE(extremes.has_value());
-    const UtcHours anchor = tidalDayStart(0, TidalDayPhase{0.0});
-    const auto firstDay = static_cast<long>(std::ceil((from - anchor) / tidalDayHours));
-    const auto lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
-    auto badDays = [&](TidalDayPhase phase) {
-        std::map<long, int> highs;
-        for (long day = firstDay; day <= lastDay; ++day) highs[day] = 0;
-        for (const TideExtreme& e : *extremes) {
-            const auto day = highs.find(tidalDayIndex(e.time, phase));
-            if (e.kind == TideKind::high && day != highs.end()) ++day->second;
+// The tides of a day are the tide's own: the same from any span that holds the day,
+// and with the station's zone moved by half an hour and its epochs with it (the same
+// tide instant by instant); and they are the direct evaluation's, at a minute and 0.001
+// foot. Over generated stations from small river tides to large ones with overtides.
+TEST(ExtremesTest, TheTidesOfADayAreTheSameFromAnySpanAndZone) {
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const PredictionStation station = generatedStation(seed);
+        const UtcHours day = utcHoursOf(2026, 1, 1) + 24.0 * (seed * 37 % 360) + 5.0;
+        const auto alone = findExtremes(station, day, day + 24.0);
+        ASSERT_TRUE(alone.has_value());
+        PredictionStation moved = station;
+        moved.timeZoneHours += 0.5;
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            moved.zoneEpochDegrees[j] -= constituentTable[j].speedDegreesPerHour * 0.5;
         }
-        return std::ranges::count_if(highs,
-                                     [](const auto& d) { return d.second != 1 && d.second != 2; });
-    };
-    const long chosen = badDays(chooseTidalDayPhase(*extremes, TideKind::high, from, to));
-    long fewest = chosen, most = chosen;
-    const auto minutesPerDay = static_cast<int>(tidalDayHours * 60.0);
-    for (int phaseMinute = 0; phaseMinute < minutesPerDay; ++phaseMinute) {
-        const long bad = badDays(TidalDayPhase{phaseMinute / 60.0});
-        fewest = std::min(fewest, bad);
-        most = std::max(most, bad);
+        const struct {
+            const char* what;
+            const PredictionStation& station;
+            UtcHours from, to;
+        } spans[] = {
+            {"from the day before", station, day - 24.0, day + 24.0},
+            {"a week with the day in it", station, day - 24.0 * 4 - 0.5, day + 24.0 * 3},
+            {"from the day to three days later", station, day, day + 72.0},
+            {"a month", station, day - 24.0 * 20, day + 24.0 * 10},
+            {"the zone half an hour later", moved, day, day + 24.0},
+        };
+        for (const auto& span : spans) {
+            SCOPED_TRACE(span.what);
+            const auto wide = findExtremes(span.station, span.from, span.to);
+            ASSERT_TRUE(wide.has_value());
+            std::vector<TideExtreme> inDay;
+            for (const TideExtreme& e : *wide) {
+                if (listedWithin(e.time, day, day + 24.0)) inDay.push_back(e);
+            }
+            ASSERT_EQ(inDay.size(), alone->size());
+            for (std::size_t i = 0; i < inDay.size(); ++i) {
+                EXPECT_EQ(inDay[i].kind, (*alone)[i].kind);
+                EXPECT_NEAR(inDay[i].time, (*alone)[i].time, 1e-6);
+                EXPECT_NEAR(inDay[i].height, (*alone)[i].height, 1e-6);
+            }
+        }
+        const std::vector<TideExtreme> slow = referenceExtremes(station, day, day + 24.0);
+        ASSERT_EQ(alone->size(), slow.size());
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ((*alone)[i].kind, slow[i].kind);
+            EXPECT_NEAR((*alone)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*alone)[i].height, slow[i].height, 0.001);
+        }
     }
-    EXPECT_EQ(chosen, fewest);
-    EXPECT_GT(most, fewest);  // the phase matters for this tide
+}
+
+// A low in the last minutes of a year is the old year's, placed before midnight with
+// the old year's arguments, at Seattle at the end of 1996 and of 2015.
+TEST(ExtremesTest, ALowBeforeMidnightOnTheLastDayIsTheOldYears) {
+    const PredictionStation station = exampleStation("seattle.txt");
+    for (const int year : {1997, 2016}) {
+        SCOPED_TRACE(year);
+        const UtcHours newYear = yearStartUtcHours(year);
+        const auto fast = findExtremes(station, newYear - 12.0, newYear + 12.0);
+        ASSERT_TRUE(fast.has_value());
+        const auto slow = referenceExtremes(station, newYear - 12.0, newYear + 12.0);
+        ASSERT_EQ(fast->size(), slow.size());
+        bool lowNearMidnight = false;
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ((*fast)[i].kind, slow[i].kind);
+            EXPECT_NEAR((*fast)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*fast)[i].height, slow[i].height, 0.001);
+            if (std::fabs(slow[i].time - newYear) < 0.25 && slow[i].kind == TideKind::low) {
+                lowNearMidnight = true;
+                EXPECT_LT((*fast)[i].time, newYear);
+                const YearArguments old = yearArgumentsOf(year - 1);
+                EXPECT_NEAR((*fast)[i].height, heightAt(station, old, (*fast)[i].time), 0.001);
+            }
+        }
+        EXPECT_TRUE(lowNearMidnight);
+    }
+}
+
+// A tide in the last half minute of a span is listed under the minute it rounds to:
+// in the next span, and there only.
+TEST(ExtremesTest, ATideIsListedInTheSpanOfItsRoundedMinute) {
+    PredictionStation station = stationOf({{"M2", 1.0}, {"K1", 0.8}, {"O1", 0.6}});
+    const UtcHours from = utcHoursOf(2001, 2, 28);
+    const auto before = findExtremes(station, from, from + 48.0);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_GT(before->size(), 2U);
+    // Every constituent moved so that the second tide falls 10 seconds before midnight.
+    const double shiftHours = (from + 24.0 - 10.0 / 3600.0) - (*before)[1].time;
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        station.zoneEpochDegrees[j] += constituentTable[j].speedDegreesPerHour * shiftHours;
+    }
+    const auto first = findExtremes(station, from, from + 24.0);
+    const auto second = findExtremes(station, from + 24.0, from + 48.0);
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    ASSERT_FALSE(second->empty());
+    EXPECT_NEAR(second->front().time, from + 24.0 - 10.0 / 3600.0, 1e-4);
+    for (const TideExtreme& e : *first) {
+        const CivilMinute shown = civilMinuteOf(e.time, 0.0);
+        EXPECT_EQ(shown.day, 28);
+    }
 }
 
 }  // namespace

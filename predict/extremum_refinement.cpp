@@ -27,13 +27,10 @@ namespace estuvane {
 namespace {
 
 constexpr double degree = std::numbers::pi / 180.0;
-constexpr double minuteHours = 1.0 / minutesPerHour;
-constexpr int newtonSteps = 6;     // from a fair first guess two suffice
-constexpr int bisectionSteps = 7;  // 2^7 > 60 minutes
-constexpr int exactSteps = 60;     // Newton or halving in the bracket: far below a second
-constexpr double longestTaylorStepHours = 0.1;
-constexpr double taylorTimeTolerance = 1e-4;  // hours
-constexpr double exactTimeTolerance = 1e-9;   // hours
+constexpr int newtonSteps = 6;               // from a fair first guess two suffice
+constexpr int bisectionSteps = 7;            // 2^7 > 60 minutes
+constexpr int exactSteps = 60;               // Newton or halving in the bracket: far below a second
+constexpr double exactTimeTolerance = 1e-9;  // hours
 constexpr double smallestHeightTolerance = 1e-6;
 constexpr double relativeHeightTolerance = 1e-12;  // of the sum of the amplitudes
 
@@ -104,7 +101,9 @@ void ExtremumRefiner::phasorsOfYear(const YearArguments& year, UtcHours instant,
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::size_t j = active_[i];
         const double a = constituentTable[j].speedDegreesPerHour;
-        const double g = station_.zoneEpochDegrees[j] + a * station_.timeZoneHours;
+        // G reduced first: an epoch of any size is an angle, and the hours' term must
+        // not be lost beside it.
+        const double g = reducedDegrees(station_.zoneEpochDegrees[j] + a * station_.timeZoneHours);
         const double argument =
             reducedDegrees(a * hours + year.equilibriumPlusNodeDegrees[j] - g) * degree;
         const double magnitude = year.nodeFactor[j] * station_.amplitude[j];
@@ -112,14 +111,6 @@ void ExtremumRefiner::phasorsOfYear(const YearArguments& year, UtcHours instant,
         im[i] = magnitude * std::sin(argument);
     }
     for (std::size_t i = active_.size(); i < count_; ++i) re[i] = im[i] = 0.0;
-}
-
-LocalTide ExtremumRefiner::localTide(const HourPhasors& at, int minutesBack) const {
-    const std::size_t hourRow = at.hoursLater * count_;
-    const auto minuteRow = static_cast<std::size_t>(minutesBack) * count_;
-    return sumLocalTide(LocalTideTerms{at.re, at.im, &hourCos_[hourRow], &hourSin_[hourRow],
-                                       &backCos_[minuteRow], &backSin_[minuteRow], speed_.data(),
-                                       speed2_.data(), speed3_.data(), count_});
 }
 
 LocalTide ExtremumRefiner::exactTide(const HourPhasors& at, double hoursForward) const {
@@ -138,71 +129,31 @@ LocalTide ExtremumRefiner::exactTide(const HourPhasors& at, double hoursForward)
     return sum;
 }
 
-int ExtremumRefiner::nearestMinute(double backHours) {
-    // In [0.5, 60.5] (NaN taken as 0.5), so that truncation is the floor.
-    double minutes = backHours * minutesPerHour + 0.5;
-    minutes = minutes > 0.5 ? minutes : 0.5;
-    minutes = minutes < minutesPerHour + 0.5 ? minutes : minutesPerHour + 0.5;
-    return std::min(static_cast<int>(minutes), minutesPerHour);
+ExtremumRefiner::YearBounds ExtremumRefiner::yearBounds(const YearArguments& year) const {
+    YearBounds bounds;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const double largest =
+            std::fabs(year.nodeFactor[active_[i]] * station_.amplitude[active_[i]]);
+        bounds.third += largest * speed3_[i];
+        bounds.fourth += largest * speed3_[i] * speed_[i];
+    }
+    return bounds;
 }
 
-// The tests are combined without branches: which of them decides varies from one
-// extremum to the next, and a mispredicted branch costs more than all of them.
-bool ExtremumRefiner::closeEnough(double step, const LocalTide& local) const {
-    const double size = std::fabs(step);
-    const double cube = size * size * size;
-    const double modelSlope = local.h1 + step * (local.h2 + 0.5 * step * local.h3);
-    const double curvature = std::fabs(local.h2 + step * local.h3);
-    const bool shortStep = size <= longestTaylorStepHours;
-    const bool timeHolds = std::fabs(modelSlope) + fourthDerivativeBound_ * cube / 6.0 <=
-                           taylorTimeTolerance * curvature;
-    const bool heightHolds = fourthDerivativeBound_ * cube * size / 24.0 <= heightTolerance_;
-    return shortStep & timeHolds & heightHolds;
-}
-
-void ExtremumRefiner::takeNewtonStep(NewtonPoint& point, TideKind kind) const {
-    const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
-    const LocalTide& local = point.local;
-    point.curved = local.h2 * sign > 0.0;
-    // The zero of the slope's quadratic Taylor model nearest the point.
-    const double inverseCurvature = 1.0 / local.h2;
-    const double first = -local.h1 * inverseCurvature;
-    const double step = -(local.h1 + 0.5 * local.h3 * first * first) * inverseCurvature;
-    point.step = point.curved ? step : 0.0;
-    point.located = point.curved && closeEnough(point.step, local);
-}
-
-NewtonPoint ExtremumRefiner::newtonPoint(const HourPhasors& at, TideKind kind,
-                                         double backHours) const {
-    NewtonPoint point;
-    point.minutesBack = nearestMinute(backHours);
-    point.local = localTide(at, point.minutesBack);
-    takeNewtonStep(point, kind);
-    return point;
-}
-
-TideExtreme ExtremumRefiner::refine(double hour, const HourPhasors& at, TideKind kind,
-                                    NewtonPoint point) const {
+ExtremumRefiner::Refined ExtremumRefiner::refineFurther(double hour, const HourPhasors& at,
+                                                        TideKind kind, NewtonPoint point,
+                                                        int laterBack, int earlierBack) const {
+    const double first = laterBack * minuteHours, last = earlierBack * minuteHours;
     for (int iteration = 1; iteration < newtonSteps && point.curved && !point.located;
          ++iteration) {
         const int from = point.minutesBack;
-        point = newtonPoint(at, kind, std::clamp(from * minuteHours - point.step, 0.0, 1.0));
+        point = newtonPoint(at, kind, std::clamp(from * minuteHours - point.step, first, last));
         if (point.minutesBack == from) break;  // the same minute gives the same step
-    }
-    const double offset = point.step - point.minutesBack * minuteHours;  // from the hour
-    // A change of sign within a second of the hour may lie just outside it.
-    if (point.located && offset >= -1.0 - minuteHours && offset <= minuteHours) {
-        const LocalTide& local = point.local;
-        const double s = point.step;
-        TideExtreme extreme;
-        extreme.time = hour + offset;
-        extreme.height = local.h0 + s * (local.h1 + s * (local.h2 / 2.0 + s * local.h3 / 6.0));
-        extreme.kind = kind;
-        return extreme;
+        if (inBracket(point, laterBack, earlierBack)) return taylorExtremum(hour, kind, point);
     }
     // Halve the hour on whole minutes until the slope's change of sign lies between two
     // neighbouring minutes.
-    int later = 0, earlier = minutesPerHour;  // minutes back
+    int later = laterBack, earlier = earlierBack;
     for (int iteration = 0; iteration < bisectionSteps && earlier - later > 1; ++iteration) {
         const int middle = (later + earlier) / 2;
         const bool rising = localTide(at, middle).h1 > 0.0;
@@ -215,8 +166,9 @@ TideExtreme ExtremumRefiner::refine(double hour, const HourPhasors& at, TideKind
     return refineBetween(hour, at, kind, -earlier * minuteHours, -later * minuteHours);
 }
 
-TideExtreme ExtremumRefiner::refineBetween(double hour, const HourPhasors& at, TideKind kind,
-                                           double earlier, double later) const {
+ExtremumRefiner::Refined ExtremumRefiner::refineBetween(double hour, const HourPhasors& at,
+                                                        TideKind kind, double earlier,
+                                                        double later) const {
     const bool risingBefore = kind == TideKind::high;
     double x = 0.5 * (earlier + later);
     LocalTide local = exactTide(at, x);
@@ -234,23 +186,54 @@ TideExtreme ExtremumRefiner::refineBetween(double hour, const HourPhasors& at, T
         local = exactTide(at, x);
         if (settled) break;
     }
-    return TideExtreme{hour + x, local.h0, kind, TideRank::single};
+    return Refined{TideExtreme{hour + x, local.h0, kind, TideRank::single}, local.h2, local.h3};
 }
 
 void ExtremumRefiner::everyExtremumOfHour(double hour, const HourPhasors& at, bool risingBefore,
-                                          bool risingAfter, std::vector<TideExtreme>& out) const {
-    std::array<double, minutesPerHour + 1> slope{};  // [minutes back]
-    for (int m = 1; m < minutesPerHour; ++m) {
-        slope[static_cast<std::size_t>(m)] = localTide(at, m).h1;
-    }
-    slope[minutesPerHour] = risingBefore ? 1.0 : -1.0;
-    slope[0] = risingAfter ? 1.0 : -1.0;
-    for (int m = minutesPerHour; m > 0; --m) {
-        const double before = slope[static_cast<std::size_t>(m)];
-        const double after = slope[static_cast<std::size_t>(m - 1)];
-        if ((before > 0.0) == (after > 0.0)) continue;
-        const TideKind kind = before > 0.0 ? TideKind::high : TideKind::low;
-        out.push_back(refineBetween(hour, at, kind, -m * minuteHours, -(m - 1) * minuteHours));
+                                          bool risingAfter, const YearBounds& bounds,
+                                          std::vector<TideExtreme>& out) const {
+    // A part of the hour: its ends in whole minutes back and the slopes there.
+    struct Part {
+        int earlier = minutesPerHour, later = 0;
+        double slopeEarlier = 0.0, slopeLater = 0.0;
+    };
+    // The slope at an end of the hour with the scan's sign (no size where they differ).
+    auto endSlope = [&](int minutesBack, bool rising) {
+        const double slope = localTide(at, minutesBack).h1;
+        return (slope > 0.0) == rising ? slope : (rising ? 1e-300 : -1e-300);
+    };
+    // Halving gives at most 2 x 60 parts; the earlier half is taken first, so that the
+    // extrema come in time order.
+    std::array<Part, 2 * bisectionSteps + 2> stack{};
+    std::size_t size = 0;
+    stack[size++] =
+        Part{minutesPerHour, 0, endSlope(minutesPerHour, risingBefore), endSlope(0, risingAfter)};
+    while (size > 0) {
+        const Part part = stack[--size];
+        const double width = (part.earlier - part.later) * minuteHours;
+        const bool change = (part.slopeEarlier > 0.0) != (part.slopeLater > 0.0);
+        const double e = std::fabs(part.slopeEarlier), l = std::fabs(part.slopeLater);
+        // As in the scan: two zeros need sqrt(2|s0|/B3) + sqrt(2|s1|/B3) <= width, three
+        // need |s0| and |s1| at most B4 width^3 / 6.
+        const bool mayHoldMore =
+            change ? std::max(e, l) <= bounds.fourth * width * width * width / 6.0
+                   : std::sqrt(2.0 * e) + std::sqrt(2.0 * l) <= std::sqrt(bounds.third) * width;
+        if (!mayHoldMore || part.earlier - part.later <= 1) {
+            if (!change) continue;
+            const TideKind kind = part.slopeEarlier > 0.0 ? TideKind::high : TideKind::low;
+            const double backHours =
+                (part.later + (part.earlier - part.later) *
+                                  (part.slopeLater / (part.slopeLater - part.slopeEarlier))) *
+                minuteHours;
+            out.push_back(
+                refine(hour, at, kind, newtonPoint(at, kind, backHours), part.later, part.earlier)
+                    .extreme);
+            continue;
+        }
+        const int middle = (part.earlier + part.later) / 2;
+        const double slopeMiddle = localTide(at, middle).h1;
+        stack[size++] = Part{middle, part.later, slopeMiddle, part.slopeLater};
+        stack[size++] = Part{part.earlier, middle, part.slopeEarlier, slopeMiddle};
     }
 }
 

@@ -2,7 +2,9 @@
 // hour in which the hourly scan saw the tide turn.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -75,26 +77,55 @@ class ExtremumRefiner {
 
     // The extremum between the hour of `at` and the hour before, `hour` the later one
     // (hours since 1900): from the first Newton point, on to whole-minute brackets and
-    // the exact tide where the Taylor model does not hold. Inside the hour.
-    TideExtreme refine(double hour, const HourPhasors& at, TideKind kind, NewtonPoint point) const;
+    // the exact tide where the Taylor model does not hold. Inside the hour, but for a
+    // change of sign within a minute of its ends. With the curvature there.
+    struct Refined {
+        TideExtreme extreme;
+        double curvature = 0.0;  // h'', unit per hour^2
+        double third = 0.0;      // h''', unit per hour^3
+    };
+    // Within a bracket of whole minutes back (laterBack < earlierBack) where the slope
+    // changes sign once, the same inside it.
+    Refined refine(double hour, const HourPhasors& at, TideKind kind, NewtonPoint point,
+                   int laterBack = 0, int earlierBack = minutesPerHour) const;
 
-    // Every extremum in the hour before the hour of `at`, by the slope at each whole
-    // minute and each change of sign refined; in time order, appended to `out`. The
-    // slope's signs at the two hours are the scan's (risingBefore, risingAfter), so that
-    // the count of changes agrees with the neighbouring hours'. For the rare hours where
-    // the hourly slopes leave room for more than one extremum.
+    // The bounds of |h'''| and |h''''| in one year (its own f): unit per hour^3, ^4.
+    struct YearBounds {
+        double third = 0.0, fourth = 0.0;
+    };
+    YearBounds yearBounds(const YearArguments& year) const;
+
+    // Every extremum in the hour before the hour of `at`, in time order, appended to
+    // `out`: the hour halved on whole minutes wherever the slopes at a part's ends leave
+    // room for more than they show (the year's `bounds`), each change of sign refined.
+    // The slope's signs at the two hours are the scan's (risingBefore, risingAfter), so
+    // that the count of changes agrees with the neighbouring hours'. Two extrema within
+    // one minute (a wiggle far below 0.001 of the unit) are not told apart.
     void everyExtremumOfHour(double hour, const HourPhasors& at, bool risingBefore,
-                             bool risingAfter, std::vector<TideExtreme>& out) const;
+                             bool risingAfter, const YearBounds& bounds,
+                             std::vector<TideExtreme>& out) const;
 
   private:
+    // The Newton iterations from whole minutes, and the bracket of minutes, after a first
+    // point that is not located.
+    Refined refineFurther(double hour, const HourPhasors& at, TideKind kind, NewtonPoint point,
+                          int laterBack, int earlierBack) const;
+    // Whether the point is located, within a minute of the bracket (a change of sign
+    // within a second of its ends may lie just outside it).
+    static bool inBracket(const NewtonPoint& point, int laterBack, int earlierBack);
+    // The extremum at the located point's step, by its Taylor model.
+    static Refined taylorExtremum(double hour, TideKind kind, const NewtonPoint& point);
     // The tide `hoursForward` (any, small) from the hour of `at`, by every constituent's
     // own rotation: exact, and slow.
     LocalTide exactTide(const HourPhasors& at, double hoursForward) const;
     // The extremum between two instants (hours from the hour of `at`, earlier < later)
     // where the slope has the kind's signs: before it rising for a high, falling for a low.
-    TideExtreme refineBetween(double hour, const HourPhasors& at, TideKind kind, double earlier,
-                              double later) const;
+    Refined refineBetween(double hour, const HourPhasors& at, TideKind kind, double earlier,
+                          double later) const;
     bool closeEnough(double step, const LocalTide& local) const;
+
+    static constexpr double longestTaylorStepHours = 0.1;
+    static constexpr double taylorTimeTolerance = 1e-4;  // hours
 
     const PredictionStation& station_;
     std::vector<std::size_t> active_;
@@ -107,5 +138,86 @@ class ExtremumRefiner {
     std::vector<double> hourCos_, hourSin_;        // [hour of block][constituent]
     std::vector<double> backCos_, backSin_;        // [minute back][constituent]
 };
+
+// The small steps of every extremum, inline where the scan calls them.
+
+inline constexpr double minuteHours = 1.0 / minutesPerHour;  // one minute in hours
+
+inline LocalTide ExtremumRefiner::localTide(const HourPhasors& at, int minutesBack) const {
+    const std::size_t hourRow = at.hoursLater * count_;
+    const auto minuteRow = static_cast<std::size_t>(minutesBack) * count_;
+    return sumLocalTide(LocalTideTerms{at.re, at.im, &hourCos_[hourRow], &hourSin_[hourRow],
+                                       &backCos_[minuteRow], &backSin_[minuteRow], speed_.data(),
+                                       speed2_.data(), speed3_.data(), count_});
+}
+
+inline int ExtremumRefiner::nearestMinute(double backHours) {
+    // In [0.5, 60.5] (NaN taken as 0.5), so that truncation is the floor.
+    double minutes = backHours * minutesPerHour + 0.5;
+    minutes = minutes > 0.5 ? minutes : 0.5;
+    minutes = minutes < minutesPerHour + 0.5 ? minutes : minutesPerHour + 0.5;
+    return std::min(static_cast<int>(minutes), minutesPerHour);
+}
+
+// The tests are combined without branches: which of them decides varies from one
+// extremum to the next, and a mispredicted branch costs more than all of them.
+inline bool ExtremumRefiner::closeEnough(double step, const LocalTide& local) const {
+    const double size = std::fabs(step);
+    const double cube = size * size * size;
+    const double modelSlope = local.h1 + step * (local.h2 + 0.5 * step * local.h3);
+    const double curvature = std::fabs(local.h2 + step * local.h3);
+    const bool shortStep = size <= longestTaylorStepHours;
+    const bool timeHolds = std::fabs(modelSlope) + fourthDerivativeBound_ * cube / 6.0 <=
+                           taylorTimeTolerance * curvature;
+    const bool heightHolds = fourthDerivativeBound_ * cube * size / 24.0 <= heightTolerance_;
+    return shortStep & timeHolds & heightHolds;
+}
+
+inline void ExtremumRefiner::takeNewtonStep(NewtonPoint& point, TideKind kind) const {
+    const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
+    const LocalTide& local = point.local;
+    point.curved = local.h2 * sign > 0.0;
+    // The zero of the slope's quadratic Taylor model nearest the point.
+    const double inverseCurvature = 1.0 / local.h2;
+    const double first = -local.h1 * inverseCurvature;
+    const double step = -(local.h1 + 0.5 * local.h3 * first * first) * inverseCurvature;
+    point.step = point.curved ? step : 0.0;
+    point.located = point.curved && closeEnough(point.step, local);
+}
+
+inline NewtonPoint ExtremumRefiner::newtonPoint(const HourPhasors& at, TideKind kind,
+                                                double backHours) const {
+    NewtonPoint point;
+    point.minutesBack = nearestMinute(backHours);
+    point.local = localTide(at, point.minutesBack);
+    takeNewtonStep(point, kind);
+    return point;
+}
+
+inline bool ExtremumRefiner::inBracket(const NewtonPoint& point, int laterBack, int earlierBack) {
+    const double offset = point.step - point.minutesBack * minuteHours;  // from the hour
+    return point.located & (offset >= -(earlierBack + 1) * minuteHours) &
+           (offset <= -(laterBack - 1) * minuteHours);
+}
+
+inline ExtremumRefiner::Refined ExtremumRefiner::taylorExtremum(double hour, TideKind kind,
+                                                                const NewtonPoint& point) {
+    const LocalTide& local = point.local;
+    const double s = point.step;
+    Refined refined;
+    refined.extreme.time = hour + (s - point.minutesBack * minuteHours);
+    refined.extreme.height = local.h0 + s * (local.h1 + s * (local.h2 / 2.0 + s * local.h3 / 6.0));
+    refined.extreme.kind = kind;
+    refined.curvature = local.h2 + s * local.h3;
+    refined.third = local.h3;
+    return refined;
+}
+
+inline ExtremumRefiner::Refined ExtremumRefiner::refine(double hour, const HourPhasors& at,
+                                                        TideKind kind, NewtonPoint point,
+                                                        int laterBack, int earlierBack) const {
+    if (inBracket(point, laterBack, earlierBack)) return taylorExtremum(hour, kind, point);
+    return refineFurther(hour, at, kind, point, laterBack, earlierBack);
+}
 
 }  // namespace estuvane

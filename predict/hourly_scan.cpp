@@ -52,7 +52,8 @@ namespace {
 struct SlopeChange {
     std::size_t hourOfBlock = 0;
     TideKind kind = TideKind::high;
-    bool searched = false;  // the hour may hold more: searched minute by minute
+    bool searched = false;   // the hour may hold two: searched minute by minute
+    bool smallEnds = false;  // the hour's ends leave room for three
     bool risingBefore = false, risingAfter = false;
     NewtonPoint first;
 };
@@ -92,10 +93,6 @@ class ExtremeScanner {
         }
         for (std::size_t i = active.size(); i < count; ++i) blockCos_[i] = 1.0;
         if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
-        pairLimit_ = refiner_.thirdDerivativeBound() * slopeScale_ / 2.0;
-        tripleLimit_ = refiner_.fourthDerivativeBound() * slopeScale_ / 6.0;
-        smallSlope_ =
-            static_cast<float>(std::min(std::max(pairLimit_, tripleLimit_), 2.0)) + floatAllowance;
     }
 
     void scan(double firstHour, double lastHour, std::vector<TideExtreme>& out) {
@@ -109,6 +106,7 @@ class ExtremeScanner {
             const double segmentLast = std::min(lastHour, arguments.endUtcHours - 1.0);
             if (segmentLast < segmentFirst) continue;
             refiner_.phasorsOfYear(arguments, segmentFirst, re_.data(), im_.data());
+            boundsOfYear(arguments);
             const bool newYear = havePrevious && segmentFirst == arguments.startUtcHours;
             const auto hours = static_cast<std::size_t>(segmentLast - segmentFirst) + 1;
             for (std::size_t done = 0; done < hours; done += blockHours) {
@@ -142,13 +140,14 @@ class ExtremeScanner {
                     const double slopeBefore = k == 0 ? previousSlope : slope_[k - 1];
                     const double slopeAt = slope_[k];
                     const bool changed = ((changes >> k) & 1U) != 0;
-                    const bool searched =
-                        ((smallPairs >> k) & 1U) != 0 && mayHoldMore(slopeBefore, slopeAt, changed);
-                    if (!changed && !searched) continue;
+                    const bool small = ((smallPairs >> k) & 1U) != 0;
+                    const bool pair = !changed && small && mayHoldTwo(slopeBefore, slopeAt);
+                    if (!changed && !pair) continue;
                     SlopeChange& change = changes_[found++];
                     change.hourOfBlock = k;
                     change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
-                    change.searched = searched;
+                    change.searched = pair;
+                    change.smallEnds = changed && small && smallEnds(slopeBefore, slopeAt);
                     change.risingBefore = slopeBefore > 0.0;
                     change.risingAfter = slopeAt > 0.0;
                     change.first.minutesBack =
@@ -169,9 +168,16 @@ class ExtremeScanner {
                     const HourPhasors at{re_.data(), im_.data(), change.hourOfBlock};
                     if (change.searched) {
                         refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
-                                                     change.risingAfter, out);
+                                                     change.risingAfter, bounds_, out);
+                        continue;
+                    }
+                    const ExtremumRefiner::Refined refined =
+                        refiner_.refine(hour, at, change.kind, change.first);
+                    if (change.smallEnds && mayHoldOthers(refined, hour)) {
+                        refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
+                                                     change.risingAfter, bounds_, out);
                     } else {
-                        out.push_back(refiner_.refine(hour, at, change.kind, change.first));
+                        out.push_back(refined.extreme);
                     }
                 }
                 previousSlope = slope_[length - 1];
@@ -183,16 +189,44 @@ class ExtremeScanner {
     }
 
   private:
-    // Whether the slopes at the ends of an hour (scaled) leave room for two extrema
-    // (same sign) or three (other signs) inside it.
-    bool mayHoldMore(double before, double at, bool changed) const {
-        const double allowance = floatAllowance;
-        if (changed) {
-            return std::fabs(before) <= tripleLimit_ + allowance &&
-                   std::fabs(at) <= tripleLimit_ + allowance;
-        }
+    // The year's bounds of |h'''| and |h''''| and the limits of the hourly slopes (scaled)
+    // that leave room for more extrema in an hour than its ends show.
+    void boundsOfYear(const YearArguments& year) {
+        bounds_ = refiner_.yearBounds(year);
+        pairLimit_ = bounds_.third * slopeScale_ / 2.0;
+        tripleLimit_ = bounds_.fourth * slopeScale_ / 6.0;
+        smallSlope_ =
+            static_cast<float>(std::min(std::max(pairLimit_, tripleLimit_), 2.0)) + floatAllowance;
+    }
+
+    // Whether the slopes (scaled) of one sign at the ends of an hour leave room for two
+    // extrema inside it.
+    bool mayHoldTwo(double before, double at) const {
         return std::sqrt(std::fabs(before)) + std::sqrt(std::fabs(at)) <=
-               std::sqrt(pairLimit_) + 2.0 * std::sqrt(allowance);
+               std::sqrt(pairLimit_) + 2.0 * std::sqrt(double{floatAllowance});
+    }
+
+    // Whether the slopes (scaled) of two signs at the ends of an hour are small enough for
+    // three extrema inside it.
+    bool smallEnds(double before, double at) const {
+        const double limit = tripleLimit_ + floatAllowance;
+        return std::fabs(before) <= limit && std::fabs(at) <= limit;
+    }
+
+    // Whether the hour before `hour` may hold another zero of the slope than the refined
+    // extremum z: at z + d the slope is d (h'' + h''' d / 2) to within B4 |d|^3 / 6, so a
+    // zero needs |h'' + h''' d / 2| <= B4 d^2 / 6. Where h'' + h''' d / 2 keeps its sign,
+    // the margin |h'' + h''' d / 2| - B4 d^2 / 6 is concave in d: positive at both ends of
+    // the hour, it is positive all through it.
+    bool mayHoldOthers(const ExtremumRefiner::Refined& refined, double hour) const {
+        const double h2 = refined.curvature;
+        for (const double d : {hour - 1.0 - refined.extreme.time, hour - refined.extreme.time}) {
+            const double linear = h2 + 0.5 * refined.third * d;
+            if ((linear > 0.0) != (h2 > 0.0) || std::fabs(linear) <= bounds_.fourth * d * d / 6.0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The slopes of the block's hours into slope_.
@@ -225,9 +259,11 @@ class ExtremeScanner {
         const double oldSlope = slopeScale_ * refiner_.localTide(oldAtMidnight, 0).h1;
         if ((oldSlope > 0.0) != (slopeBefore > 0.0)) {
             const TideKind kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
-            out.push_back(refiner_.refine(
-                hour, oldAtMidnight, kind,
-                refiner_.newtonPoint(oldAtMidnight, kind, zeroOfSlopes(slopeBefore, oldSlope))));
+            out.push_back(refiner_
+                              .refine(hour, oldAtMidnight, kind,
+                                      refiner_.newtonPoint(oldAtMidnight, kind,
+                                                           zeroOfSlopes(slopeBefore, oldSlope)))
+                              .extreme);
         }
         const HourPhasors newAtMidnight{re_.data(), im_.data(), 0};
         const double newSlope = slope_[0];
@@ -240,6 +276,7 @@ class ExtremeScanner {
 
     ExtremumRefiner refiner_;
     double slopeScale_ = 1.0;               // of the scanned slopes: at most 1
+    ExtremumRefiner::YearBounds bounds_;    // of the year being scanned
     double pairLimit_ = 0.0;                // B3 / 2, scaled
     double tripleLimit_ = 0.0;              // B4 / 6, scaled
     float smallSlope_ = 0.0F;               // the larger of the two, and the allowance

@@ -27,24 +27,30 @@ UtcHours meanMoonTransitAnchor() {
     return anchor;
 }
 
-// An extreme seen from the tidal days: x hours after the start of day `day` of phase zero.
+// An extreme seen from the tidal days: x hours after the start of day `day` of phase
+// zero, and x as a fraction of the day in 22 bits (steps of 0.02 second), its key.
 struct PhaseEvent {
     double x;
     long day;
+    std::uint32_t key;
 };
 
-// Sorts the events by x, stably, a digit of x's bits at a time from the lowest: an x in
-// [0, P] orders as its bits do (it is never -0: a difference of equal doubles is +0).
-// A comparison sort branches on unpredictable x and costs ten times as much here.
+std::uint32_t phaseKey(double x) {
+    constexpr double steps = 4194303.0;  // 2^22 - 1: x = P maps to the largest key
+    return static_cast<std::uint32_t>(std::clamp(x / tidalDayHours, 0.0, 1.0) * steps);
+}
+
+// Sorts the events by key, stably, 11 bits of it at a time from the lowest (two passes). A
+// comparison sort branches on unpredictable x and costs ten times as much here. Equal keys keep the
+// order of the list (time order), so the sweep below is the same for the same extremes.
 void sortByPhase(std::vector<PhaseEvent>& events) {
     constexpr int digitBits = 11;
-    constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
+    constexpr std::uint32_t digitMask = (std::uint32_t{1} << digitBits) - 1;
     std::vector<PhaseEvent> sorted(events.size());
     std::array<std::size_t, digitMask + 1> place{};
-    for (int shift = 0; shift < 64; shift += digitBits) {
+    for (int shift = 0; shift < 2 * digitBits; shift += digitBits) {
         auto digit = [shift](const PhaseEvent& e) {
-            return static_cast<std::size_t>((std::bit_cast<std::uint64_t>(e.x) >> shift) &
-                                            digitMask);
+            return static_cast<std::size_t>((e.key >> shift) & digitMask);
         };
         place.fill(0);
         for (const PhaseEvent& e : events) ++place[digit(e)];
@@ -125,7 +131,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
         const auto day = static_cast<long>(std::floor(u / tidalDayHours));
         const double x =
             std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
-        events.push_back(PhaseEvent{x, day});
+        events.push_back(PhaseEvent{x, day, phaseKey(x)});
         if (day >= firstDay && day <= lastDay) ++count[static_cast<std::size_t>(day - firstDay)];
     }
     sortByPhase(events);

@@ -51,41 +51,49 @@ std::vector<TideExtreme> withoutSmallPairs(const std::vector<TideExtreme>& raw,
                                            double smallestRange) {
     std::vector<TideExtreme> list;
     list.reserve(raw.size());
+    bool anyTooClose = false;
     for (const TideExtreme& e : raw) {
         if (!list.empty() && list.back().kind == e.kind) {
             if (moreExtreme(e, list.back())) list.back() = e;
-        } else {
-            list.push_back(e);
+            anyTooClose = true;  // the pair before may have changed
+            continue;
         }
+        anyTooClose =
+            anyTooClose || (!list.empty() && tooCloseForATide(list.back(), e, smallestRange));
+        list.push_back(e);
     }
+    if (!anyTooClose) return list;
+
+    // The list linked both ways; a removed extremum is marked by its time.
     const std::size_t n = list.size();
-    std::vector<std::size_t> previous(n), next(n);
-    std::vector<bool> alive(n, true);
-    for (std::size_t i = 0; i < n; ++i) {
-        previous[i] = i == 0 ? none : i - 1;
-        next[i] = i + 1 == n ? none : i + 1;
-    }
+    struct Links {
+        std::size_t previous, next;
+    };
+    std::vector<Links> links(n);
+    for (std::size_t i = 0; i < n; ++i)
+        links[i] = {i == 0 ? none : i - 1, i + 1 == n ? none : i + 1};
+    std::vector<bool> removed(n, false);
     std::priority_queue<Candidate, std::vector<Candidate>, SmallerFirst> queue;
     auto offer = [&](std::size_t left) {
-        if (left == none || next[left] == none) return;
+        if (left == none || links[left].next == none) return;
         const TideExtreme& a = list[left];
-        const TideExtreme& b = list[next[left]];
+        const TideExtreme& b = list[links[left].next];
         if (tooCloseForATide(a, b, smallestRange)) {
-            queue.push(Candidate{std::fabs(b.height - a.height), a.time, left, next[left]});
+            queue.push(Candidate{std::fabs(b.height - a.height), a.time, left, links[left].next});
         }
     };
     auto remove = [&](std::size_t i) {
-        alive[i] = false;
-        if (previous[i] != none) next[previous[i]] = next[i];
-        if (next[i] != none) previous[next[i]] = previous[i];
+        removed[i] = true;
+        if (links[i].previous != none) links[links[i].previous].next = links[i].next;
+        if (links[i].next != none) links[links[i].next].previous = links[i].previous;
     };
     for (std::size_t i = 0; i + 1 < n; ++i) offer(i);
     while (!queue.empty()) {  // each pass removes two extrema or drops a stale pair
         const Candidate c = queue.top();
         queue.pop();
-        if (!alive[c.left] || !alive[c.right] || next[c.left] != c.right) continue;
-        const std::size_t before = previous[c.left];
-        const std::size_t after = next[c.right];
+        if (removed[c.left] || removed[c.right] || links[c.left].next != c.right) continue;
+        const std::size_t before = links[c.left].previous;
+        const std::size_t after = links[c.right].next;
         const bool keepRight = before != none && moreExtreme(list[c.right], list[before]);
         const bool keepLeft = after != none && moreExtreme(list[c.left], list[after]);
         std::size_t first = c.left, second = c.right;
@@ -96,17 +104,17 @@ std::vector<TideExtreme> withoutSmallPairs(const std::vector<TideExtreme>& raw,
             first = c.right;
             second = after;
         }
-        const std::size_t outside = previous[first];
+        const std::size_t outside = links[first].previous;
         remove(first);
         remove(second);
         offer(outside);  // the one new neighbourhood
     }
-    std::vector<TideExtreme> kept;
-    kept.reserve(n);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (alive[i]) kept.push_back(list[i]);
+        if (!removed[i]) list[kept++] = list[i];
     }
-    return kept;
+    list.resize(kept);
+    return list;
 }
 
 }  // namespace estuvane

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "reduce/ages.h"
 #include "base/ascii_case.h"
-#include "reduce/result_fields.h"
 #include "report/hours_minutes.h"
 #include "report/prediction_station.h"
+#include "reduce/result_fields.h"
 
 namespace estuvane {
 namespace {
@@ -75,12 +76,18 @@ const PredictedDatums* prediction(const StationReduction& reduction,
     return &*reduction.prediction;
 }
 
-// The class of the type ratio in the words of the form factor's classes.
-bool sameTideType(std::string_view typeRatioClass, TideClass formFactorClass) {
-    if (typeRatioClass == "semidiurnal") return formFactorClass == TideClass::semidiurnal;
-    if (typeRatioClass == "diurnal") return formFactorClass == TideClass::diurnal;
-    return formFactorClass == TideClass::mixedSemidiurnal ||
-           formFactorClass == TideClass::mixedDiurnal;
+// The reductions' tide type against the prediction's in the same scheme, the page's:
+// the type ratio (K1+O1)/M2 of the constants the prediction sums, semidiurnal below 2,
+// mixed below 4, diurnal above. None when the prediction has no M2. (The form factor's
+// classes are another scheme: "semidiurnal" there and "mixed" here are no disagreement.)
+std::optional<bool> sameTideType(double typeRatio, const StationReduction& reduction) {
+    const PredictionStation station = predictionStationOf(reduction.station);
+    constexpr std::size_t m2 = 0, k1 = 3, o1 = 5;  // places in constituentTable
+    if (station.amplitude[m2] == 0.0) return std::nullopt;
+    const double predicted =
+        (station.amplitude[k1] + station.amplitude[o1]) / station.amplitude[m2];
+    if (!std::isfinite(predicted)) return std::nullopt;
+    return tideTypeOf(typeRatio) == tideTypeOf(predicted);
 }
 
 DatumComparison comparison(const StationReduction& reduction, const ComparedQuantity& quantity) {
@@ -101,9 +108,12 @@ DatumComparison comparison(const StationReduction& reduction, const ComparedQuan
         row.predicted =
             datums ? textValue(tideClassName(datums->tideClass)) : missingValue(predictionError);
         row.difference = missingValue(std::nullopt);  // classes have no difference
-        if (present(row.empirical) && datums) {
-            row.flagged =
-                numberValue(sameTideType(row.empirical.text, datums->tideClass) ? 0.0 : 1.0);
+        const std::optional<bool> same =
+            present(row.empirical) && datums ? sameTideType(empirical, reduction) : std::nullopt;
+        if (same) {
+            row.flagged = numberValue(*same ? 0.0 : 1.0);
+        } else if (present(row.empirical) && datums) {
+            row.flagged = missingValue(std::nullopt);
         } else {
             row.flagged = missingValue(empiricalError ? empiricalError : predictionError);
         }
@@ -164,11 +174,23 @@ ColumnValue flagColumn(const StationReduction& reduction) {
     return comparison(reduction, quantityAt<index>()).flagged;
 }
 
+// The levels a prediction without highs and lows still gives (from the mean water level).
+template <double P::*member>
+std::optional<double> levelWithoutTides(const StationReduction& reduction) {
+    if (!reduction.predictionLevels) return std::nullopt;
+    if constexpr (member == &P::msl) return reduction.predictionLevels->msl;
+    if constexpr (member == &P::lat) return reduction.predictionLevels->lat;
+    if constexpr (member == &P::hat) return reduction.predictionLevels->hat;
+    return std::nullopt;
+}
+
 template <double P::*member>
 ColumnValue predictedColumn(const StationReduction& reduction) {
     std::optional<ErrorNumber> error;
     const PredictedDatums* datums = prediction(reduction, error);
-    return datums ? numberValue(datums->*member) : missingValue(error);
+    if (datums) return numberValue(datums->*member);
+    const std::optional<double> level = levelWithoutTides<member>(reduction);
+    return level ? numberValue(*level) : missingValue(error);
 }
 
 ColumnValue formFactorColumn(const StationReduction& reduction) {
@@ -286,6 +308,10 @@ void predictStationDatums(StationReduction& reduction, int firstYear) {
     } else {
         reduction.predictionError = datums.error();
         reduction.failures.push_back({predictionStep, datums.error()});
+        if (datums.error() == ErrorNumber::noTideCounted) {
+            auto levels = predictLevels(predictionStationOf(reduction.station), firstYear);
+            if (levels) reduction.predictionLevels = *levels;
+        }
     }
 }
 
@@ -317,6 +343,12 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
         lines.push_back("");
         lines.push_back("NO PREDICTION, ERROR " + std::to_string(errorCode(error)) + ":");
         lines.push_back(asciiUpperCase(errorMeaning(error)));
+        if (reduction.predictionLevels) {
+            const PredictedLevels& levels = *reduction.predictionLevels;
+            lines.push_back("");
+            lines.push_back("ABOVE MEAN WATER LEVEL: MSL " + shortHeight(levels.msl) + "   LAT " +
+                            shortHeight(levels.lat) + "   HAT " + shortHeight(levels.hat));
+        }
         return lines;
     }
     const PredictedDatums& datums = *reduction.prediction;

@@ -49,6 +49,9 @@ struct StationReduction {
     std::optional<int> predictionFirstYear;
     std::optional<PredictedDatums> prediction;
     std::optional<ErrorNumber> predictionError;
+    // When the tide counting rule left no tide (93): MSL, LAT and HAT all the same, from
+    // the mean water level.
+    std::optional<PredictedLevels> predictionLevels;
     // Header values the reader could not read (set by whoever read the file): their
     // columns are empty, and so is every value computed from the time zone.
     struct HeaderReadErrors {

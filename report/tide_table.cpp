@@ -1,5 +1,6 @@
 #include "report/tide_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -87,20 +88,28 @@ std::string_view heightUnitWord(std::string_view unitLabel) {
     return unitLabel == "METERS" ? "metres" : "feet";
 }
 
-std::string formatTideHeight(double height) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", height);
-    std::string shown = text;
-    if (shown == "-0.000") shown = "0.000";
+namespace {
+
+// As long as the number needs, at `decimals` places: 1E35 has 36 digits before the point.
+std::string fixedHeight(double height, int decimals) {
+    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, height);
+    std::string shown(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(shown.data(), shown.size(), "%.*f", decimals, height);
+    shown.pop_back();
+    if (shown.find_first_not_of("-0.") == std::string::npos && shown.starts_with('-')) {
+        shown.erase(0, 1);
+    }
     return shown;
 }
 
+}  // namespace
+
+std::string formatTideHeight(double height) {
+    return fixedHeight(height, 3);
+}
+
 std::string formatTableHeight(double height, std::string_view unitLabel) {
-    char text[48];
-    std::snprintf(text, sizeof text, unitLabel == "METERS" ? "%.2f" : "%.1f", height);
-    std::string shown = text;
-    if (shown == "-0.0" || shown == "-0.00") shown.erase(0, 1);
-    return shown;
+    return fixedHeight(height, unitLabel == "METERS" ? 2 : 1);
 }
 
 std::string_view tideKindName(TideKind kind) {

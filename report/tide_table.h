@@ -36,7 +36,7 @@ std::string_view heightUnitSymbol(std::string_view unitLabel);
 // "feet" or "metres", for sentences.
 std::string_view heightUnitWord(std::string_view unitLabel);
 // The height to the millimetre or the thousandth of a foot, "11.234", "-0.052", never
-// "-0.000".
+// "-0.000"; every digit of a height of any size.
 std::string formatTideHeight(double height);
 // The height as the printed table rounds it: to 0.1 of a foot, or 0.01 of a metre,
 // never "-0.0".

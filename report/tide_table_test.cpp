@@ -102,6 +102,29 @@ TEST(TideTable, JsonHasTheKeysOfTheCsv) {
     EXPECT_TRUE(out.str().find("\"time_local\"") < out.str().find("\"rank\""));
 }
 
+// A height of any size the station file holds is written whole: every digit in CSV, the
+// same number in JSON.
+TEST(TideTable, HugeHeightsAreWrittenWhole) {
+    const std::vector<TideExtreme> huge{
+        {fixtureTides[0].time, 1e35, TideKind::high, TideRank::single},
+        {fixtureTides[1].time, -2.5e300, TideKind::low, TideRank::single}};
+    TideTable table{headingOf("HONOLULU", "HONOLULU", "FEET"), december, {}};
+    for (const TideExtreme& tide : huge) table.tides.push_back({tide, false});
+    const std::vector<TideTable> tables{table};
+    std::ostringstream csv, json, text;
+    writeTideTableCsv(csv, tables);
+    writeTideTableJson(json, tables);
+    writeTideTableText(text, tables);
+    EXPECT_NE(text.str().find("99999999999999996863366107917975552.0  H"), std::string::npos)
+        << text.str();
+    EXPECT_NE(csv.str().find(",high,99999999999999996863366107917975552.000,ft,"),
+              std::string::npos)
+        << csv.str();
+    const auto rows = nlohmann::json::parse(json.str());
+    EXPECT_EQ(rows[0]["height"].get<double>(), 1e35);
+    EXPECT_EQ(rows[1]["height"].get<double>(), -2.5e300);
+}
+
 TEST(TideTable, EmptySpanIsAHeaderOnly) {
     std::ostringstream csv;
     std::ostringstream json;
@@ -120,7 +143,9 @@ TEST(TideTable, SmallFormatters) {
                                            {-0.0004, "0.000"},
                                            {-0.0006, "-0.001"},
                                            {0.0, "0.000"},
-                                           {123.4, "123.400"}}) {
+                                           {123.4, "123.400"},
+                                           {1e35, "99999999999999996863366107917975552.000"},
+                                           {-1e35, "-99999999999999996863366107917975552.000"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(formatTideHeight(c.height), c.text);
     }

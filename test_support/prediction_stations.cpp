@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -30,7 +31,7 @@ Direct direct(const PredictionStation& station, const YearArguments& year, UtcHo
     Direct d;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         const double a = constituentTable[j].speedDegreesPerHour;
-        const double g = station.zoneEpochDegrees[j] + a * station.timeZoneHours;
+        const double g = reducedDegrees(station.zoneEpochDegrees[j] + a * station.timeZoneHours);
         const double argument =
             (a * (t - year.startUtcHours) + year.equilibriumPlusNodeDegrees[j] - g) * degree;
         const double amplitude = year.nodeFactor[j] * station.amplitude[j];
@@ -43,6 +44,52 @@ Direct direct(const PredictionStation& station, const YearArguments& year, UtcHo
 }
 
 }  // namespace
+
+PredictionStation generatedStation(unsigned seed) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL * (seed + 1);
+    auto uniform = [&state] {  // in [0, 1)
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    const double m2 = 0.02 * std::pow(250.0, uniform());  // 0.02 to 5 feet
+    const double diurnal = m2 * 2.0 * uniform() * uniform() * 3.0;
+    const double overtide = m2 * 0.35 * uniform() * uniform();
+    const std::pair<const char*, double> amplitudes[] = {
+        {"M2", m2},
+        {"S2", m2 * 0.4 * uniform()},
+        {"N2", m2 * 0.25 * uniform()},
+        {"K2", m2 * 0.1 * uniform()},
+        {"K1", diurnal * (0.4 + 0.6 * uniform())},
+        {"O1", diurnal * (0.3 + 0.5 * uniform())},
+        {"P1", diurnal * 0.3 * uniform()},
+        {"Q1", diurnal * 0.15 * uniform()},
+        {"M4", overtide},
+        {"MS4", overtide * 0.6 * uniform()},
+        {"MN4", overtide * 0.4 * uniform()},
+        {"M6", overtide * 0.5 * uniform()},
+        {"MK3", overtide * 0.4 * uniform()},
+        {"M8", overtide * 0.2 * uniform()},
+        {"SA", m2 * 0.3 * uniform()},
+        {"SSA", m2 * 0.1 * uniform()},
+    };
+    PredictionStation station;
+    for (const auto& [name, amplitude] : amplitudes) {
+        for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+            if (constituentTable[j].name != name) continue;
+            station.amplitude[j] = amplitude;
+            station.zoneEpochDegrees[j] = 360.0 * uniform();
+        }
+    }
+    station.timeZoneHours = std::floor(24.0 * uniform()) - 12.0;
+    return station;
+}
+
+DirectTide directTide(const PredictionStation& station, UtcHours instant) {
+    thread_local YearArguments year = yearArgumentsOf(2000);  // the last one asked for
+    if (utcYearOf(instant) != year.year) year = yearArgumentsOf(utcYearOf(instant));
+    const Direct d = direct(station, year, instant);
+    return DirectTide{d.h0, d.h1, d.h2};
+}
 
 std::vector<std::string> exampleStationNames() {
     std::vector<std::string> names;

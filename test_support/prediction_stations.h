@@ -20,6 +20,18 @@ PredictionStation exampleStation(const std::string& fileName);
 PredictionStation stationOf(std::initializer_list<std::pair<const char*, double>> amplitudes,
                             HeightUnit unit = HeightUnit::feet);
 
+// A made-up station of feet, the same for the same seed: from a tide of a few
+// hundredths of a foot to metres, semidiurnal to diurnal, with overtides up to a third
+// of M2 (shallow rivers and bays), long-period terms, epochs at random.
+PredictionStation generatedStation(unsigned seed);
+
+// The tide's height, slope and curvature at an instant by every constituent's own cosine,
+// with the arguments of the UTC year the instant falls in (unit, per hour, per hour^2).
+struct DirectTide {
+    double height = 0.0, slope = 0.0, curvature = 0.0;
+};
+DirectTide directTide(const PredictionStation& station, UtcHours instant);
+
 // The extremes listed in [from, to), independently of the fast scan: the slope by every
 // constituent's own sine every stepHours (and at each 1 January midnight with both
 // years' arguments), each change of sign refined by Newton's method on the exact slope

@@ -1,0 +1,81 @@
+#include "predict/tide_sums.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace estuvane {
+namespace {
+
+// The vector loops against the same sums written plainly in double precision, for a
+// count of constituents that fills whole vectors and one that does not (padded).
+TEST(TideSumsTest, SlopesOfABlockAreThePlainSums) {
+    for (const std::size_t count : {std::size_t{4}, std::size_t{12}}) {
+        SCOPED_TRACE(count);
+        std::vector<float> x(count), y(count), sines(count * blockHours),
+            cosines(count * blockHours);
+        for (std::size_t i = 0; i < count; ++i) {
+            x[i] = 0.05F * static_cast<float>(i + 1);
+            y[i] = -0.03F * static_cast<float>(i % 3);
+            for (std::size_t k = 0; k < blockHours; ++k) {
+                const double angle = 0.1 * static_cast<double>((i + 1) * k);
+                sines[i * blockHours + k] = static_cast<float>(std::sin(angle));
+                cosines[i * blockHours + k] = static_cast<float>(std::cos(angle));
+            }
+        }
+        std::vector<float> slope(blockHours);
+        const float small = 0.05F;
+        const BlockSlopes found =
+            sumSlopes(x.data(), y.data(), sines.data(), cosines.data(), count, small, slope.data());
+        for (std::size_t k = 0; k < blockHours; ++k) {
+            SCOPED_TRACE(k);
+            double plain = 0.0;
+            for (std::size_t i = 0; i < count; ++i) {
+                plain += double{x[i]} * sines[i * blockHours + k] +
+                         double{y[i]} * cosines[i * blockHours + k];
+            }
+            EXPECT_NEAR(slope[k], plain, 1e-5);
+            EXPECT_EQ((found.rising >> k) & 1U, slope[k] > 0.0F ? 1U : 0U);
+            EXPECT_EQ((found.small >> k) & 1U, std::fabs(slope[k]) < small ? 1U : 0U);
+        }
+    }
+}
+
+TEST(TideSumsTest, LocalTideIsThePlainSumOfTurnedPhasors) {
+    constexpr std::size_t count = 8;  // two groups of lanes, the last constituent silent
+    std::vector<double> re(count), im(count), hc(count), hs(count), bc(count), bs(count), a(count),
+        a2(count), a3(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double n = static_cast<double>(i);
+        re[i] = i + 1 == count ? 0.0 : 1.0 + 0.1 * n;
+        im[i] = i + 1 == count ? 0.0 : -0.5 + 0.2 * n;
+        hc[i] = std::cos(0.3 * n);
+        hs[i] = std::sin(0.3 * n);
+        bc[i] = std::cos(-0.01 * n);
+        bs[i] = std::sin(-0.01 * n);
+        a[i] = 0.25 * (n + 1);
+        a2[i] = a[i] * a[i];
+        a3[i] = a2[i] * a[i];
+    }
+    const LocalTide local =
+        sumLocalTide(LocalTideTerms{re.data(), im.data(), hc.data(), hs.data(), bc.data(),
+                                    bs.data(), a.data(), a2.data(), a3.data(), count});
+    LocalTide plain;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double angle = 0.3 * static_cast<double>(i) - 0.01 * static_cast<double>(i);
+        const double vr = re[i] * std::cos(angle) - im[i] * std::sin(angle);
+        const double vi = re[i] * std::sin(angle) + im[i] * std::cos(angle);
+        plain.h0 += vr;
+        plain.h1 -= a[i] * vi;
+        plain.h2 -= a2[i] * vr;
+        plain.h3 += a3[i] * vi;
+    }
+    EXPECT_NEAR(local.h0, plain.h0, 1e-12);
+    EXPECT_NEAR(local.h1, plain.h1, 1e-12);
+    EXPECT_NEAR(local.h2, plain.h2, 1e-12);
+    EXPECT_NEAR(local.h3, plain.h3, 1e-12);
+}
+
+}  // namespace
+}  // namespace estuvane
