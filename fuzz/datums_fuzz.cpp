@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "predict/extremes.h"
-#include "fuzz/fuzz_support.h"
-#include "report/prediction_station.h"
-#include "test_support/prediction_stations.h"
 #include "commands/reduce_command.h"
+#include "fuzz/fuzz_support.h"
+#include "predict/extremes.h"
+#include "report/prediction_station.h"
 #include "report/station_csv.h"
 #include "report/station_datums.h"
 #include "report/station_json.h"
+#include "test_support/prediction_stations.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace estuvane;

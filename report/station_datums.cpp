@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "reduce/ages.h"
 #include "base/ascii_case.h"
+#include "reduce/ages.h"
+#include "reduce/result_fields.h"
 #include "report/hours_minutes.h"
 #include "report/prediction_station.h"
-#include "reduce/result_fields.h"
 
 namespace estuvane {
 namespace {
