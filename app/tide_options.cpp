@@ -7,6 +7,7 @@
 #include "error_number.h"
 #include "message_text.h"
 #include "printable_text.h"
+#include "standard_input.h"
 #include "station_check.h"
 #include "station_file.h"
 #include "tide_span.h"
@@ -22,8 +23,9 @@ constexpr std::string_view standardInputName = "-";
 std::expected<Station, std::string> readStationNamed(const std::string& name, std::istream& in) {
     StationFileRead read;
     if (name == standardInputName) {
-        read = readStationBytes(
-            std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        // Read as it comes, with the bounds of a named file.
+        StationFileReader file(streamInput(in));
+        read = readStationFrom(file);
     } else {
         auto opened = readStationFileAt(name);
         if (!opened) return std::unexpected(errorDescription(opened.error()));
