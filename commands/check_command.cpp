@@ -11,6 +11,7 @@
 #include "base/constituents.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "commands/standard_input.h"
 
 namespace estuvane {
 
@@ -23,10 +24,10 @@ std::string placeText(std::string_view fileName, std::size_t line, std::size_t c
     return place;
 }
 
-// Standard input, for the file named "-": read whole, since the reader takes bytes.
+// Standard input, for the file named "-": read as it comes, with the bounds of a named
+// file.
 StationCheck checkStandardInput(std::istream& in) {
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto file = StationFileReader::fromBytes(std::move(bytes));
+    StationFileReader file(streamInput(in));
     return checkStation(file);
 }
 

@@ -61,9 +61,8 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
         streams.err << "estuvane datums: " << *refused << "\n";
         return exitUsage;
     }
-    std::string standardInput;
-    const std::vector<std::string_view> inputs =
-        standardInputViews(options.files, streams.in, standardInput);
+    auto inputs = openBatchInputs("datums", options.files, streams);
+    if (!inputs) return inputs.error();
 
     auto sink = CommandOutput::open("datums", std::nullopt, streams);
     if (!sink) return sink.error();
@@ -78,7 +77,8 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
         out << header;
     }
     const auto produce = [&](std::size_t index) -> StationOutput {
-        StationReduction reduction = reduceStationFile(options.files[index], inputs[index]);
+        StationReduction reduction =
+            reduceStationFile(options.files[index], inputs->forFile(index));
         predictStationDatums(reduction, options.firstYear);
         StationOutput output;
         if (text) {

@@ -88,12 +88,10 @@ void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
 // The station as read (fresh, so that nothing of another station reaches it), or the
 // open's error; each failed step of the reader goes to failures, named by what it
 // was to read.
-std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
+std::optional<Station> readStation(const std::string& fileName, FileSystem& files,
                                    std::optional<ErrorNumber>& openError,
                                    std::vector<StepFailure>& failures, int& readError) {
-    auto read = fileName == standardInputName ? std::expected<StationFileRead, ErrorNumber>(
-                                                    readStationBytes(std::string(standardInput)))
-                                              : readStationFileAt(fileName, systemFiles());
+    auto read = readStationFileAt(fileName, files);
     if (!read) {
         openError = read.error();
         failures.push_back({std::string(openStep), *openError});
@@ -129,8 +127,9 @@ constexpr std::size_t wholeFileBytes = std::size_t{256} * 1024;
 
 // The bytes of the file when it holds at most wholeFileBytes, nothing when it holds
 // more, or the open's error.
-std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std::string& path) {
-    auto opened = systemFiles().openForReading(path);
+std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std::string& path,
+                                                                      FileSystem& files) {
+    auto opened = files.openForReading(path);
     if (!opened) return std::unexpected(opened.error());
     std::string bytes;
     std::array<char, std::size_t{16} * 1024> chunk{};
@@ -145,12 +144,12 @@ std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std:
     }
 }
 
-StationOutput printedStation(const std::string& fileName, std::string_view standardInput,
+StationOutput printedStation(const std::string& fileName, FileSystem& files,
                              std::string_view reportDate, bool pageThree) {
     StationOutput output;
     std::optional<ErrorNumber> openError;
     std::optional<Station> station =
-        readStation(fileName, standardInput, openError, output.failures, output.readError);
+        readStation(fileName, files, openError, output.failures, output.readError);
     if (!station) return output;
     // Failures of the reductions and of the memory printer while the pages are written.
     FailureLog log;
@@ -183,9 +182,8 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
     if (!sink) return sink.error();
     std::ostream& out = sink->stream();
 
-    std::string standardInput;
-    const std::vector<std::string_view> inputs =
-        standardInputViews(options.files, streams.in, standardInput);
+    auto inputs = openBatchInputs("reduce", options.files, streams);
+    if (!inputs) return inputs.error();
 
     const std::string reportDate = todayAsReportDate();
     const std::vector<StationColumn> columnList = outputColumns(options.predict);
@@ -200,8 +198,9 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
 
     const auto produce = [&](std::size_t index) -> StationOutput {
         const std::string& fileName = options.files[index];
-        if (text) return printedStation(fileName, inputs[index], reportDate, options.predict);
-        StationReduction reduction = reduceStationFile(fileName, inputs[index]);
+        FileSystem& files = inputs->forFile(index);
+        if (text) return printedStation(fileName, files, reportDate, options.predict);
+        StationReduction reduction = reduceStationFile(fileName, files);
         if (options.predict) predictStationDatums(reduction, defaultEpochFirstYear);
         StationOutput output;
         if (json) {
@@ -240,14 +239,26 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
 
 }  // namespace
 
-std::vector<std::string_view> standardInputViews(const std::vector<std::string>& files,
-                                                 std::istream& in, std::string& standardInput) {
-    std::vector<std::string_view> inputs(files.size());
-    for (std::size_t index = 0; index < files.size(); ++index) {
-        if (files[index] != standardInputName) continue;
-        standardInput.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        inputs[index] = standardInput;
-        break;
+std::expected<BatchInputs, int> BatchInputs::read(const std::vector<std::string>& files,
+                                                  std::istream& in) {
+    BatchInputs inputs;
+    inputs.emptyInput_ = StandardInput::fromBytes({});
+    const auto dash = std::ranges::find(files, standardInputName);
+    inputs.firstDash_ = static_cast<std::size_t>(dash - files.begin());
+    if (dash == files.end()) return inputs;
+    auto read = StandardInput::read(in, wholeFileBytes);
+    if (!read) return std::unexpected(read.error());
+    inputs.standardInput_ = std::move(*read);
+    return inputs;
+}
+
+std::expected<BatchInputs, int> openBatchInputs(std::string_view command,
+                                                const std::vector<std::string>& files,
+                                                CommandStreams& streams) {
+    auto inputs = BatchInputs::read(files, streams.in);
+    if (!inputs) {
+        streams.err << commandFailureLine(command, "standard input", std::strerror(inputs.error()));
+        return std::unexpected(exitUsage);
     }
     return inputs;
 }
@@ -266,20 +277,21 @@ void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t fail
 }
 
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {
+    const std::unique_ptr<StandardInput> input =
+        StandardInput::fromBytes(std::string(standardInput));
+    return reduceStationFile(fileName, *input);
+}
+
+StationReduction reduceStationFile(const std::string& fileName, FileSystem& files) {
     StationReduction reduction;
     reduction.fileName = fileName;
-    std::optional<std::string> bytes;
-    if (fileName == standardInputName) {
-        bytes.emplace(standardInput);
-    } else {
-        auto small = smallFileBytes(fileName);
-        if (!small) {
-            reduction.openError = small.error();
-            reduction.failures.push_back({std::string(openStep), small.error()});
-            return reduction;
-        }
-        bytes = std::move(*small);
+    auto small = smallFileBytes(fileName, files);
+    if (!small) {
+        reduction.openError = small.error();
+        reduction.failures.push_back({std::string(openStep), small.error()});
+        return reduction;
     }
+    std::optional<std::string> bytes = std::move(*small);
 
     StationFileRead read;
     StationCheck check;
@@ -288,8 +300,11 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
         StationFileReader file = StationFileReader::fromBytes(std::move(*bytes));
         check = checkStation(file);
     } else {
-        auto readLarge = readStationFileAt(fileName, systemFiles());
-        auto checkLarge = checkStationFile(fileName, systemFiles());
+        auto readLarge = readStationFileAt(fileName, files);
+        auto openedForCheck = StationFileReader::open(fileName, files);
+        auto checkLarge =
+            openedForCheck ? std::expected<StationCheck, ErrorNumber>(checkStation(*openedForCheck))
+                           : std::unexpected(openedForCheck.error());
         // Opened a moment ago: only a file removed in between fails here.
         if (!readLarge || !checkLarge) {
             reduction.openError = !readLarge ? readLarge.error() : checkLarge.error();

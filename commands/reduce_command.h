@@ -4,13 +4,17 @@
 
 #include <CLI/App.hpp>
 #include <cstddef>
+#include <expected>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands/command.h"
+#include "commands/standard_input.h"
+#include "platform/files.h"
 #include "report/station_reduction.h"
 
 namespace estuvane {
@@ -23,15 +27,37 @@ CommandAction defineReduceCommand(CLI::App& command);
 // warnings of `estuvane check` on it. A file that cannot be opened gives its open error
 // and nothing else.
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput);
+// The same with every file, "-" among them, opened from files.
+StationReduction reduceStationFile(const std::string& fileName, FileSystem& files);
 
 // The name of standard input among the station files of a batch command.
 inline constexpr std::string_view standardInputName = "-";
 
-// What each of files reads as standard input: all of `in`, read once, for the first "-";
-// nothing for a later "-" (which finds standard input at its end) and for every other
-// name. The views point into standardInput, which must outlive them.
-std::vector<std::string_view> standardInputViews(const std::vector<std::string>& files,
-                                                 std::istream& in, std::string& standardInput);
+// Where the station files of a batch are read: standard input, read once, for the first
+// "-"; an empty file for a later "-" (which finds standard input at its end); every
+// other name from the system. Standard input is read only when a file is "-" (it may be
+// a terminal that would wait for the user), and held as StandardInput holds it.
+class BatchInputs {
+  public:
+    // Fails with the errno of the temporary file that holds a long standard input.
+    static std::expected<BatchInputs, int> read(const std::vector<std::string>& files,
+                                                std::istream& in);
+    // The files that file `index` of the batch is read from.
+    FileSystem& forFile(std::size_t index) const {
+        return index == firstDash_ ? *standardInput_ : *emptyInput_;
+    }
+
+  private:
+    std::size_t firstDash_ = 0;
+    std::unique_ptr<StandardInput> standardInput_;
+    std::unique_ptr<StandardInput> emptyInput_;
+};
+
+// Opens the inputs of a batch; a standard input that cannot be held gives one line
+// ("estuvane: COMMAND: standard input: the system's words") and exitUsage.
+std::expected<BatchInputs, int> openBatchInputs(std::string_view command,
+                                                const std::vector<std::string>& files,
+                                                CommandStreams& streams);
 
 // Adds --jobs N (1 to mostBatchJobs): the threads that reduce the stations; jobs stays
 // 0 when it is not given (one thread per core the process may run on).

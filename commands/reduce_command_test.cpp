@@ -1,6 +1,7 @@
 #include "commands/reduce_command.h"
 
 #include <gtest/gtest.h>
+#include <array>
 
 #include <algorithm>
 #include <filesystem>
@@ -104,10 +105,16 @@ TEST(ReduceCommand, StandardInputIsReadForTheFirstDashOnly) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.files.size());
         std::istringstream in("M2 1.0");
-        std::string standardInput;
-        const std::vector<std::string_view> views =
-            standardInputViews(row.files, in, standardInput);
-        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), row.expected);
+        auto inputs = BatchInputs::read(row.files, in);
+        ASSERT_TRUE(inputs.has_value());
+        std::vector<std::string> read;
+        for (std::size_t index = 0; index < row.files.size(); ++index) {
+            auto file = inputs->forFile(index).openForReading("-");
+            ASSERT_TRUE(file.has_value());
+            std::array<char, 64> bytes{};
+            read.emplace_back(bytes.data(), (*file)->read(bytes));
+        }
+        EXPECT_EQ(read, row.expected);
         const std::string rest{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
         EXPECT_EQ(rest, row.leftUnread);

@@ -1,5 +1,7 @@
 #include "commands/tide_options.h"
 
+#include "commands/standard_input.h"
+
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -27,8 +29,9 @@ constexpr std::string_view standardInputName = "-";
 std::expected<Station, std::string> readStationNamed(const std::string& name, std::istream& in) {
     StationFileRead read;
     if (name == standardInputName) {
-        read = readStationBytes(
-            std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        // Read as it comes, with the bounds of a named file.
+        StationFileReader file(streamInput(in));
+        read = readStationFrom(file);
     } else {
         auto opened = readStationFileAt(name, systemFiles());
         if (!opened) return std::unexpected(errorDescription(opened.error()));

@@ -52,10 +52,18 @@ std::expected<AtomicFile, int> AtomicFile::create(const std::string& path) {
     std::vector<char> name(path.begin(), path.end());
     for (const char c : std::string_view(".XXXXXX")) name.push_back(c);
     name.push_back('\0');
-    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor < 0) return std::unexpected(errno);
+    // The ending signals wait while the file is made and its name handed to their
+    // handler, so that none finds a file it does not know of.
+    int descriptor = -1;
+    int createError = 0;
+    {
+        const EndingSignalsHeld held;
+        descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+        createError = errno;
+        if (descriptor >= 0) temporaryFileCreated(name.data());
+    }
+    if (descriptor < 0) return std::unexpected(createError);
     std::string temporaryPath(name.data());
-    temporaryFileCreated(temporaryPath.c_str());
     // The owner and group of the file replaced, where the system lets this user keep
     // them (the group of a group the user is in; both for root); else the user's own.
     if (exists) {

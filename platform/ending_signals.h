@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -22,6 +23,19 @@ void installEndingSignalHandlers();
 // The print job whose spooler is this process, until spoolerEnded(); one at a time.
 void spoolerStarted(pid_t spooler);
 void spoolerEnded();
+
+// While one of these lives, the ending signals of this thread wait (blocked), to be
+// taken when it goes.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+    ~EndingSignalsHeld();
+
+  private:
+    sigset_t previous_{};
+};
 
 // The temporary file of an output being written, which the handler removes, until
 // temporaryFileGone(); one at a time. A path longer than 4095 bytes is not kept.

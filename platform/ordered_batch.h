@@ -35,8 +35,8 @@ inline unsigned batchWorkerCount() {
  * the consumer takes at most `window` ready results at a time, so at most 2 x window
  * results are held whatever the count; a slow consumer holds the workers back instead
  * of letting results pile up. produce must be safe to call from several threads at
- * once; consume is called from the calling thread only. When no thread can be started
- * the jobs run on the calling thread, one after the other.
+ * once; consume is called from the calling thread only. With one worker, or when no
+ * thread can be started, the jobs run on the calling thread, one after the other.
  *
  * Every way out ends the workers before it returns: when consume throws, no new job is
  * started, the jobs running finish and the exception goes on to the caller; when produce
@@ -102,7 +102,10 @@ void runInOrder(std::size_t count, unsigned workers, std::size_t window,
     std::vector<std::jthread> threads;
     threads.reserve(workers);
     try {
-        for (unsigned n = 0; n < workers; ++n) threads.emplace_back(work);
+        // One worker would only wait on the caller: the jobs run on the calling thread
+        // (a thread of its own would also take a malloc arena of its own, which a limit on
+        // the address space refuses at every allocation).
+        for (unsigned n = 0; n < workers && workers > 1; ++n) threads.emplace_back(work);
     } catch (const std::system_error&) {
         // Fewer threads than asked for: those that started do the work.
         workers = static_cast<unsigned>(threads.size());

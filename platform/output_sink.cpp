@@ -34,7 +34,7 @@ std::expected<std::string, int> endOfLinks(std::string path) {
         std::string next(target.data(), static_cast<std::size_t>(length));
         if (!next.starts_with('/')) {
             const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+            if (slash != std::string::npos) next.insert(0, path, 0, slash + 1);
         }
         path = std::move(next);
     }

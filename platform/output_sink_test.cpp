@@ -29,7 +29,7 @@ std::string contents(const fs::path& path) {
 // which stay links), or the errno of the refusal.
 TEST(OutputSink, ALinkIsWrittenThroughAndNothingElseChanges) {
     TemporaryDirectory directory;
-    const fs::path root = directory.path();
+    const fs::path& root = directory.path();
     directory.write("target.txt", "old");
     fs::create_symlink("target.txt", root / "link");
     fs::create_directory(root / "sub");

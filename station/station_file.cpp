@@ -357,6 +357,10 @@ std::expected<StationFileRead, ErrorNumber> readStationFileAt(const std::string&
     return readAll(*opened);
 }
 
+StationFileRead readStationFrom(StationFileReader& file) {
+    return readAll(file);
+}
+
 StationFileRead readStationBytes(std::string bytes) {
     StationFileReader file = StationFileReader::fromBytes(std::move(bytes));
     return readAll(file);

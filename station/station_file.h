@@ -168,7 +168,9 @@ struct StationFileRead {
 // the open's error number (53, 64, 70, 75, 76).
 std::expected<StationFileRead, ErrorNumber> readStationFileAt(const std::string& path,
                                                               FileSystem& files);
-// The same from bytes held in memory (standard input read whole).
+// The same from bytes held in memory, or from a file already open (standard input as it
+// comes).
 StationFileRead readStationBytes(std::string bytes);
+StationFileRead readStationFrom(StationFileReader& file);
 
 }  // namespace estuvane

@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import os
 import pathlib
+import resource
 import shutil
 import signal
 import subprocess
@@ -243,6 +244,51 @@ def case_import_json_by_content(work: pathlib.Path) -> None:
                 check(body == expected, f"import {source} (mark {mark!r}): another station")
 
 
+def limited_memory(bytes_: int):
+    """What subprocess runs before the program: its address space held to bytes_."""
+    def limit() -> None:
+        resource.setrlimit(resource.RLIMIT_AS, (bytes_, bytes_))
+    return limit
+
+
+def long_station(path: pathlib.Path, megabytes: int, line: bytes) -> None:
+    """A real station followed by lines of 80 bytes up to about megabytes MB."""
+    with open(path, "wb") as out:
+        out.write((SOURCE / "examples" / "seattle.txt").read_bytes())
+        block = line.ljust(78) + b"\r\n"
+        chunk = block * 12500  # 1 MB
+        for _ in range(megabytes):
+            out.write(chunk)
+
+
+def case_memory_bounded(work: pathlib.Path) -> str | None:
+    if "ASAN_OPTIONS" in os.environ:
+        return "skip"  # the sanitizers reserve more address space than the limit allows
+    # Standard input read with the bounds of a named file: 80 MB of lines within 100 MB
+    # of address space (standard input held whole would need more than that).
+    station = work / "long.txt"
+    long_station(station, 80, b"ZZ       1.0     10.0")
+    for command in (["reduce", "-"], ["datums", "-"], ["check", "-"],
+                    ["tides", "-", "--from", "2026-01-01", "--days", "2"]):
+        with open(station, "rb") as stdin:
+            done = subprocess.run([BINARY, *command], stdin=stdin, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, timeout=120,
+                                  preexec_fn=limited_memory(100_000_000))
+        check(done.returncode == 0, f"{command[0]} - in 100 MB: {done.returncode} {done.stderr[-200:]!r}")
+    # A station whose every line fails keeps a failure for each; past the memory allowed
+    # the command ends with one line, not an abort.
+    failing = work / "failing.txt"
+    long_station(failing, 30, b"X" * 78)
+    station.unlink()
+    done = subprocess.run([BINARY, "reduce", str(failing)], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, timeout=120,
+                          preexec_fn=limited_memory(61_440_000))
+    failing.unlink()
+    check(done.returncode == 2 and done.stderr == b"estuvane: out of memory\n",
+          f"reduce out of memory: {done.returncode} {done.stderr[-200:]!r}")
+    return None
+
+
 def case_batch_jobs(work: pathlib.Path) -> str | None:
     stations = [str(p) for p in example_stations(SOURCE)]
     default = run("reduce", *stations)
@@ -257,8 +303,7 @@ def case_batch_jobs(work: pathlib.Path) -> str | None:
         done = run("reduce", "--jobs", jobs, *stations)
         check(done.returncode == 2 and done.stdout == b"" and b"--jobs" in done.stderr,
               f"reduce --jobs {jobs}: status {done.returncode}, {done.stderr!r}")
-    # Held to one core, the batch starts one worker: the process never has more than
-    # two threads (the caller and that worker).
+    # Held to one core, the batch runs on the calling thread alone.
     taskset = shutil.which("taskset")
     if taskset is None:
         return "taskset not installed: the thread count under one core not tried"
@@ -274,7 +319,7 @@ def case_batch_jobs(work: pathlib.Path) -> str | None:
         time.sleep(0.002)
     process.wait(timeout=120)
     check(process.returncode == 0, f"taskset datums: status {process.returncode}")
-    check(most <= 2, f"one core allowed, yet {most} threads")
+    check(most <= 1, f"one core allowed, yet {most} threads")
     return None
 
 
