@@ -33,6 +33,7 @@
 #include "report/station_json.h"
 #include "station/station_file.h"
 #include "test_support/capturing_devices.h"
+#include "test_support/harbour_station.h"
 #include "test_support/recording_trap.h"
 #include "test_support/scripted_console.h"
 #include "test_support/temporary_directory.h"
@@ -206,6 +207,22 @@ void reduceOneStationFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(reduceOneStationFile)->Arg(0)->Arg(1);
+
+// A station without M2 (five divisions by H(M2) and both high water refinements fail)
+// reduced for the batch output: the failed steps and the values each leaves unknown.
+void reduceStationWithFailures(benchmark::State& state) {
+    Station station = harbourStation();
+    setConstituent(station.constants, Constituent::M2, 0.0, 100.0);
+    for ([[maybe_unused]] auto _ : state) {
+        StationReduction reduction;
+        reduction.station = station;
+        reduceStation(reduction);
+        if (!reduction.failed()) state.SkipWithError("the station did not fail");
+        benchmark::DoNotOptimize(reduction.resultErrors.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(reduceStationWithFailures);
 
 // The batch of `estuvane reduce` inside one process: 10,000 station files (copies of
 // the sample, each its own file, as a real batch has them) on every core, their CSV rows
