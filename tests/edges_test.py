@@ -289,6 +289,20 @@ def case_memory_bounded(work: pathlib.Path) -> str | None:
     return None
 
 
+def case_import_notes_bounded(work: pathlib.Path) -> None:
+    # A table of the four constituents the reductions need and 200,000 names no table
+    # holds: the first thousand are noted, the rest counted in one line.
+    unknown = "".join(f"NOPE{n},0.1,5\n" for n in range(200_000))
+    (work / "many.csv").write_text(TABLE + unknown)
+    done = run("import", *PLACE, str(work / "many.csv"))
+    check(done.returncode == 1 and done.stdout.count(b"\n") > 5,
+          f"import of many unknown names: {done.returncode} {done.stderr[-300:]!r}")
+    lines = done.stderr.decode().splitlines()
+    check(len(lines) == 1002, f"{len(lines)} lines on standard error")
+    check(lines[-2].endswith(": and 199000 more left out") and lines[-1].startswith(
+        "estuvane import: 4 constituents written, 200000 left out"), f"{lines[-2:]}")
+
+
 def case_batch_jobs(work: pathlib.Path) -> str | None:
     stations = [str(p) for p in example_stations(SOURCE)]
     default = run("reduce", *stations)
