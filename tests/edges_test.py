@@ -283,9 +283,18 @@ def case_memory_bounded(work: pathlib.Path) -> str | None:
     done = subprocess.run([BINARY, "reduce", str(failing)], stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=120,
                           preexec_fn=limited_memory(61_440_000))
-    failing.unlink()
     check(done.returncode == 2 and done.stderr == b"estuvane: out of memory\n",
           f"reduce out of memory: {done.returncode} {done.stderr[-200:]!r}")
+    # The same on two workers: the thread that runs out ends the batch, and the others
+    # with it, instead of an abort or a wait for ever. (One malloc arena: an arena of a
+    # thread's own is refused under the limit and tried again at every allocation.)
+    done = subprocess.run([BINARY, "reduce", "--jobs", "2", *[str(failing)] * 4],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120,
+                          env={**os.environ, "MALLOC_ARENA_MAX": "1"},
+                          preexec_fn=limited_memory(81_920_000))
+    failing.unlink()
+    check(done.returncode == 2 and done.stderr == b"estuvane: out of memory\n",
+          f"reduce --jobs 2 out of memory: {done.returncode} {done.stderr[-200:]!r}")
     return None
 
 
