@@ -1,4 +1,5 @@
 // Arbitrary bytes as a station file, through the reader, every reduction and both pages.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "report/screen.h"
 #include "station/station_file.h"
 #include "test_support/capturing_devices.h"
+#include "test_support/memory_files.h"
 #include "test_support/recording_trap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,5 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(crLfCount(devices.log.bytes) == 24 + 17 + 1 + embedded,
                   "page one 24 lines, page two 17 and the form feed line");
     fuzz::require(devices.log.bytes.ends_with("\f\r\n"), "the copy ends with the form feed line");
+
+    // The same bytes from a disk that fails half way: never taken as the file's end,
+    // unless a control-Z before it ended the file first.
+    const std::string half(reinterpret_cast<const char*>(data), size / 2);
+    MemoryFiles files;
+    files.addFailing("failing", half, EIO);
+    const auto failing = readStationFileAt("failing", files);
+    fuzz::require(failing.has_value(), "a file of the memory opens");
+    if (half.find('\x1a') == std::string::npos) {
+        fuzz::require(failing->readError == EIO && !failing->failures.empty() &&
+                          failing->failures.back().number == ErrorNumber::deviceIoError,
+                      "a failed read is the last failure of the file, error 57");
+    } else {
+        fuzz::require(failing->readError == 0, "nothing is read after a control-Z");
+    }
+    fuzz::requireFiniteStation(failing->station);
     return 0;
 }

@@ -283,10 +283,33 @@ def case_memory_bounded(work: pathlib.Path) -> str | None:
     done = subprocess.run([BINARY, "reduce", str(failing)], stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=120,
                           preexec_fn=limited_memory(61_440_000))
-    failing.unlink()
     check(done.returncode == 2 and done.stderr == b"estuvane: out of memory\n",
           f"reduce out of memory: {done.returncode} {done.stderr[-200:]!r}")
+    # The same on two workers: the thread that runs out ends the batch, and the others
+    # with it, instead of an abort or a wait for ever. (One malloc arena: an arena of a
+    # thread's own is refused under the limit and tried again at every allocation.)
+    done = subprocess.run([BINARY, "reduce", "--jobs", "2", *[str(failing)] * 4],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120,
+                          env={**os.environ, "MALLOC_ARENA_MAX": "1"},
+                          preexec_fn=limited_memory(81_920_000))
+    failing.unlink()
+    check(done.returncode == 2 and done.stderr == b"estuvane: out of memory\n",
+          f"reduce --jobs 2 out of memory: {done.returncode} {done.stderr[-200:]!r}")
     return None
+
+
+def case_import_notes_bounded(work: pathlib.Path) -> None:
+    # A table of the four constituents the reductions need and 200,000 names no table
+    # holds: the first thousand are noted, the rest counted in one line.
+    unknown = "".join(f"NOPE{n},0.1,5\n" for n in range(200_000))
+    (work / "many.csv").write_text(TABLE + unknown)
+    done = run("import", *PLACE, str(work / "many.csv"))
+    check(done.returncode == 1 and done.stdout.count(b"\n") > 5,
+          f"import of many unknown names: {done.returncode} {done.stderr[-300:]!r}")
+    lines = done.stderr.decode().splitlines()
+    check(len(lines) == 1002, f"{len(lines)} lines on standard error")
+    check(lines[-2].endswith(": and 199000 more left out") and lines[-1].startswith(
+        "estuvane import: 4 constituents written, 200000 left out"), f"{lines[-2:]}")
 
 
 def case_batch_jobs(work: pathlib.Path) -> str | None:
