@@ -61,11 +61,18 @@ std::string_view heightUnitWord(std::string_view unitLabel) {
 }
 
 std::string formatTideHeight(double height) {
-    // As long as the number needs: 1E35 has 36 digits before the point.
-    const int length = std::snprintf(nullptr, 0, "%.3f", height);
-    std::string shown(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-    std::snprintf(shown.data(), shown.size(), "%.3f", height);
-    shown.pop_back();
+    // Every digit: a buffer for the common heights, the whole length for the rest (1E35
+    // has 36 digits before the point).
+    std::array<char, 32> text{};
+    const int length = std::snprintf(text.data(), text.size(), "%.3f", height);
+    std::string shown;
+    if (length >= 0 && static_cast<std::size_t>(length) < text.size()) {
+        shown.assign(text.data(), static_cast<std::size_t>(length));
+    } else {
+        shown.assign(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+        std::snprintf(shown.data(), shown.size(), "%.3f", height);
+        shown.pop_back();
+    }
     if (shown == "-0.000") shown = "0.000";
     return shown;
 }
