@@ -120,8 +120,9 @@ OuterMean outerMean(std::span<const TideExtreme> extremes, TideKind kind, TidalD
     for (long day = firstDay; day <= lastDay; ++day) {
         int found = 0;
         const TideExtreme* outermost = nullptr;
-        const UtcHours dayStart = tidalDayStart(day, phase);
-        const UtcHours dayEnd = tidalDayStart(day + 1, phase);
+        // tidalDayStart's own sum, without its call for every day.
+        const UtcHours dayStart = dayZero + static_cast<double>(day) * tidalDayHours;
+        const UtcHours dayEnd = dayZero + static_cast<double>(day + 1) * tidalDayHours;
         while (i < extremes.size() && extremes[i].time < dayStart) ++i;
         for (; i < extremes.size() && extremes[i].time < dayEnd; ++i) {
             const TideExtreme& e = extremes[i];

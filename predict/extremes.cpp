@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "predict/hourly_scan.h"
 
@@ -37,7 +38,8 @@ std::expected<std::vector<TideExtreme>, ErrorNumber> findExtremes(const Predicti
     std::vector<TideExtreme> raw;
     raw.reserve(static_cast<std::size_t>((lastHour - firstHour) / 5.0) + 16);
     scanExtrema(station, firstHour, lastHour, raw);
-    std::vector<TideExtreme> tides = withoutSmallPairs(raw, smallestTideRange(station.unit));
+    std::vector<TideExtreme> tides =
+        withoutSmallPairs(std::move(raw), smallestTideRange(station.unit));
     std::erase_if(tides,
                   [from, to](const TideExtreme& e) { return !listedWithin(e.time, from, to); });
     return tides;

@@ -32,7 +32,7 @@ constexpr int bisectionSteps = 7;            // 2^7 > 60 minutes
 constexpr int exactSteps = 60;               // Newton or halving in the bracket: far below a second
 constexpr double exactTimeTolerance = 1e-9;  // hours
 constexpr double smallestHeightTolerance = 1e-6;
-constexpr double relativeHeightTolerance = 1e-12;  // of the sum of the amplitudes
+constexpr double relativeHeightTolerance = 5e-13;  // of the amplitudes' sum: 1e-12 with rounding
 
 }  // namespace
 
@@ -79,7 +79,7 @@ ExtremumRefiner::ExtremumRefiner(const PredictionStation& station) : station_(st
         speed_[i] = a;
         speed2_[i] = a * a;
         speed3_[i] = a * a * a;
-        amplitudeSum += largest;
+        amplitudeSum += std::fabs(station.amplitude[j]);
         slopeBound_ += largest * a;
         thirdDerivativeBound_ += largest * a * a * a;
         fourthDerivativeBound_ += largest * a * a * a * a;
@@ -92,6 +92,7 @@ ExtremumRefiner::ExtremumRefiner(const PredictionStation& station) : station_(st
             backSin_[m * count_ + i] = tables.backSin[j][m];
         }
     }
+    stepBound_ = fourthDerivativeBound_;
     heightTolerance_ = std::max(smallestHeightTolerance, relativeHeightTolerance * amplitudeSum);
 }
 

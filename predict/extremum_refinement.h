@@ -94,6 +94,10 @@ class ExtremumRefiner {
         double third = 0.0, fourth = 0.0;
     };
     YearBounds yearBounds(const YearArguments& year) const;
+    // The bound of |h''''| the Newton steps are judged by (unit per hour^4): at first
+    // that of every year (f at most 2); the scan sets the bound of the year it refines,
+    // about half that, so that fewer steps are taken again.
+    void judgeStepsBy(double fourthDerivativeBound) { stepBound_ = fourthDerivativeBound; }
 
     // Every extremum in the hour before the hour of `at`, in time order, appended to
     // `out`: the hour halved on whole minutes wherever the slopes at a part's ends leave
@@ -133,6 +137,7 @@ class ExtremumRefiner {
     double slopeBound_ = 0.0;
     double thirdDerivativeBound_ = 0.0;
     double fourthDerivativeBound_ = 0.0;
+    double stepBound_ = 0.0;                       // see judgeStepsBy
     double heightTolerance_ = 0.0;                 // of the unit
     std::vector<double> speed_, speed2_, speed3_;  // radians per hour, and powers
     std::vector<double> hourCos_, hourSin_;        // [hour of block][constituent]
@@ -167,9 +172,9 @@ inline bool ExtremumRefiner::closeEnough(double step, const LocalTide& local) co
     const double modelSlope = local.h1 + step * (local.h2 + 0.5 * step * local.h3);
     const double curvature = std::fabs(local.h2 + step * local.h3);
     const bool shortStep = size <= longestTaylorStepHours;
-    const bool timeHolds = std::fabs(modelSlope) + fourthDerivativeBound_ * cube / 6.0 <=
-                           taylorTimeTolerance * curvature;
-    const bool heightHolds = fourthDerivativeBound_ * cube * size / 24.0 <= heightTolerance_;
+    const bool timeHolds =
+        std::fabs(modelSlope) + stepBound_ * cube / 6.0 <= taylorTimeTolerance * curvature;
+    const bool heightHolds = stepBound_ * cube * size / 24.0 <= heightTolerance_;
     return shortStep & timeHolds & heightHolds;
 }
 

@@ -37,8 +37,10 @@ namespace estuvane {
  * where h'' = 0 and h' has the other sign, so the slopes s0, s1 at the hour's ends obey
  * sqrt(2|s0| / B3) + sqrt(2|s1| / B3) <= 1; three zeros z1..z3 give
  * h'(x) = h'[z1, z2, z3, x] (x - z1)(x - z2)(x - z3), so |s0| and |s1| are at most B4 / 6.
- * The vector loop marks the hours whose slope is that small; only an hour with both ends
- * marked and the test met is searched minute by minute. No other hour can hide one.
+ * The vector loop marks the hours whose slope is below B3 / 2; only an hour of one sign
+ * with both ends marked and the test met is searched, halved on whole minutes. An hour
+ * of two signs is searched only when its ends are below B4 / 6 and the refined extremum's
+ * curvature leaves room for another zero (mayHoldOthers). No other hour can hide one.
  *
  * At 1 January the old year's slope at midnight is compared with its slope an hour
  * before and with the new year's at midnight: the old year's tide turning before
@@ -133,7 +135,7 @@ class ExtremeScanner {
                 // them: no refinement waits on the one before, and the processor
                 // overlaps their long chains of dependent operations.
                 std::size_t found = 0;
-                std::uint64_t hoursToRefine = changes | smallPairs;
+                std::uint64_t hoursToRefine = changes | (smallPairs & ~changes);
                 while (hoursToRefine != 0) {  // at most blockHours bits
                     const auto k = static_cast<std::size_t>(std::countr_zero(hoursToRefine));
                     hoursToRefine &= hoursToRefine - 1;
@@ -147,7 +149,7 @@ class ExtremeScanner {
                     change.hourOfBlock = k;
                     change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
                     change.searched = pair;
-                    change.smallEnds = changed && small && smallEnds(slopeBefore, slopeAt);
+                    change.smallEnds = changed && smallEnds(slopeBefore, slopeAt);
                     change.risingBefore = slopeBefore > 0.0;
                     change.risingAfter = slopeAt > 0.0;
                     change.first.minutesBack =
@@ -193,10 +195,10 @@ class ExtremeScanner {
     // that leave room for more extrema in an hour than its ends show.
     void boundsOfYear(const YearArguments& year) {
         bounds_ = refiner_.yearBounds(year);
+        refiner_.judgeStepsBy(bounds_.fourth);
         pairLimit_ = bounds_.third * slopeScale_ / 2.0;
         tripleLimit_ = bounds_.fourth * slopeScale_ / 6.0;
-        smallSlope_ =
-            static_cast<float>(std::min(std::max(pairLimit_, tripleLimit_), 2.0)) + floatAllowance;
+        smallSlope_ = static_cast<float>(std::min(pairLimit_, 2.0)) + floatAllowance;
     }
 
     // Whether the slopes (scaled) of one sign at the ends of an hour leave room for two
@@ -255,6 +257,8 @@ class ExtremeScanner {
     void atNewYear(double hour, double slopeBefore, const YearArguments& oldYear,
                    std::vector<TideExtreme>& out) {
         refiner_.phasorsOfYear(oldYear, hour, atHourRe_.data(), atHourIm_.data());
+        // The old year's tide judged by the larger of the two years' bounds.
+        refiner_.judgeStepsBy(std::max(bounds_.fourth, refiner_.yearBounds(oldYear).fourth));
         const HourPhasors oldAtMidnight{atHourRe_.data(), atHourIm_.data(), 0};
         const double oldSlope = slopeScale_ * refiner_.localTide(oldAtMidnight, 0).h1;
         if ((oldSlope > 0.0) != (slopeBefore > 0.0)) {
@@ -265,6 +269,7 @@ class ExtremeScanner {
                                                            zeroOfSlopes(slopeBefore, oldSlope)))
                               .extreme);
         }
+        refiner_.judgeStepsBy(bounds_.fourth);
         const HourPhasors newAtMidnight{re_.data(), im_.data(), 0};
         const double newSlope = slope_[0];
         if ((oldSlope > 0.0) != (newSlope > 0.0)) {
@@ -279,7 +284,7 @@ class ExtremeScanner {
     ExtremumRefiner::YearBounds bounds_;    // of the year being scanned
     double pairLimit_ = 0.0;                // B3 / 2, scaled
     double tripleLimit_ = 0.0;              // B4 / 6, scaled
-    float smallSlope_ = 0.0F;               // the larger of the two, and the allowance
+    float smallSlope_ = 0.0F;               // the pairs' limit and the allowance
     std::vector<float> scanCos_, scanSin_;  // [constituent][hour of block]
     std::vector<double> speed_;             // radians per hour
     std::vector<double> blockCos_, blockSin_;

@@ -124,6 +124,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
 
     std::vector<PhaseEvent> events;
+    events.reserve(extremes.size() / 2 + 1);  // about half are of the kind
     std::vector<int> count(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
     for (const TideExtreme& e : extremes) {
         if (e.kind != kind) continue;

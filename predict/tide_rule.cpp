@@ -47,21 +47,22 @@ bool tooCloseForATide(const TideExtreme& a, const TideExtreme& b, double smalles
            std::fabs(b.height - a.height) < smallestRange;
 }
 
-std::vector<TideExtreme> withoutSmallPairs(const std::vector<TideExtreme>& raw,
-                                           double smallestRange) {
-    std::vector<TideExtreme> list;
-    list.reserve(raw.size());
+std::vector<TideExtreme> withoutSmallPairs(std::vector<TideExtreme> list, double smallestRange) {
+    // Neighbours of one kind merged in place.
+    std::size_t kept = 0;
     bool anyTooClose = false;
-    for (const TideExtreme& e : raw) {
-        if (!list.empty() && list.back().kind == e.kind) {
-            if (moreExtreme(e, list.back())) list.back() = e;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TideExtreme e = list[i];
+        if (kept > 0 && list[kept - 1].kind == e.kind) {
+            if (moreExtreme(e, list[kept - 1])) list[kept - 1] = e;
             anyTooClose = true;  // the pair before may have changed
             continue;
         }
         anyTooClose =
-            anyTooClose || (!list.empty() && tooCloseForATide(list.back(), e, smallestRange));
-        list.push_back(e);
+            anyTooClose || (kept > 0 && tooCloseForATide(list[kept - 1], e, smallestRange));
+        list[kept++] = e;
     }
+    list.resize(kept);
     if (!anyTooClose) return list;
 
     // The list linked both ways; a removed extremum is marked by its time.
@@ -109,7 +110,7 @@ std::vector<TideExtreme> withoutSmallPairs(const std::vector<TideExtreme>& raw,
         remove(second);
         offer(outside);  // the one new neighbourhood
     }
-    std::size_t kept = 0;
+    kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!removed[i]) list[kept++] = list[i];
     }

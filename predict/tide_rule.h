@@ -23,7 +23,6 @@ bool tooCloseForATide(const TideExtreme& a, const TideExtreme& b, double smalles
 // low of those around the pair. Neighbours of one kind are first taken as the more
 // extreme of them. The result alternates; it depends on the extrema alone, not on the
 // order they were found in, and changes near the ends of the list only.
-std::vector<TideExtreme> withoutSmallPairs(const std::vector<TideExtreme>& raw,
-                                           double smallestRange);
+std::vector<TideExtreme> withoutSmallPairs(std::vector<TideExtreme> raw, double smallestRange);
 
 }  // namespace estuvane

@@ -21,6 +21,7 @@ std::vector<TideExtreme> extremaOf(std::initializer_list<std::pair<double, doubl
 
 std::vector<double> timesOf(const std::vector<TideExtreme>& list) {
     std::vector<double> times;
+    times.reserve(list.size());
     for (const TideExtreme& e : list) times.push_back(e.time);
     return times;
 }
