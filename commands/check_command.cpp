@@ -11,6 +11,8 @@
 #include "base/constituents.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "commands/station_refusal.h"
+#include "station/foreign_table.h"
 
 namespace estuvane {
 
@@ -24,10 +26,19 @@ std::string placeText(std::string_view fileName, std::size_t line, std::size_t c
 }
 
 // Standard input, for the file named "-": read whole, since the reader takes bytes.
-StationCheck checkStandardInput(std::istream& in) {
+std::expected<StationCheck, ErrorNumber> checkStandardInput(std::istream& in) {
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (const auto foreign = foreignTableOf(bytes)) return std::unexpected(*foreign);
     auto file = StationFileReader::fromBytes(std::move(bytes));
     return checkStation(file);
+}
+
+// A table for import is refused whole: the reader would make a warning of every line.
+std::expected<StationCheck, ErrorNumber> checkNamedFile(const std::string& name) {
+    if (const auto foreign = foreignTableAt(name, systemFiles())) {
+        return std::unexpected(*foreign);
+    }
+    return checkStationFile(name, systemFiles());
 }
 
 }  // namespace
@@ -94,11 +105,10 @@ CommandAction defineCheckCommand(CLI::App& command) {
         bool first = true;
         for (const std::string& name : *files) {
             std::expected<StationCheck, ErrorNumber> check =
-                name == "-" ? checkStandardInput(streams.in)
-                            : checkStationFile(name, systemFiles());
+                name == "-" ? checkStandardInput(streams.in) : checkNamedFile(name);
             if (!check) {
                 streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
-                            << ": cannot be read (" << errorDescription(check.error()) << ")\n";
+                            << ": " << unreadableStationWords(check.error(), name) << "\n";
                 status = exitUsage;
                 continue;
             }

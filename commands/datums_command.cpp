@@ -11,6 +11,7 @@
 #include "commands/command_output.h"
 #include "commands/prediction_epoch.h"
 #include "commands/reduce_command.h"
+#include "commands/station_refusal.h"
 #include "platform/ordered_batch.h"
 #include "report/station_csv.h"
 #include "report/station_datums.h"
@@ -29,14 +30,16 @@ struct DatumsOptions {
 struct StationOutput {
     std::string bytes;
     bool failed = false;
-    int readError = 0;  // the errno of a read of the file that failed part way
+    std::optional<ErrorNumber> openError;  // the file was not taken as a station file
+    int readError = 0;                     // the errno of a read of the file that failed part way
+    std::vector<std::string> warnings;     // of `estuvane check`, for standard error
 };
 
 // The report of one station: the file and the station's name, then the comparison.
 void appendReport(std::string& out, const StationReduction& reduction) {
     out += printableText(reduction.fileName, Unprintable::questionMark);
     if (reduction.openError) {
-        out += ": cannot be read (" + errorDescription(*reduction.openError) + ")\n";
+        out += ": " + unreadableStationWords(*reduction.openError, reduction.fileName) + "\n";
         return;
     }
     out += ": " + printableText(reduction.station.header.headerLine1, Unprintable::questionMark) +
@@ -90,13 +93,21 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
             appendCsvRow(output.bytes, reduction, columns);
         }
         output.failed = reduction.failed();
+        output.openError = reduction.openError;
         output.readError = reduction.readError;
+        output.warnings = std::move(reduction.warnings);
         return output;
     };
     std::size_t stations = 0;
     std::size_t failed = 0;
     const auto consume = [&](StationOutput&& station) {
         out << station.bytes;
+        if (station.openError && refusalNeedsWords(*station.openError, options.files[stations])) {
+            streams.err << commandFailureLine(
+                "datums", options.files[stations],
+                unreadableStationWords(*station.openError, options.files[stations]));
+        }
+        writeWarningLines(streams.err, options.files[stations], station.warnings);
         if (station.readError != 0) {
             streams.err << commandFailureLine("datums", options.files[stations],
                                               std::strerror(station.readError));

@@ -16,13 +16,23 @@ namespace {
 
 const std::string examples = std::string(ESTUVANE_SOURCE_DIR) + "/examples/";
 
+// The records of a CSV (or the lines of JSON Lines): a line end inside a quoted field,
+// as the warnings hold, stays in its record.
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
+    std::string record;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == '\n' && !quoted) {
+            if (!record.empty() && record.back() == '\r') record.pop_back();
+            result.push_back(record);
+            record.clear();
+        } else {
+            record += c;
+        }
     }
+    if (!record.empty()) result.push_back(record);
     return result;
 }
 
@@ -63,7 +73,7 @@ TEST(DatumsCommand, CsvHasTheDocumentedColumnsAndOneRowPerStation) {
         for (const char* prefix : {"emp_", "diff_", "flag_"})
             expected += std::string(",") + prefix + key;
     }
-    expected += ",failed_steps";
+    expected += ",failed_steps,warnings";
     EXPECT_EQ(rows[0], expected);
 
     // Seattle in feet and in metres: the same tide, so the same datums in each unit.
@@ -125,13 +135,21 @@ TEST(DatumsCommand, FailuresAreRowsAndTheRunGoesOn) {
     const CommandOutcome outcome = runCommand(
         {"datums", "--format", "csv", longPeriod, "no-such-file.txt", examples + "honolulu.txt"});
     EXPECT_EQ(outcome.status, exitSomeFailed);
-    EXPECT_EQ(outcome.err, "3 stations, 2 failed\n");
+    // The check's warnings on the station without M2, each on its own line, then the
+    // summary.
+    EXPECT_NE(outcome.err.find("estuvane: " + longPeriod +
+                               ": M2 is not listed: the reductions need M2, S2, K1 and O1\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with("\n3 stations, 2 failed\n")) << outcome.err;
     const std::vector<std::string> rows = lines(outcome.out);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[1].find("prediction:90"), std::string::npos) << rows[1];
+    EXPECT_NE(fields(rows[1]).back().find("M2 is not listed"), std::string::npos) << rows[1];
     EXPECT_NE(rows[2].find("open:53"), std::string::npos) << rows[2];
     EXPECT_EQ(rows[3].find("prediction:"), std::string::npos) << rows[3];
     EXPECT_EQ(fields(rows[3]).back(), "");
+    EXPECT_EQ(fields(rows[3])[fields(rows[3]).size() - 2], "");
 
     const CommandOutcome text = runCommand({"datums", longPeriod});
     EXPECT_EQ(text.status, exitSomeFailed);

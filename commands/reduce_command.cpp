@@ -13,6 +13,7 @@
 #include "base/printable_text.h"
 #include "commands/command_line.h"
 #include "commands/command_output.h"
+#include "commands/station_refusal.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/ordered_batch.h"
@@ -20,6 +21,7 @@
 #include "report/station_csv.h"
 #include "report/station_datums.h"
 #include "report/station_json.h"
+#include "station/foreign_table.h"
 #include "station/station_check.h"
 #include "station/station_file.h"
 
@@ -51,7 +53,8 @@ std::vector<StationColumn> outputColumns(bool predict) {
 struct StationOutput {
     std::string bytes;
     std::vector<StepFailure> failures;
-    int readError = 0;  // the errno of a read of the file that failed part way
+    std::optional<ErrorNumber> openError;  // the file was not taken as a station file
+    int readError = 0;                     // the errno of a read of the file that failed part way
 };
 
 // Failures of the reductions and of the memory printer while the pages are written.
@@ -101,9 +104,14 @@ void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
 std::optional<Station> readStation(const std::string& fileName, std::string_view standardInput,
                                    std::optional<ErrorNumber>& openError,
                                    std::vector<StepFailure>& failures, int& readError) {
-    auto read = fileName == standardInputName ? std::expected<StationFileRead, ErrorNumber>(
-                                                    readStationBytes(std::string(standardInput)))
-                                              : readStationFileAt(fileName, systemFiles());
+    const std::optional<ErrorNumber> foreign = fileName == standardInputName
+                                                   ? foreignTableOf(standardInput)
+                                                   : foreignTableAt(fileName, systemFiles());
+    std::expected<StationFileRead, ErrorNumber> read =
+        foreign                         ? std::unexpected(*foreign)
+        : fileName == standardInputName ? std::expected<StationFileRead, ErrorNumber>(
+                                              readStationBytes(std::string(standardInput)))
+                                        : readStationFileAt(fileName, systemFiles());
     if (!read) {
         openError = read.error();
         failures.push_back({std::string(openStep), *openError});
@@ -114,8 +122,8 @@ std::optional<Station> readStation(const std::string& fileName, std::string_view
     return std::move(read->station);
 }
 
-// The warnings of a check, one text each: "LINE:COLUMN: TEXT" (without the line or
-// column when the warning has none).
+}  // namespace
+
 std::vector<std::string> warningTexts(const StationCheck& check) {
     std::vector<std::string> warnings;
     warnings.reserve(check.warnings.size() + 1);
@@ -131,6 +139,19 @@ std::vector<std::string> warningTexts(const StationCheck& check) {
     }
     return warnings;
 }
+
+void writeWarningLines(std::ostream& err, std::string_view fileName,
+                       const std::vector<std::string>& warnings) {
+    const std::string name = printableText(fileName, Unprintable::questionMark);
+    for (const std::string& warning : warnings) {
+        // "12:5: text" has its place; "text" has none and stands after ": ".
+        const std::size_t digits = warning.find_first_not_of("0123456789");
+        const bool placed = digits > 0 && digits != std::string::npos && warning[digits] == ':';
+        err << "estuvane: " << name << (placed ? ":" : ": ") << warning << '\n';
+    }
+}
+
+namespace {
 
 // A station file up to this size is read once into memory, and the reader and the check
 // both take it from there; a larger one is read by each in chunks, so that memory stays
@@ -158,9 +179,8 @@ std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std:
 StationOutput printedStation(const std::string& fileName, std::string_view standardInput,
                              std::string_view reportDate, bool pageThree) {
     StationOutput output;
-    std::optional<ErrorNumber> openError;
     std::optional<Station> station =
-        readStation(fileName, standardInput, openError, output.failures, output.readError);
+        readStation(fileName, standardInput, output.openError, output.failures, output.readError);
     if (!station) return output;
     PageFailures trap(output.failures);
     trap.results = &station->results;
@@ -219,6 +239,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
             appendCsvRow(output.bytes, reduction, columns);
         }
         output.failures = std::move(reduction.failures);
+        output.openError = reduction.openError;
         output.readError = reduction.readError;
         return output;
     };
@@ -226,6 +247,11 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
     std::size_t failed = 0;
     const auto consume = [&](StationOutput&& output) {
         out << output.bytes;
+        if (output.openError && refusalNeedsWords(*output.openError, options.files[stations])) {
+            streams.err << commandFailureLine(
+                "reduce", options.files[stations],
+                unreadableStationWords(*output.openError, options.files[stations]));
+        }
         if (output.readError != 0) {
             streams.err << commandFailureLine("reduce", options.files[stations],
                                               std::strerror(output.readError));
@@ -292,6 +318,13 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
 
     StationFileRead read;
     StationCheck check;
+    const std::optional<ErrorNumber> foreign =
+        bytes ? foreignTableOf(*bytes) : foreignTableAt(fileName, systemFiles());
+    if (foreign) {
+        reduction.openError = foreign;
+        reduction.failures.push_back({std::string(openStep), *foreign});
+        return reduction;
+    }
     if (bytes) {
         read = readStationBytes(*bytes);
         StationFileReader file = StationFileReader::fromBytes(std::move(*bytes));

@@ -12,6 +12,7 @@
 
 #include "commands/command.h"
 #include "report/station_reduction.h"
+#include "station/station_check.h"
 
 namespace estuvane {
 
@@ -23,6 +24,14 @@ CommandAction defineReduceCommand(CLI::App& command);
 // warnings of `estuvane check` on it. A file that cannot be opened gives its open error
 // and nothing else.
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput);
+
+// The warnings of a check, one text each: "LINE:COLUMN: TEXT" (without the line or
+// column when the warning has none), and "and N more" after the last one listed.
+std::vector<std::string> warningTexts(const StationCheck& check);
+
+// Each warning of warningTexts as one line "estuvane: FILE:LINE:COLUMN: TEXT".
+void writeWarningLines(std::ostream& err, std::string_view fileName,
+                       const std::vector<std::string>& warnings);
 
 // The name of standard input among the station files of a batch command.
 inline constexpr std::string_view standardInputName = "-";

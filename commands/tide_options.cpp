@@ -8,7 +8,10 @@
 #include "base/error_number.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "commands/reduce_command.h"
 #include "commands/span_options.h"
+#include "commands/station_refusal.h"
+#include "station/foreign_table.h"
 #include "station/station_check.h"
 #include "station/station_file.h"
 
@@ -16,26 +19,41 @@ namespace estuvane {
 
 namespace {
 
-constexpr std::string_view standardInputName = "-";
-
-// The station as read; the first failure of the reader refuses it, since a station
-// misread is a tide mispredicted.
-std::expected<Station, std::string> readStationNamed(const std::string& name, std::istream& in) {
+// The station as read, with the warnings of `estuvane check` on it; the first failure
+// of the reader refuses it, since a station misread is a tide mispredicted, and so does
+// a table for `estuvane import`.
+std::expected<Station, std::string> readStationNamed(const std::string& name, std::istream& in,
+                                                     std::vector<std::string>& warnings) {
     StationFileRead read;
+    StationCheck check;
     if (name == standardInputName) {
-        read = readStationBytes(
-            std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (const auto foreign = foreignTableOf(bytes)) {
+            return std::unexpected(unreadableStationWords(*foreign, name));
+        }
+        read = readStationBytes(bytes);
+        StationFileReader file = StationFileReader::fromBytes(std::move(bytes));
+        check = checkStation(file);
     } else {
+        if (const auto foreign = foreignTableAt(name, systemFiles())) {
+            return std::unexpected(unreadableStationWords(*foreign, name));
+        }
         auto opened = readStationFileAt(name, systemFiles());
-        if (!opened) return std::unexpected(errorDescription(opened.error()));
+        if (!opened) return std::unexpected(unreadableStationWords(opened.error(), name));
         read = std::move(*opened);
+        if (auto checked = checkStationFile(name, systemFiles())) check = std::move(*checked);
     }
-    if (read.readError != 0) return std::unexpected(std::string(std::strerror(read.readError)));
+    if (read.readError != 0) {
+        return std::unexpected("cannot be read (" + std::string(std::strerror(read.readError)) +
+                               ")");
+    }
     if (!read.failures.empty()) {
         const StationReadFailure& first = read.failures.front();
         return std::unexpected(
-            joinText(errorDescription(first.number), ", line ", first.lineNumber));
+            "cannot be read (" +
+            joinText(errorDescription(first.number), ", line ", first.lineNumber) + ")");
     }
+    warnings = warningTexts(check);
     return std::move(read.station);
 }
 
@@ -74,13 +92,15 @@ std::expected<StationForecast, int> forecastStation(std::string_view commandName
         return usage(SpanError::daysOutOfRange, 0.0);
     }
 
-    auto station = readStationNamed(options.file, streams.in);
+    std::vector<std::string> warnings;
+    auto station = readStationNamed(options.file, streams.in, warnings);
     if (!station) {
         streams.err << "estuvane " << commandName << ": "
-                    << printableText(options.file, Unprintable::hexEscape) << ": cannot be read ("
-                    << station.error() << ")\n";
+                    << printableText(options.file, Unprintable::hexEscape) << ": "
+                    << station.error() << "\n";
         return std::unexpected(exitSomeFailed);
     }
+    writeWarningLines(streams.err, options.file, warnings);
     const double timeZoneHours = station->header.timeZone;
     auto span = makeTideSpan(options.from, options.days, timeZoneHours, now);
     if (!span) {
@@ -102,7 +122,7 @@ std::expected<StationForecast, int> forecastStation(std::string_view commandName
                     << ": cannot be predicted (" << errorDescription(forecast.error()) << ")\n";
         return std::unexpected(exitSomeFailed);
     }
-    return StationForecast{std::move(*station), std::move(*forecast)};
+    return StationForecast{std::move(*station), std::move(*forecast), warnings.size()};
 }
 
 }  // namespace estuvane

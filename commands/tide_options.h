@@ -27,12 +27,14 @@ void addTideOptions(CLI::App& command, TideOptions& options);
 struct StationForecast {
     Station station;
     TideForecast forecast;
+    std::size_t warnings = 0;  // of `estuvane check`, each told on streams.err
 };
 
 // Reads the station, checks the span and forecasts its tides. A bad date, a number of
 // days outside 1 to 400 or a span outside the predicted years gives exitUsage; a station
 // that cannot be read or predicted gives exitSomeFailed; each with one line on
-// streams.err, "estuvane COMMAND: ...".
+// streams.err, "estuvane COMMAND: ...". Each warning of `estuvane check` on the station
+// goes to streams.err as "estuvane: FILE:LINE:COLUMN: TEXT".
 std::expected<StationForecast, int> forecastStation(std::string_view commandName,
                                                     const TideOptions& options,
                                                     CommandStreams& streams,

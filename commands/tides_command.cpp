@@ -61,7 +61,9 @@ CommandAction defineTidesCommand(CLI::App& command) {
                              run->forecast.tides);
             }
         }
-        return output->finish();
+        const int written = output->finish();
+        if (written != exitSuccess) return written;
+        return run->warnings > 0 ? exitSomeFailed : exitSuccess;
     };
 }
 

@@ -235,6 +235,7 @@ constexpr std::array datumsColumns = {
     ESTUVANE_COMPARED_COLUMNS(7, "lwi_h", hours),
     ESTUVANE_COMPARED_COLUMNS(8, "tide_type", ""),
     StationColumn{"failed_steps", "", ColumnKind::failedSteps, nullptr},
+    StationColumn{"warnings", "", ColumnKind::warnings, nullptr},
 };
 // clang-format on
 #undef ESTUVANE_PREDICTED_COLUMNS

@@ -45,7 +45,7 @@ struct DatumComparison {
 std::vector<DatumComparison> compareDatums(const StationReduction& reduction);
 
 // `estuvane datums` as csv and json: file, station, unit, the predicted columns, then
-// emp_X, diff_X and flag_X of each compared quantity, then failed_steps.
+// emp_X, diff_X and flag_X of each compared quantity, then failed_steps and warnings.
 std::span<const StationColumn> datumColumns();
 // The columns only the prediction gives: pred_mhhw ... pred_lwi_h, form_factor and
 // tide_class, which `reduce --predict` adds.

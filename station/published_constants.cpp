@@ -67,19 +67,6 @@ constexpr std::array phaseWords = {
     PhaseWord{"ZONE", PhaseConvention::zone},
 };
 
-// Unit words in a heading's brackets or in the JSON's "units".
-struct UnitWord {
-    std::string_view word;
-    HeightUnit unit;
-};
-constexpr std::array unitWords = {
-    UnitWord{"FT", HeightUnit::feet},       UnitWord{"FEET", HeightUnit::feet},
-    UnitWord{"FOOT", HeightUnit::feet},     UnitWord{"M", HeightUnit::metres},
-    UnitWord{"METERS", HeightUnit::metres}, UnitWord{"METRES", HeightUnit::metres},
-    UnitWord{"METER", HeightUnit::metres},  UnitWord{"METRE", HeightUnit::metres},
-    UnitWord{"METRIC", HeightUnit::metres},
-};
-
 // Published speeds are rounded to six or seven decimals.
 constexpr double publishedSpeedTolerance = 1e-4;
 
@@ -105,12 +92,12 @@ std::string shortQuotedText(std::string_view text) {
     return "\"" + shown + "\"";
 }
 
+// A unit word in a heading's brackets or in the JSON's "units": the words of every
+// unit option, and METRIC, as a station file's units word has it.
 std::optional<HeightUnit> unitOfWord(std::string_view word) {
-    const std::string upper = upperTrimmed(word);
-    for (const UnitWord& row : unitWords) {
-        if (row.word == upper) return row.unit;
-    }
-    return std::nullopt;
+    const std::string_view trimmed = trimmedText(word);
+    if (upperTrimmed(trimmed) == "METRIC") return HeightUnit::metres;
+    return heightUnitNamed(trimmed);
 }
 
 // A published number: optional sign, digits with a point, an exponent; blanks around it.

@@ -230,7 +230,8 @@ def case_failures_in_one_run() -> None:
                  str(hostile), str(sound)]
         run = reduce(*files)
         check(run.returncode == 1, f"status {run.returncode}")
-        check(run.stderr == b"6 stations, 4 failed\n", f"summary {run.stderr!r}")
+        check(run.stderr == f"estuvane: reduce: {root / 'a-directory'}: a directory, not a station "
+              f"file (error 75)\n6 stations, 4 failed\n".encode(), f"summary {run.stderr!r}")
         rows = csv_rows(run.stdout)
         objects = json_rows(reduce("--format", "json", *files).stdout)
         alone = csv_rows(reduce(str(sound)).stdout)[0]

@@ -351,7 +351,11 @@ def case_station_failures(work: pathlib.Path) -> None:
             done = run(command, str(station), "--from", FROM)
             check(done.returncode == 1 and done.stdout == b"",
                   f"{command} {station.name}: status {done.returncode}")
-            check(says in done.stderr.decode() and done.stderr.count(b"\n") == 1,
+            # One line for the failure; the check's warnings on the station, if any, are
+            # lines of their own that name the file's line and column.
+            said = done.stderr.decode().splitlines()
+            failures = [line for line in said if not line.startswith(f"estuvane: {station}:")]
+            check(says in done.stderr.decode() and len(failures) == 1,
                   f"{command} {station.name}: {done.stderr!r}")
     # Standard input as the station file, and the picture on standard output.
     text = (SOURCE / "examples" / "honolulu.txt").read_bytes()
