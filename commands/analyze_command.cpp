@@ -20,6 +20,7 @@
 #include "commands/units_option.h"
 #include "platform/atomic_file.h"
 #include "predict/harmonic_analysis.h"
+#include "report/station_csv.h"
 #include "station/gauge_series.h"
 #include "station/phase_conventions.h"
 #include "station/station_check.h"
@@ -151,13 +152,15 @@ void writeText(std::ostream& out, const HarmonicAnalysis& analysis, const GaugeS
 }
 
 void writeCsv(std::ostream& out, const HarmonicAnalysis& analysis, HeightUnit unit) {
-    out << "constituent,speed_deg_h,amplitude,amplitude_ci95,phase_deg,phase_ci95_deg,snr,unit\n";
+    out << "constituent,speed_deg_h,amplitude,amplitude_ci95,phase_deg,phase_ci95_deg,snr,unit"
+        << csvRowEnd;
     for (const AnalysedConstituent& c : analysis.constituents) {
         out << constituentTable[c.place].name << ','
             << shortestText(constituentTable[c.place].speedDegreesPerHour) << ','
             << fixedText(c.amplitude, 6) << ',' << fixedText(c.amplitudeCi95, 6) << ','
             << fixedText(c.greenwichPhaseDegrees, 4) << ',' << fixedText(c.phaseCi95Degrees, 4)
-            << ',' << fixedText(std::min(c.snr, 1e12), 2) << ',' << heightUnitSymbol(unit) << '\n';
+            << ',' << fixedText(std::min(c.snr, 1e12), 2) << ',' << heightUnitSymbol(unit)
+            << csvRowEnd;
     }
 }
 

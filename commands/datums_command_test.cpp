@@ -65,7 +65,8 @@ TEST(DatumsCommand, CsvHasTheDocumentedColumnsAndOneRowPerStation) {
     const std::vector<std::string> rows = lines(outcome.out);
     ASSERT_EQ(rows.size(), 3u);
     std::string expected =
-        "file,station,unit,pred_mhhw,pred_mhw,pred_dtl,pred_mtl,pred_msl,pred_mlw,pred_gt,"
+        "file,station,header_line_1,longitude_east_deg,utc_offset_h,unit,pred_mhhw,pred_mhw,pred_"
+        "dtl,pred_mtl,pred_msl,pred_mlw,pred_gt,"
         "pred_mn,pred_dhq,pred_dlq,pred_lat,pred_hat,pred_hwi_h,pred_lwi_h,form_factor,"
         "tide_class";
     for (const char* key :
@@ -104,7 +105,7 @@ TEST(DatumsCommand, DifferencesAndFlagsFollowTheirValues) {
     for (const std::string& row : rows) {
         const nlohmann::json station = nlohmann::json::parse(row);
         for (const std::string& key : header) EXPECT_TRUE(station.contains(key)) << key;
-        const double bound = station["unit"] == "FEET" ? 0.1 : 0.03;
+        const double bound = station["unit"] == "ft" ? 0.1 : 0.03;
         for (const char* key : {"mhw", "mlw", "dhq", "dlq", "z0", "mn"}) {
             SCOPED_TRACE(key);
             const double emp = station[std::string("emp_") + key];
@@ -141,7 +142,10 @@ TEST(DatumsCommand, FailuresAreRowsAndTheRunGoesOn) {
                                ": M2 is not listed: the reductions need M2, S2, K1 and O1\n"),
               std::string::npos)
         << outcome.err;
-    EXPECT_TRUE(outcome.err.ends_with("\n3 stations, 2 failed\n")) << outcome.err;
+    // The summary names both that failed, with the number of each one's first failure.
+    const std::string summary = outcome.err.substr(outcome.err.rfind("\n3 stations"));
+    EXPECT_TRUE(summary.starts_with("\n3 stations, 2 failed: " + longPeriod + " (")) << summary;
+    EXPECT_TRUE(summary.ends_with("), no-such-file.txt (53)\n")) << summary;
     const std::vector<std::string> rows = lines(outcome.out);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[1].find("prediction:90"), std::string::npos) << rows[1];

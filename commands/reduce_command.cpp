@@ -244,7 +244,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
         return output;
     };
     std::size_t stations = 0;
-    std::size_t failed = 0;
+    BatchFailures failed;
     const auto consume = [&](StationOutput&& output) {
         out << output.bytes;
         if (output.openError && refusalNeedsWords(*output.openError, options.files[stations])) {
@@ -257,7 +257,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
                                               std::strerror(output.readError));
         }
         if (!output.failures.empty()) {
-            ++failed;
+            failed.add(options.files[stations], output.failures.front().number);
             // The text output cannot say which station failed; standard error does.
             if (text) streams.err << failureLine(options.files[stations], output.failures);
         }
@@ -270,7 +270,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
     const int written = sink->finish();
     writeBatchSummary(streams.err, stations, failed);
     if (written != exitSuccess) return written;
-    return failed == 0 ? exitSuccess : exitSomeFailed;
+    return failed.count() == 0 ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace
@@ -296,8 +296,28 @@ void addJobsOption(CLI::App& command, unsigned& jobs) {
         ->option_text("N");
 }
 
-void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed) {
-    err << stations << (stations == 1 ? " station, " : " stations, ") << failed << " failed\n";
+void BatchFailures::add(std::string_view fileName, ErrorNumber firstFailure) {
+    ++count_;
+    if (named_.size() < namedFailures) {
+        named_.push_back(printableText(fileName, Unprintable::questionMark) + " (" +
+                         std::to_string(errorCode(firstFailure)) + ")");
+    }
+}
+
+std::string BatchFailures::namesText() const {
+    if (count_ == 0) return {};
+    std::string text = ": ";
+    for (std::size_t index = 0; index < named_.size(); ++index) {
+        if (index > 0) text += ", ";
+        text += named_[index];
+    }
+    if (count_ > named_.size()) text += ", and " + std::to_string(count_ - named_.size()) + " more";
+    return text;
+}
+
+void writeBatchSummary(std::ostream& err, std::size_t stations, const BatchFailures& failed) {
+    err << stations << (stations == 1 ? " station, " : " stations, ") << failed.count() << " failed"
+        << failed.namesText() << '\n';
 }
 
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {

@@ -182,18 +182,6 @@ ColumnValue tideClassColumn(const StationReduction& reduction) {
         tideClassName(tideClassOf(formFactorOf(predictionStationOf(reduction.station)))));
 }
 
-ColumnValue fileColumn(const StationReduction& reduction) {
-    return textValue(reduction.fileName);
-}
-ColumnValue stationColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missingValue(reduction.openError);
-    return textValue(reduction.station.header.headerLine1);
-}
-ColumnValue unitColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missingValue(reduction.openError);
-    return textValue(reduction.station.header.unitLabel);
-}
-
 // clang-format off
 #define ESTUVANE_PREDICTED_COLUMNS                                                             \
     StationColumn{"pred_mhhw", height, ColumnKind::value, predictedColumn<&P::mhhw>},          \
@@ -221,9 +209,7 @@ ColumnValue unitColumn(const StationReduction& reduction) {
 constexpr std::array predictedOnly = {ESTUVANE_PREDICTED_COLUMNS};
 
 constexpr std::array datumsColumns = {
-    StationColumn{"file", "", ColumnKind::value, fileColumn},
-    StationColumn{"station", "", ColumnKind::value, stationColumn},
-    StationColumn{"unit", "", ColumnKind::value, unitColumn},
+    ESTUVANE_STATION_IDENTITY_COLUMNS,
     ESTUVANE_PREDICTED_COLUMNS,
     ESTUVANE_COMPARED_COLUMNS(0, "mhw", height),
     ESTUVANE_COMPARED_COLUMNS(1, "mlw", height),

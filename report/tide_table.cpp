@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/printable_text.h"
+#include "report/station_csv.h"
 
 namespace estuvane {
 
@@ -114,7 +115,7 @@ void writeTideTableCsv(std::ostream& out, const TideHeading& heading, const Tide
         out << separator << column.name;
         separator = ",";
     }
-    out << "\n";
+    out << csvRowEnd;
     // No value holds a comma, a quote or a line end: none needs quoting.
     for (const TideExtreme& tide : tides) {
         separator = "";
@@ -122,7 +123,7 @@ void writeTideTableCsv(std::ostream& out, const TideHeading& heading, const Tide
             out << separator << column.value(heading, span, tide);
             separator = ",";
         }
-        out << "\n";
+        out << csvRowEnd;
     }
 }
 

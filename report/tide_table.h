@@ -40,7 +40,7 @@ std::string tideName(TideKind kind, TideRank rank);
 void writeTideTableText(std::ostream& out, const TideHeading& heading, const TideSpan& span,
                         std::span<const TideExtreme> tides);
 // The CSV: the header time_local,time_utc,type,height,unit,rank, then one row a tide,
-// ending with LF.
+// each ending with CR LF as every CSV of the program.
 void writeTideTableCsv(std::ostream& out, const TideHeading& heading, const TideSpan& span,
                        std::span<const TideExtreme> tides);
 // The JSON: an array of objects with the keys of the CSV columns (rank null when none).

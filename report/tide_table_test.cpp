@@ -42,11 +42,11 @@ TEST(TideTable, CsvColumnsWithUtcEndingInZ) {
     std::ostringstream out;
     writeTideTableCsv(out, seattle, december, fixtureTides);
     EXPECT_EQ(out.str(),
-              "time_local,time_utc,type,height,unit,rank\n"
-              "2026-12-01T04:32,2026-12-01T12:32Z,high,11.235,ft,higher\n"
-              "2026-12-01T10:58,2026-12-01T18:58Z,low,4.100,ft,higher\n"
-              "2026-12-01T17:01,2026-12-02T01:01Z,high,9.877,ft,\n"
-              "2026-12-02T00:00,2026-12-02T08:00Z,low,-1.050,ft,lower\n");
+              "time_local,time_utc,type,height,unit,rank\r\n"
+              "2026-12-01T04:32,2026-12-01T12:32Z,high,11.235,ft,higher\r\n"
+              "2026-12-01T10:58,2026-12-01T18:58Z,low,4.100,ft,higher\r\n"
+              "2026-12-01T17:01,2026-12-02T01:01Z,high,9.877,ft,\r\n"
+              "2026-12-02T00:00,2026-12-02T08:00Z,low,-1.050,ft,lower\r\n");
 }
 
 TEST(TideTable, JsonHasTheKeysOfTheCsv) {
@@ -67,7 +67,7 @@ TEST(TideTable, EmptySpanIsAHeaderOnly) {
     std::ostringstream json;
     writeTideTableCsv(csv, seattle, december, {});
     writeTideTableJson(json, seattle, december, {});
-    EXPECT_EQ(csv.str(), "time_local,time_utc,type,height,unit,rank\n");
+    EXPECT_EQ(csv.str(), "time_local,time_utc,type,height,unit,rank\r\n");
     EXPECT_EQ(json.str(), "[]\n");
 }
 

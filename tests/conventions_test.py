@@ -198,6 +198,106 @@ def case_a_file_named_as_a_command_and_a_directory_to_reduce() -> None:
               f"{run.returncode} {err!r}")
 
 
+# --- one convention in every output -----------------------------------------------------
+
+FOUR_CONSTANTS = b"Name,Amplitude,Phase\nM2,1.2,100\nS2,0.3,120\nK1,0.4,200\nO1,0.3,180\n"
+
+
+def east_station() -> bytes:
+    """Seattle's constants moved to 135 20.4 E in zone -9 (west positive), as Tokyo."""
+    lines = example("seattle.txt").split(b"\r\n")
+    lines[0] = lines[0].replace(b"122 20.4 W", b"135 20.4 E")
+    lines[3] = b"FEET                 -9.00"
+    return b"\r\n".join(lines)
+
+
+def case_batch_outputs_name_the_station_east_positive_in_ft_or_m() -> None:
+    with Workspace() as ws:
+        (ws.root / "east.txt").write_bytes(east_station())
+        (ws.root / "west.txt").write_bytes(example("seattle-metric.txt"))
+        expected = {"east.txt": (135.34, 9.0, "ft"), "west.txt": (-122.34, -8.0, "m")}
+        for command in (["reduce"], ["datums"]):
+            for fmt in ("csv", "json"):
+                run = run_command(BINARY, *command, "--format", fmt, "east.txt", "west.txt",
+                                  cwd=str(ws.root))
+                text = run.stdout.decode()
+                if fmt == "csv":
+                    rows = list(csv.DictReader(io.StringIO(text, newline="")))
+                else:
+                    rows = [json.loads(line) for line in text.splitlines()]
+                check(len(rows) == 2, f"{command[0]} {fmt}: {len(rows)} rows")
+                for row in rows:
+                    what = f"{command[0]} {fmt} {row['file']}"
+                    east, offset, unit = expected[row["file"]]
+                    check(abs(float(row["longitude_east_deg"]) - east) < 1e-9,
+                          f"{what}: longitude {row['longitude_east_deg']}")
+                    check(float(row["utc_offset_h"]) == offset, f"{what}: {row['utc_offset_h']}")
+                    check(row["unit"] == unit, f"{what}: unit {row['unit']!r}")
+                    check(row["station"] == "SEATTLE, PUGET SOUND, WASHINGTON",
+                          f"{what}: station {row['station']!r}")
+                    check(row["header_line_1"].startswith("SEATTLE, PUGET SOUND, WASHINGTON   ")
+                          and row["header_line_1"][51:].startswith(("135 20.4 E", "122 20.4 W")),
+                          f"{what}: header line {row['header_line_1']!r}")
+                    for old in ("longitude", "time_zone"):
+                        check(old not in row, f"{what}: the old column {old}")
+        # check keeps the file's own convention, and says so.
+        run = run_command(BINARY, "check", "east.txt", cwd=str(ws.root))
+        out = run.stdout.decode()
+        check("-135.34 degrees, west positive" in out and "-9 hours, west positive" in out, out)
+
+
+def case_every_csv_ends_its_rows_with_cr_lf() -> None:
+    with Workspace() as ws:
+        (ws.root / "s.txt").write_bytes(example("seattle.txt"))
+        for command in (["reduce", "s.txt"], ["datums", "--format", "csv", "s.txt"],
+                        ["tides", "--format", "csv", "--from", "2026-01-01", "--days", "2",
+                         "s.txt"]):
+            run = run_command(BINARY, *command, cwd=str(ws.root))
+            out = run.stdout
+            check(out.endswith(b"\r\n") and out.count(b"\n") == out.count(b"\r\n"),
+                  f"{command[0]}: {out[:120]!r} ... {out[-40:]!r}")
+
+
+def case_every_unit_option_takes_every_spelling() -> None:
+    with Workspace() as ws:
+        (ws.root / "t.csv").write_bytes(FOUR_CONSTANTS)
+        words = {"ft": "FEET", "FT": "FEET", "feet": "FEET", "Foot": "FEET", "m": "METRIC",
+                 "M": "METRIC", "metre": "METRIC", "Metres": "METRIC", "meter": "METRIC",
+                 "METERS": "METRIC"}
+        for word, units in words.items():
+            run = run_command(BINARY, "import", "--longitude", "-122.34", "--utc-offset", "-8",
+                              "--units", word, "t.csv", cwd=str(ws.root))
+            lines = run.stdout.split(b"\r\n")
+            check(run.returncode in (0, 1) and len(lines) > 4
+                  and lines[3].startswith(units.encode()),
+                  f"import --units {word}: {run.returncode} {run.stderr!r} {lines[:4]!r}")
+            # analyze takes the same words: the record, not the unit, is what it refuses.
+            run = run_command(BINARY, "analyze", "--units", word, "--utc-offset", "0", "-",
+                              stdin=b"time,height\n", cwd=str(ws.root))
+            check("--units" not in run.stderr.decode(), f"analyze --units {word}: {run.stderr!r}")
+        for command in (["import", "--longitude", "-122.34", "--utc-offset", "-8", "t.csv"],
+                        ["analyze", "--utc-offset", "0", "-"]):
+            run = run_command(BINARY, command[0], "--units", "yards", *command[1:],
+                              cwd=str(ws.root))
+            err = run.stderr.decode()
+            check(run.returncode == 2 and "ft, feet, foot, m, metre(s), meter(s)" in err,
+                  f"{command[0]} --units yards: {run.returncode} {err!r}")
+
+
+def case_batch_summary_names_what_failed_within_a_bound() -> None:
+    with Workspace() as ws:
+        (ws.root / "s.txt").write_bytes(example("seattle.txt"))
+        (ws.root / "t.csv").write_bytes(CSV_TABLE)
+        missing = [f"gone-{n}.txt" for n in range(7)]
+        for command in ("reduce", "datums"):
+            run = run_command(BINARY, command, "s.txt", "t.csv", *missing, cwd=str(ws.root))
+            last = run.stderr.decode().splitlines()[-1]
+            check(last == "9 stations, 8 failed: t.csv (81), gone-0.txt (53), gone-1.txt (53), "
+                  "gone-2.txt (53), gone-3.txt (53), and 3 more", f"{command}: {last!r}")
+            run = run_command(BINARY, command, "s.txt", cwd=str(ws.root))
+            check(run.stderr.decode().splitlines()[-1] == "1 station, 0 failed", f"{run.stderr!r}")
+
+
 def main() -> int:
     global BINARY, SOURCE
     started = start_script("usage: conventions_test.py BINARY SOURCE_DIR")
