@@ -17,6 +17,7 @@
 #include "report/prediction_page.h"
 #include "report/printer_channel.h"
 #include "report/screen.h"
+#include "station/station_check.h"
 
 namespace estuvane {
 
@@ -126,6 +127,34 @@ void reportPrintOutcome(ScreenModel& screen, const ScreenErrorTrap& trap,
     trap.writeErrorLine(line);
 }
 
+// "THIS FILE HAS 3 WARNINGS - SEE estuvane check FILE", the name cut to what the row
+// holds (with "..." where it is cut).
+std::string stationWarningsNotice(std::size_t warnings, std::string_view fileName) {
+    std::string notice = "THIS FILE HAS " + std::to_string(warnings) +
+                         (warnings == 1 ? " WARNING" : " WARNINGS") + " - SEE estuvane check ";
+    std::string name = printableText(fileName, Unprintable::questionMark);
+    const std::size_t room = screenColumns - notice.size();
+    if (name.size() > room) name = name.substr(0, room - 3) + "...";
+    return notice + name;
+}
+
+/*
+ * The warnings of `estuvane check` on the station just shown, told once below page two
+ * (before its pause, so that it stays until a key is pressed) after an empty row, and
+ * without a terminal the same words on standard error. Page three, which clears the
+ * screen, and the pages themselves never show them.
+ */
+void reportStationWarnings(ScreenModel& screen, const ScreenErrorTrap& trap, FileSystem& files) {
+    const auto check = checkStationFile(trap.concernedFile(), files);
+    if (!check) return;
+    const std::size_t warnings = check->warnings.size() + check->warningsNotListed;
+    if (warnings == 0) return;
+    const std::string notice = stationWarningsNotice(warnings, trap.concernedFile());
+    screen.newLine();
+    screen.writeLine(notice);
+    trap.writeErrorLine(notice);
+}
+
 }  // namespace
 
 void writeStartUpScreen(ScreenModel& screen, const PageHeading& heading) {
@@ -173,6 +202,7 @@ int runProgram(Console& console, DeviceTable& devices, std::string_view reportDa
         writeReportPageOne(output, heading, station);
         pauseForKey(dialogue);
         writeReportPageTwo(output, heading, station);
+        reportStationWarnings(screen, trap, files);
         // With --predict the printer gets page three before page two's pause, so that
         // the job's outcome stands below page two, where there is room for it, and page
         // three keeps every row of an 80 x 24 screen.

@@ -10,7 +10,8 @@ void ScreenErrorTrap::onRunError(ErrorNumber number) {
     lastErrorCode_ = number;
     anyFailure_ = true;
     writeErrorLine(errorDescription(number));
-    if (number == ErrorNumber::channelNotOpen || number == ErrorNumber::fileNotFound) {
+    if (number == ErrorNumber::channelNotOpen || number == ErrorNumber::fileNotFound ||
+        number == ErrorNumber::csvTableGiven || number == ErrorNumber::coopsJsonGiven) {
         screen_.newLine();
         return;
     }

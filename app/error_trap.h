@@ -20,7 +20,7 @@ class ScreenErrorTrap final : public ErrorTrap {
         : screen_(screen), errorLines_(errorLines) {}
 
     // Records the number in lastErrorCode; writes "ERR0R #", a blank, the number and a
-    // blank at the cursor with no line end, or for 52 and 53 only a line end; and the
+    // blank at the cursor with no line end, or for 52, 53, 81 and 82 only a line end; and the
     // line "estuvane: FILE: error N: meaning" to errorLines.
     void onRunError(ErrorNumber number) override;
     std::optional<ErrorNumber> lastErrorCode() const { return lastErrorCode_; }

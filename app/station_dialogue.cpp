@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "station/foreign_table.h"
 #include "station/station_file.h"
 
 namespace estuvane {
@@ -13,6 +14,14 @@ namespace {
 
 constexpr std::string_view fileNamePrompt = "DATA FILE NAME = ";
 constexpr std::string_view retypeMessage = "FILE NOT FOUND - RETYPE";
+constexpr std::string_view csvTableMessage =
+    "THIS LOOKS LIKE A CSV TABLE: USE estuvane import - RETYPE";
+constexpr std::string_view coopsJsonMessage =
+    "THIS LOOKS LIKE CO-OPS JSON: USE estuvane import - RETYPE";
+
+std::string_view foreignTableMessage(ErrorNumber number) {
+    return number == ErrorNumber::csvTableGiven ? csvTableMessage : coopsJsonMessage;
+}
 
 bool endsTheProgram(std::string_view fileName) {
     if (fileName.empty()) return true;
@@ -35,18 +44,25 @@ StationRead readStationFile(Dialogue& dialogue, FileSystem& files, Station& stat
 
         trap.concernFile(fileName);
         auto opened = StationFileReader::open(fileName, files);
-        if (opened) {
+        // A table for import would make pages of errors: it is refused as a missing
+        // file is, with what to do instead.
+        const std::optional<ErrorNumber> foreign =
+            opened ? foreignTableAt(fileName, files) : std::nullopt;
+        if (opened && !foreign) {
             resetStation(station);
             readStationContents(*opened, station, trap);
             return StationRead::stationRead;
         }
-        trap.onRunError(opened.error());
-        if (opened.error() == ErrorNumber::fileNotFound) {
+        const ErrorNumber refused = foreign ? *foreign : opened.error();
+        trap.onRunError(refused);
+        if (refused == ErrorNumber::fileNotFound || foreign) {
+            const std::string_view message =
+                foreign ? foreignTableMessage(*foreign) : retypeMessage;
             // The trap wrote a line end below the typed name, so the name ends two rows
             // up and the prompt stands on the first of the rows it took with the name.
             // Erase them all, whole, and ask again there, with the message left below.
             const int messageRow = screen.cursorRow();
-            screen.write(retypeMessage);
+            screen.write(message);
             const int nameEndRow = messageRow - 2;
             const int promptRow = std::max(1, nameEndRow - dialogue.answerRows + 1);
             for (int row = promptRow; row <= nameEndRow; ++row) {
@@ -54,7 +70,7 @@ StationRead readStationFile(Dialogue& dialogue, FileSystem& files, Station& stat
                 screen.write(std::string(screenColumns, ' '));
             }
             screen.moveCursor(promptRow, 1);
-            dialogue.leftMessage = {messageRow, std::string(retypeMessage)};
+            dialogue.leftMessage = {messageRow, std::string(message)};
         }
     }
 }

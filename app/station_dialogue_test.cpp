@@ -53,7 +53,9 @@ TEST(StationDialogue, AWrongNameShowsTheRetypeMessageAndThePromptAgainOnItsRow) 
     EXPECT_EQ(session.screen.rowTrimmed(5), "");  // erased once the next name was typed
     EXPECT_EQ(session.screen.cursorRow(), 4);
     EXPECT_EQ(session.station.constants.H(Constituent::M2), 1.5);
-    EXPECT_EQ(session.files.openedNames, (std::vector<std::string>{"missing.txt", "station.txt"}));
+    // The file found is opened once more to see that it is no table for import.
+    EXPECT_EQ(session.files.openedNames,
+              (std::vector<std::string>{"missing.txt", "station.txt", "station.txt"}));
 }
 
 // The retry erases every row the prompt and the typed name took, however long the name,

@@ -28,6 +28,8 @@ enum class ErrorNumber : int {
     permissionDenied = 70,
     pathAccess = 75,
     pathNotFound = 76,
+    csvTableGiven = 81,           // a CSV table where a station file is expected
+    coopsJsonGiven = 82,          // CO-OPS JSON where a station file is expected
     nothingToPredict = 90,        // neither M2 nor K1 has an amplitude
     noTideToTell = 91,            // every amplitude is zero: no high can be told from a low
     yearOutOfRange = 92,          // a prediction's span or epoch outside 1900..2100
@@ -67,6 +69,8 @@ inline constexpr std::array errorNumberTable = {
     ErrorNumberRow{ErrorNumber::pathAccess,
                    "the station file may not be read: not a regular file, or no access"},
     ErrorNumberRow{ErrorNumber::pathNotFound, "a directory on the path of the file does not exist"},
+    ErrorNumberRow{ErrorNumber::csvTableGiven, "this looks like a CSV table: use estuvane import"},
+    ErrorNumberRow{ErrorNumber::coopsJsonGiven, "this looks like CO-OPS JSON: use estuvane import"},
     ErrorNumberRow{ErrorNumber::nothingToPredict,
                    "nothing to predict: the station has no M2 and no K1 amplitude"},
     ErrorNumberRow{ErrorNumber::noTideToTell,

@@ -6,27 +6,28 @@
 #include "base/ascii_case.h"
 
 namespace estuvane {
-
 namespace {
 
 struct UnitWord {
-    std::string_view word;
+    std::string_view word;  // lower case
     HeightUnit unit;
 };
+
+// "metric" is the station file's own word for metres, and the import took it always.
 constexpr std::array unitWords = {
-    UnitWord{"FT", HeightUnit::feet},       UnitWord{"FEET", HeightUnit::feet},
-    UnitWord{"FOOT", HeightUnit::feet},     UnitWord{"M", HeightUnit::metres},
-    UnitWord{"METERS", HeightUnit::metres}, UnitWord{"METRES", HeightUnit::metres},
-    UnitWord{"METER", HeightUnit::metres},  UnitWord{"METRE", HeightUnit::metres},
-    UnitWord{"METRIC", HeightUnit::metres},
+    UnitWord{"ft", HeightUnit::feet},       UnitWord{"foot", HeightUnit::feet},
+    UnitWord{"feet", HeightUnit::feet},     UnitWord{"m", HeightUnit::metres},
+    UnitWord{"metre", HeightUnit::metres},  UnitWord{"metres", HeightUnit::metres},
+    UnitWord{"meter", HeightUnit::metres},  UnitWord{"meters", HeightUnit::metres},
+    UnitWord{"metric", HeightUnit::metres},
 };
 
 }  // namespace
 
-std::optional<HeightUnit> heightUnitOfWord(std::string_view word) {
-    const std::string upper = asciiUpperCase(word);
-    for (const UnitWord& row : unitWords) {
-        if (row.word == upper) return row.unit;
+std::optional<HeightUnit> heightUnitNamed(std::string_view word) {
+    const std::string lower = asciiLowerCase(word);
+    for (const UnitWord& known : unitWords) {
+        if (known.word == lower) return known.unit;
     }
     return std::nullopt;
 }

@@ -17,8 +17,10 @@
 #include "base/message_text.h"
 #include "base/printable_text.h"
 #include "commands/input_bytes.h"
+#include "commands/units_option.h"
 #include "platform/atomic_file.h"
 #include "predict/harmonic_analysis.h"
+#include "report/station_csv.h"
 #include "station/gauge_series.h"
 #include "station/phase_conventions.h"
 #include "station/station_check.h"
@@ -30,7 +32,7 @@ namespace {
 
 struct AnalyzeOptions {
     std::string series;
-    std::optional<std::string> unitWord;
+    std::optional<HeightUnit> unit;
     std::optional<std::string> timeZone;
     std::optional<double> latitudeDegrees;
     std::string constituents = "auto";
@@ -112,10 +114,6 @@ std::expected<ConstituentInference, std::string> inferenceOf(std::string_view te
     return ConstituentInference{*constituent, *reference, *ratio, *phase};
 }
 
-std::string_view unitWord(HeightUnit unit) {
-    return unit == HeightUnit::feet ? "ft" : "m";
-}
-
 std::string defaultName(const std::string& input) {
     if (input == "-") return "ANALYSED STATION";
     std::string name = std::filesystem::path(input).stem().string();
@@ -132,7 +130,7 @@ std::string defaultName(const std::string& input) {
 constexpr int amplitudeDecimals = 4;
 
 void writeText(std::ostream& out, const HarmonicAnalysis& analysis, const GaugeSeries& series) {
-    const std::string_view unit = unitWord(series.unit);
+    const std::string_view unit = heightUnitSymbol(series.unit);
     out << "heights " << analysis.sampleCount << " (" << series.missingCount << " missing), every "
         << shortestText(series.stepMinutes) << " minutes over "
         << fixedText(analysis.spanHours / 24.0, 2) << " days\n";
@@ -153,19 +151,21 @@ void writeText(std::ostream& out, const HarmonicAnalysis& analysis, const GaugeS
 }
 
 void writeCsv(std::ostream& out, const HarmonicAnalysis& analysis, HeightUnit unit) {
-    out << "constituent,speed_deg_h,amplitude,amplitude_ci95,phase_deg,phase_ci95_deg,snr,unit\n";
+    out << "constituent,speed_deg_h,amplitude,amplitude_ci95,phase_deg,phase_ci95_deg,snr,unit"
+        << csvRowEnd;
     for (const AnalysedConstituent& c : analysis.constituents) {
         out << constituentTable[c.place].name << ','
             << shortestText(constituentTable[c.place].speedDegreesPerHour) << ','
             << fixedText(c.amplitude, 6) << ',' << fixedText(c.amplitudeCi95, 6) << ','
             << fixedText(c.greenwichPhaseDegrees, 4) << ',' << fixedText(c.phaseCi95Degrees, 4)
-            << ',' << fixedText(std::min(c.snr, 1e12), 2) << ',' << unitWord(unit) << '\n';
+            << ',' << fixedText(std::min(c.snr, 1e12), 2) << ',' << heightUnitSymbol(unit)
+            << csvRowEnd;
     }
 }
 
 void writeJson(std::ostream& out, const HarmonicAnalysis& analysis, const GaugeSeries& series) {
     nlohmann::ordered_json json;
-    json["unit"] = unitWord(series.unit);
+    json["unit"] = heightUnitSymbol(series.unit);
     json["mean"] = analysis.mean;
     json["residual_standard_deviation"] = analysis.residualStandardDeviation;
     json["explained_variance"] = analysis.explainedVariance;
@@ -183,7 +183,7 @@ void writeJson(std::ostream& out, const HarmonicAnalysis& analysis, const GaugeS
             {"phase_deg", c.greenwichPhaseDegrees},
             {"phase_ci95_deg", c.phaseCi95Degrees},
             {"snr", std::min(c.snr, 1e12)},
-            {"unit", unitWord(series.unit)},
+            {"unit", heightUnitSymbol(series.unit)},
             {"inferred", c.inferred},
         });
     }
@@ -197,12 +197,7 @@ class Analyze {
 
     int run() {
         SeriesOptions seriesOptions;
-        if (options_.unitWord) {
-            const std::string word = asciiLowerCase(*options_.unitWord);
-            if (word == "ft" || word == "feet") seriesOptions.unit = HeightUnit::feet;
-            if (word == "m" || word == "metres" || word == "meters")
-                seriesOptions.unit = HeightUnit::metres;
-        }
+        seriesOptions.unit = options_.unit;
         if (options_.timeZone) {
             seriesOptions.utcOffsetHours = zoneOffsetHours(*options_.timeZone);
             if (!seriesOptions.utcOffsetHours) {
@@ -364,12 +359,7 @@ CommandAction defineAnalyzeCommand(CLI::App& command) {
                     "The gauge record: a CSV of time,height (- for standard input)")
         ->required()
         ->type_name("SERIES");
-    command
-        .add_option("--units", options->unitWord,
-                    "Unit of the heights, when the heading does not say it")
-        ->check(CLI::IsMember({"ft", "m", "feet", "metres", "meters"}, CLI::ignore_case)
-                    .description(""))
-        ->type_name("ft|m");
+    addUnitsOption(command, options->unit, "Unit of the heights, when the heading does not say it");
     command
         .add_option(
             "--time-zone", options->timeZone,

@@ -12,6 +12,8 @@
 #include "base/message_text.h"
 #include "base/printable_text.h"
 #include "commands/standard_input.h"
+#include "commands/station_refusal.h"
+#include "station/foreign_table.h"
 
 namespace estuvane {
 
@@ -25,10 +27,20 @@ std::string placeText(std::string_view fileName, std::size_t line, std::size_t c
 }
 
 // Standard input, for the file named "-": read as it comes, with the bounds of a named
-// file.
-StationCheck checkStandardInput(std::istream& in) {
-    StationFileReader file(streamInput(in));
+// file, after a look at its front for a table that is no station file.
+std::expected<StationCheck, ErrorNumber> checkStandardInput(std::istream& in) {
+    std::string front = readFront(in, foreignTableProbeBytes);
+    if (const auto foreign = foreignTableOf(front)) return std::unexpected(*foreign);
+    StationFileReader file(streamInput(in, std::move(front)));
     return checkStation(file);
+}
+
+// A table for import is refused whole: the reader would make a warning of every line.
+std::expected<StationCheck, ErrorNumber> checkNamedFile(const std::string& name) {
+    if (const auto foreign = foreignTableAt(name, systemFiles())) {
+        return std::unexpected(*foreign);
+    }
+    return checkStationFile(name, systemFiles());
 }
 
 }  // namespace
@@ -95,11 +107,10 @@ CommandAction defineCheckCommand(CLI::App& command) {
         bool first = true;
         for (const std::string& name : *files) {
             std::expected<StationCheck, ErrorNumber> check =
-                name == "-" ? checkStandardInput(streams.in)
-                            : checkStationFile(name, systemFiles());
+                name == "-" ? checkStandardInput(streams.in) : checkNamedFile(name);
             if (!check) {
                 streams.err << "estuvane check: " << printableText(name, Unprintable::hexEscape)
-                            << ": cannot be read (" << errorDescription(check.error()) << ")\n";
+                            << ": " << unreadableStationWords(check.error(), name) << "\n";
                 status = exitUsage;
                 continue;
             }

@@ -1,8 +1,10 @@
 #include "commands/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/printable_text.h"
@@ -28,6 +30,21 @@ constexpr std::string_view programDescription =
     "\n"
     "The station file format, every command and the error numbers are described in the\n"
     "manual page: man estuvane (or man -l man/estuvane.1 in the source tree).";
+
+// A file named first where a command belongs ("estuvane sitka.txt"): the commands that
+// take it.
+std::optional<std::string> fileGivenAsCommand(std::span<const char* const> arguments) {
+    if (arguments.empty()) return std::nullopt;
+    const std::string_view first = arguments.front();
+    std::error_code ignored;
+    if (first.empty() || first.front() == '-' ||
+        !std::filesystem::exists(std::filesystem::path(first), ignored)) {
+        return std::nullopt;
+    }
+    const std::string name = printableText(first, Unprintable::questionMark);
+    return name + " is a file, not a command: estuvane check " + name + " checks it, estuvane " +
+           "reduce " + name + " reduces it, or give it to estuvane at DATA FILE NAME =";
+}
 
 }  // namespace
 
@@ -83,8 +100,12 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
             streams.out << app.help();
             return request;
         }
-        streams.err << "estuvane: " << printableText(error.what(), Unprintable::questionMark)
-                    << " (see estuvane --help)\n";
+        if (const std::optional<std::string> hint = fileGivenAsCommand(arguments)) {
+            streams.err << "estuvane: " << *hint << " (see estuvane --help)\n";
+        } else {
+            streams.err << "estuvane: " << printableText(error.what(), Unprintable::questionMark)
+                        << " (see estuvane --help)\n";
+        }
         request.exitStatus = exitUsage;
         return request;
     }

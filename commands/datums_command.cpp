@@ -11,6 +11,7 @@
 #include "commands/command_output.h"
 #include "commands/prediction_epoch.h"
 #include "commands/reduce_command.h"
+#include "commands/station_refusal.h"
 #include "platform/ordered_batch.h"
 #include "report/station_csv.h"
 #include "report/station_datums.h"
@@ -28,15 +29,17 @@ struct DatumsOptions {
 
 struct StationOutput {
     std::string bytes;
-    bool failed = false;
-    int readError = 0;  // the errno of a read of the file that failed part way
+    std::optional<ErrorNumber> firstFailure;  // of a station that failed
+    std::optional<ErrorNumber> openError;     // the file was not taken as a station file
+    int readError = 0;                  // the errno of a read of the file that failed part way
+    std::vector<std::string> warnings;  // of `estuvane check`, for standard error
 };
 
 // The report of one station: the file and the station's name, then the comparison.
 void appendReport(std::string& out, const StationReduction& reduction) {
     out += printableText(reduction.fileName, Unprintable::questionMark);
     if (reduction.openError) {
-        out += ": cannot be read (" + errorDescription(*reduction.openError) + ")\n";
+        out += ": " + unreadableStationWords(*reduction.openError, reduction.fileName) + "\n";
         return;
     }
     out += ": " + printableText(reduction.station.header.headerLine1, Unprintable::questionMark) +
@@ -89,19 +92,27 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
         } else {
             appendCsvRow(output.bytes, reduction, columns);
         }
-        output.failed = reduction.failed();
+        if (reduction.failed()) output.firstFailure = reduction.failures.front().number;
+        output.openError = reduction.openError;
         output.readError = reduction.readError;
+        output.warnings = std::move(reduction.warnings);
         return output;
     };
     std::size_t stations = 0;
-    std::size_t failed = 0;
+    BatchFailures failed;
     const auto consume = [&](StationOutput&& station) {
         out << station.bytes;
+        if (station.openError && refusalNeedsWords(*station.openError, options.files[stations])) {
+            streams.err << commandFailureLine(
+                "datums", options.files[stations],
+                unreadableStationWords(*station.openError, options.files[stations]));
+        }
+        writeWarningLines(streams.err, options.files[stations], station.warnings);
         if (station.readError != 0) {
             streams.err << commandFailureLine("datums", options.files[stations],
                                               std::strerror(station.readError));
         }
-        failed += station.failed ? 1 : 0;
+        if (station.firstFailure) failed.add(options.files[stations], *station.firstFailure);
         ++stations;
     };
     const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
@@ -110,7 +121,7 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
     const int written = sink->finish();
     writeBatchSummary(streams.err, stations, failed);
     if (written != exitSuccess) return written;
-    return failed == 0 ? exitSuccess : exitSomeFailed;
+    return failed.count() == 0 ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace

@@ -20,13 +20,23 @@ namespace {
 
 const std::string examples = std::string(ESTUVANE_SOURCE_DIR) + "/examples/";
 
+// The records of a CSV (or the lines of JSON Lines): a line end inside a quoted field,
+// as the warnings hold, stays in its record.
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
+    std::string record;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == '\n' && !quoted) {
+            if (!record.empty() && record.back() == '\r') record.pop_back();
+            result.push_back(record);
+            record.clear();
+        } else {
+            record += c;
+        }
     }
+    if (!record.empty()) result.push_back(record);
     return result;
 }
 
@@ -59,7 +69,8 @@ TEST(DatumsCommand, CsvHasTheDocumentedColumnsAndOneRowPerStation) {
     const std::vector<std::string> rows = lines(outcome.out);
     ASSERT_EQ(rows.size(), 3u);
     std::string expected =
-        "file,station,unit,pred_mhhw,pred_mhw,pred_dtl,pred_mtl,pred_msl,pred_mlw,pred_gt,"
+        "file,station,header_line_1,longitude_east_deg,utc_offset_h,unit,pred_mhhw,pred_mhw,pred_"
+        "dtl,pred_mtl,pred_msl,pred_mlw,pred_gt,"
         "pred_mn,pred_dhq,pred_dlq,pred_lat,pred_hat,pred_hwi_h,pred_lwi_h,form_factor,"
         "tide_class";
     for (const char* key :
@@ -67,7 +78,7 @@ TEST(DatumsCommand, CsvHasTheDocumentedColumnsAndOneRowPerStation) {
         for (const char* prefix : {"emp_", "diff_", "flag_"})
             expected += std::string(",") + prefix + key;
     }
-    expected += ",failed_steps";
+    expected += ",failed_steps,warnings";
     EXPECT_EQ(rows[0], expected);
 
     // Seattle in feet and in metres: the same tide, so the same datums in each unit.
@@ -98,7 +109,7 @@ TEST(DatumsCommand, DifferencesAndFlagsFollowTheirValues) {
     for (const std::string& row : rows) {
         const nlohmann::json station = nlohmann::json::parse(row);
         for (const std::string& key : header) EXPECT_TRUE(station.contains(key)) << key;
-        const double bound = station["unit"] == "FEET" ? 0.1 : 0.03;
+        const double bound = station["unit"] == "ft" ? 0.1 : 0.03;
         for (const char* key : {"mhw", "mlw", "dhq", "dlq", "z0", "mn"}) {
             SCOPED_TRACE(key);
             const double emp = station[std::string("emp_") + key];
@@ -159,7 +170,7 @@ TEST(DatumsCommand, OneStationInEitherUnitIsFlaggedOnTheSameHeights) {
     ASSERT_EQ(rows.size(), 2u);
     const nlohmann::json feet = nlohmann::json::parse(rows[0]);
     const nlohmann::json metric = nlohmann::json::parse(rows[1]);
-    EXPECT_EQ(metric["unit"], "METERS");
+    EXPECT_EQ(metric["unit"], "m");
     const struct {
         const char* key;
         int flagged;
@@ -215,13 +226,24 @@ TEST(DatumsCommand, FailuresAreRowsAndTheRunGoesOn) {
     const CommandOutcome outcome = runCommand(
         {"datums", "--format", "csv", longPeriod, "no-such-file.txt", examples + "honolulu.txt"});
     EXPECT_EQ(outcome.status, exitSomeFailed);
-    EXPECT_EQ(outcome.err, "3 stations, 2 failed\n");
+    // The check's warnings on the station without M2, each on its own line, then the
+    // summary.
+    EXPECT_NE(outcome.err.find("estuvane: " + longPeriod +
+                               ": M2 is not listed: the reductions need M2, S2, K1 and O1\n"),
+              std::string::npos)
+        << outcome.err;
+    // The summary names both that failed, with the number of each one's first failure.
+    const std::string summary = outcome.err.substr(outcome.err.rfind("\n3 stations"));
+    EXPECT_TRUE(summary.starts_with("\n3 stations, 2 failed: " + longPeriod + " (")) << summary;
+    EXPECT_TRUE(summary.ends_with("), no-such-file.txt (53)\n")) << summary;
     const std::vector<std::string> rows = lines(outcome.out);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[1].find("prediction:90"), std::string::npos) << rows[1];
+    EXPECT_NE(fields(rows[1]).back().find("M2 is not listed"), std::string::npos) << rows[1];
     EXPECT_NE(rows[2].find("open:53"), std::string::npos) << rows[2];
     EXPECT_EQ(rows[3].find("prediction:"), std::string::npos) << rows[3];
     EXPECT_EQ(fields(rows[3]).back(), "");
+    EXPECT_EQ(fields(rows[3])[fields(rows[3]).size() - 2], "");
 
     const CommandOutcome text = runCommand({"datums", longPeriod});
     EXPECT_EQ(text.status, exitSomeFailed);

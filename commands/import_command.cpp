@@ -17,6 +17,7 @@
 #include "base/printable_text.h"
 #include "commands/command_output.h"
 #include "commands/input_bytes.h"
+#include "commands/units_option.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "station/phase_conventions.h"
@@ -41,7 +42,6 @@ struct ImportOptions {
     std::optional<double> latitudeNorthDegrees;
     std::optional<double> longitudeEastDegrees;
     std::optional<double> utcOffsetHours;
-    std::optional<std::string> unitWord;  // a key of unitNames
     std::optional<HeightUnit> unit;
     std::optional<std::string> output;
 };
@@ -50,11 +50,6 @@ const std::map<std::string, PhaseConvention> phaseNames = {
     {"greenwich", PhaseConvention::greenwich},
     {"local", PhaseConvention::local},
     {"zone", PhaseConvention::zone},
-};
-const std::map<std::string, HeightUnit> unitNames = {
-    {"feet", HeightUnit::feet},
-    {"metres", HeightUnit::metres},
-    {"meters", HeightUnit::metres},
 };
 
 template <class Value>
@@ -327,11 +322,8 @@ CommandAction defineImportCommand(CLI::App& command) {
                     "The zone's offset from UTC in hours, -5 for US Eastern Standard Time "
                     "(required)")
         ->type_name("HOURS");
-    command
-        .add_option("--units", options->unitWord,
-                    "Unit of the amplitudes, when the input does not say it")
-        ->check(CLI::IsMember(keysOf(unitNames), CLI::ignore_case).description(""))
-        ->type_name("feet|metres");
+    addUnitsOption(command, options->unit,
+                   "Unit of the amplitudes, when the input does not say it");
     command
         .add_option("--output", options->output,
                     "Write the station file here (atomically) instead of to standard output")
@@ -346,7 +338,6 @@ CommandAction defineImportCommand(CLI::App& command) {
         "estuvane check; 2 refused, nothing written.");
     return [options](CommandStreams& streams) {
         if (options->phaseName) options->phase = phaseNames.at(asciiLowerCase(*options->phaseName));
-        if (options->unitWord) options->unit = unitNames.at(asciiLowerCase(*options->unitWord));
         return Import(*options, streams).run();
     };
 }

@@ -51,7 +51,9 @@ CommandAction definePlotCommand(CLI::App& command) {
         auto output = CommandOutput::open("plot", options->outputPath, streams);
         if (!output) return output.error();
         output->stream() << svg;
-        return output->finish();
+        const int written = output->finish();
+        if (written != exitSuccess) return written;
+        return run.warnings > 0 ? exitSomeFailed : exitSuccess;
     };
 }
 

@@ -13,6 +13,7 @@
 #include "base/printable_text.h"
 #include "commands/command_line.h"
 #include "commands/command_output.h"
+#include "commands/station_refusal.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/ordered_batch.h"
@@ -20,6 +21,7 @@
 #include "report/station_csv.h"
 #include "report/station_datums.h"
 #include "report/station_json.h"
+#include "station/foreign_table.h"
 #include "station/station_check.h"
 #include "station/station_file.h"
 
@@ -51,7 +53,8 @@ std::vector<StationColumn> outputColumns(bool predict) {
 struct StationOutput {
     std::string bytes;
     std::vector<StepFailure> failures;
-    int readError = 0;  // the errno of a read of the file that failed part way
+    std::optional<ErrorNumber> openError;  // the file was not taken as a station file
+    int readError = 0;                     // the errno of a read of the file that failed part way
 };
 
 // The header value a failed step of the reader leaves unknown, if any.
@@ -91,7 +94,9 @@ void noteReadFailures(const std::vector<StationReadFailure>& readFailures,
 std::optional<Station> readStation(const std::string& fileName, FileSystem& files,
                                    std::optional<ErrorNumber>& openError,
                                    std::vector<StepFailure>& failures, int& readError) {
-    auto read = readStationFileAt(fileName, files);
+    const std::optional<ErrorNumber> foreign = foreignTableAt(fileName, files);
+    std::expected<StationFileRead, ErrorNumber> read =
+        foreign ? std::unexpected(*foreign) : readStationFileAt(fileName, files);
     if (!read) {
         openError = read.error();
         failures.push_back({std::string(openStep), *openError});
@@ -102,8 +107,8 @@ std::optional<Station> readStation(const std::string& fileName, FileSystem& file
     return std::move(read->station);
 }
 
-// The warnings of a check, one text each: "LINE:COLUMN: TEXT" (without the line or
-// column when the warning has none).
+}  // namespace
+
 std::vector<std::string> warningTexts(const StationCheck& check) {
     std::vector<std::string> warnings;
     warnings.reserve(check.warnings.size() + 1);
@@ -119,6 +124,19 @@ std::vector<std::string> warningTexts(const StationCheck& check) {
     }
     return warnings;
 }
+
+void writeWarningLines(std::ostream& err, std::string_view fileName,
+                       const std::vector<std::string>& warnings) {
+    const std::string name = printableText(fileName, Unprintable::questionMark);
+    for (const std::string& warning : warnings) {
+        // "12:5: text" has its place; "text" has none and stands after ": ".
+        const std::size_t digits = warning.find_first_not_of("0123456789");
+        const bool placed = digits > 0 && digits != std::string::npos && warning[digits] == ':';
+        err << "estuvane: " << name << (placed ? ":" : ": ") << warning << '\n';
+    }
+}
+
+namespace {
 
 // A station file up to this size is read once into memory, and the reader and the check
 // both take it from there; a larger one is read by each in chunks, so that memory stays
@@ -147,9 +165,8 @@ std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std:
 StationOutput printedStation(const std::string& fileName, FileSystem& files,
                              std::string_view reportDate, bool pageThree) {
     StationOutput output;
-    std::optional<ErrorNumber> openError;
     std::optional<Station> station =
-        readStation(fileName, files, openError, output.failures, output.readError);
+        readStation(fileName, files, output.openError, output.failures, output.readError);
     if (!station) return output;
     // Failures of the reductions and of the memory printer while the pages are written.
     FailureLog log;
@@ -209,19 +226,25 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
             appendCsvRow(output.bytes, reduction, columns);
         }
         output.failures = std::move(reduction.failures);
+        output.openError = reduction.openError;
         output.readError = reduction.readError;
         return output;
     };
     std::size_t stations = 0;
-    std::size_t failed = 0;
+    BatchFailures failed;
     const auto consume = [&](StationOutput&& output) {
         out << output.bytes;
+        if (output.openError && refusalNeedsWords(*output.openError, options.files[stations])) {
+            streams.err << commandFailureLine(
+                "reduce", options.files[stations],
+                unreadableStationWords(*output.openError, options.files[stations]));
+        }
         if (output.readError != 0) {
             streams.err << commandFailureLine("reduce", options.files[stations],
                                               std::strerror(output.readError));
         }
         if (!output.failures.empty()) {
-            ++failed;
+            failed.add(options.files[stations], output.failures.front().number);
             // The text output cannot say which station failed; standard error does.
             if (text) streams.err << failureLine(options.files[stations], output.failures);
         }
@@ -234,7 +257,7 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
     const int written = sink->finish();
     writeBatchSummary(streams.err, stations, failed);
     if (written != exitSuccess) return written;
-    return failed == 0 ? exitSuccess : exitSomeFailed;
+    return failed.count() == 0 ? exitSuccess : exitSomeFailed;
 }
 
 }  // namespace
@@ -272,8 +295,28 @@ void addJobsOption(CLI::App& command, unsigned& jobs) {
         ->option_text("N");
 }
 
-void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed) {
-    err << stations << (stations == 1 ? " station, " : " stations, ") << failed << " failed\n";
+void BatchFailures::add(std::string_view fileName, ErrorNumber firstFailure) {
+    ++count_;
+    if (named_.size() < namedFailures) {
+        named_.push_back(printableText(fileName, Unprintable::questionMark) + " (" +
+                         std::to_string(errorCode(firstFailure)) + ")");
+    }
+}
+
+std::string BatchFailures::namesText() const {
+    if (count_ == 0) return {};
+    std::string text = ": ";
+    for (std::size_t index = 0; index < named_.size(); ++index) {
+        if (index > 0) text += ", ";
+        text += named_[index];
+    }
+    if (count_ > named_.size()) text += ", and " + std::to_string(count_ - named_.size()) + " more";
+    return text;
+}
+
+void writeBatchSummary(std::ostream& err, std::size_t stations, const BatchFailures& failed) {
+    err << stations << (stations == 1 ? " station, " : " stations, ") << failed.count() << " failed"
+        << failed.namesText() << '\n';
 }
 
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {
@@ -295,6 +338,13 @@ StationReduction reduceStationFile(const std::string& fileName, FileSystem& file
 
     StationFileRead read;
     StationCheck check;
+    const std::optional<ErrorNumber> foreign =
+        bytes ? foreignTableOf(*bytes) : foreignTableAt(fileName, files);
+    if (foreign) {
+        reduction.openError = foreign;
+        reduction.failures.push_back({std::string(openStep), *foreign});
+        return reduction;
+    }
     if (bytes) {
         read = readStationBytes(*bytes);
         StationFileReader file = StationFileReader::fromBytes(std::move(*bytes));

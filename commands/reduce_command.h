@@ -16,6 +16,7 @@
 #include "commands/standard_input.h"
 #include "platform/files.h"
 #include "report/station_reduction.h"
+#include "station/station_check.h"
 
 namespace estuvane {
 
@@ -29,6 +30,14 @@ CommandAction defineReduceCommand(CLI::App& command);
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput);
 // The same with every file, "-" among them, opened from files.
 StationReduction reduceStationFile(const std::string& fileName, FileSystem& files);
+
+// The warnings of a check, one text each: "LINE:COLUMN: TEXT" (without the line or
+// column when the warning has none), and "and N more" after the last one listed.
+std::vector<std::string> warningTexts(const StationCheck& check);
+
+// Each warning of warningTexts as one line "estuvane: FILE:LINE:COLUMN: TEXT".
+void writeWarningLines(std::ostream& err, std::string_view fileName,
+                       const std::vector<std::string>& warnings);
 
 // The name of standard input among the station files of a batch command.
 inline constexpr std::string_view standardInputName = "-";
@@ -64,7 +73,23 @@ std::expected<BatchInputs, int> openBatchInputs(std::string_view command,
 inline constexpr unsigned mostBatchJobs = 1024;
 void addJobsOption(CLI::App& command, unsigned& jobs);
 
-// The last line of a batch command, on standard error: "8 stations, 1 failed".
-void writeBatchSummary(std::ostream& err, std::size_t stations, std::size_t failed);
+// The stations of a batch that failed, for its last line: the first namedFailures of
+// them with the error number of each one's first failure, and how many failed.
+class BatchFailures {
+  public:
+    static constexpr std::size_t namedFailures = 5;
+    void add(std::string_view fileName, ErrorNumber firstFailure);
+    std::size_t count() const { return count_; }
+    // ": a.txt (53), b.txt (11), and 3 more", or nothing when none failed.
+    std::string namesText() const;
+
+  private:
+    std::vector<std::string> named_;  // "a.txt (53)", at most namedFailures
+    std::size_t count_ = 0;
+};
+
+// The last line of a batch command, on standard error: "8 stations, 0 failed", or
+// "20 stations, 4 failed: a.txt (53), ..." naming the first few that failed.
+void writeBatchSummary(std::ostream& err, std::size_t stations, const BatchFailures& failed);
 
 }  // namespace estuvane

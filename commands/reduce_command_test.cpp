@@ -62,7 +62,9 @@ TEST(ReduceCommand, RowsInArgumentOrderStatusAndSummary) {
     } rows[] = {
         {{battery}, exitSuccess, "1 station, 0 failed\n"},
         {{seattle, battery, seattle}, exitSuccess, "3 stations, 0 failed\n"},
-        {{battery, "no-such-file.txt", seattle}, exitSomeFailed, "3 stations, 1 failed\n"},
+        {{battery, "no-such-file.txt", seattle},
+         exitSomeFailed,
+         "3 stations, 1 failed: no-such-file.txt (53)\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.summary);
@@ -125,7 +127,8 @@ TEST(ReduceCommand, TextIsBothPrintedPagesPerStation) {
     const Outcome outcome = run({"reduce", "--format", "text", examples + "thebattery.txt",
                                  "missing.txt", examples + "eastport.txt"});
     EXPECT_EQ(outcome.status, exitSomeFailed);
-    EXPECT_EQ(outcome.err, "estuvane: missing.txt: open:53\n3 stations, 1 failed\n");
+    EXPECT_EQ(outcome.err,
+              "estuvane: missing.txt: open:53\n3 stations, 1 failed: missing.txt (53)\n");
     // Two stations, each 24 + 17 lines and the form feed line, all ending in CR LF.
     EXPECT_EQ(crLfCount(outcome.out), 2U * (24 + 17 + 1));
     EXPECT_EQ(outcome.out.find('\f'), outcome.out.find("\f\r\n"));

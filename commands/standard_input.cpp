@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <array>
 #include <cerrno>
@@ -79,8 +80,14 @@ class SpoolFile final : public InputFile {
 
 class StreamFile final : public InputFile {
   public:
-    explicit StreamFile(std::istream& in) : in_(in) {}
+    StreamFile(std::istream& in, std::string front) : in_(in), front_(std::move(front)) {}
     std::size_t read(std::span<char> into) override {
+        if (frontTaken_ < front_.size() && !into.empty()) {
+            const std::size_t count = std::min(into.size(), front_.size() - frontTaken_);
+            std::copy_n(front_.data() + frontTaken_, count, into.data());
+            frontTaken_ += count;
+            return count;
+        }
         if (ended_ || into.empty()) return 0;
         in_.read(into.data(), static_cast<std::streamsize>(into.size()));
         const auto count = static_cast<std::size_t>(in_.gcount());
@@ -94,6 +101,8 @@ class StreamFile final : public InputFile {
 
   private:
     std::istream& in_;
+    std::string front_;  // read before, given first
+    std::size_t frontTaken_ = 0;
     bool ended_ = false;
     int readError_ = 0;
 };
@@ -144,8 +153,16 @@ std::expected<std::unique_ptr<InputFile>, ErrorNumber> StandardInput::openForRea
     return memoryFile(bytes_);
 }
 
-std::unique_ptr<InputFile> streamInput(std::istream& in) {
-    return std::make_unique<StreamFile>(in);
+std::unique_ptr<InputFile> streamInput(std::istream& in, std::string front) {
+    return std::make_unique<StreamFile>(in, std::move(front));
+}
+
+std::string readFront(std::istream& in, std::size_t count) {
+    std::string front(count, '\0');
+    in.read(front.data(), static_cast<std::streamsize>(count));
+    front.resize(static_cast<std::size_t>(in.gcount()));
+    if (!in.bad()) in.clear();  // the end met early is no fault: the reader meets it again
+    return front;
 }
 
 }  // namespace estuvane

@@ -13,6 +13,9 @@
 
 namespace estuvane {
 
+// How much of standard input a command holds in memory before it spools the rest.
+inline constexpr std::size_t standardInputMemoryBytes = std::size_t{256} * 1024;
+
 class StandardInput final : public FileSystem {
   public:
     // Reads all of in: up to memoryBytes are held in memory, a longer input goes whole to
@@ -35,7 +38,12 @@ class StandardInput final : public FileSystem {
 };
 
 // A file read from the stream as it comes, in chunks (a failed stream is a read error,
-// EIO): for a command that reads standard input once.
-std::unique_ptr<InputFile> streamInput(std::istream& in);
+// EIO), after the bytes `front` already taken from it: for a command that reads standard
+// input once.
+std::unique_ptr<InputFile> streamInput(std::istream& in, std::string front = {});
+
+// At most `count` bytes from the front of the stream (fewer at its end), for a look at
+// what kind of file it is before it is read as it comes.
+std::string readFront(std::istream& in, std::size_t count);
 
 }  // namespace estuvane

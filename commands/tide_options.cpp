@@ -5,15 +5,19 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "base/ascii_case.h"
 #include "base/error_number.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
+#include "commands/reduce_command.h"
 #include "commands/span_options.h"
+#include "commands/station_refusal.h"
 #include "commands/whole_input.h"
 #include "platform/files.h"
 #include "report/tide_datum.h"
+#include "station/foreign_table.h"
 #include "station/published_datums.h"
 #include "station/station_check.h"
 #include "station/station_file.h"
@@ -22,27 +26,28 @@ namespace estuvane {
 
 namespace {
 
-constexpr std::string_view standardInputName = "-";
-
-// The station as read; the first failure of the reader refuses it, since a station
-// misread is a tide mispredicted.
-std::expected<Station, std::string> readStationNamed(const std::string& name, std::istream& in) {
-    StationFileRead read;
-    if (name == standardInputName) {
-        // Read as it comes, with the bounds of a named file.
-        StationFileReader file(streamInput(in));
-        read = readStationFrom(file);
-    } else {
-        auto opened = readStationFileAt(name, systemFiles());
-        if (!opened) return std::unexpected(errorDescription(opened.error()));
-        read = std::move(*opened);
+// The station as read, with the warnings of `estuvane check` on it; the first failure
+// of the reader refuses it, since a station misread is a tide mispredicted, and so does
+// a table for `estuvane import`. Fails with the words of the refusal.
+std::expected<Station, std::string> readStationNamed(const std::string& name, FileSystem& files,
+                                                     std::vector<std::string>& warnings) {
+    if (const auto foreign = foreignTableAt(name, files)) {
+        return std::unexpected(unreadableStationWords(*foreign, name));
     }
-    if (read.readError != 0) return std::unexpected(std::string(std::strerror(read.readError)));
+    auto opened = readStationFileAt(name, files);
+    if (!opened) return std::unexpected(unreadableStationWords(opened.error(), name));
+    StationFileRead read = std::move(*opened);
+    if (read.readError != 0) {
+        return std::unexpected("cannot be read (" + std::string(std::strerror(read.readError)) +
+                               ")");
+    }
     if (!read.failures.empty()) {
         const StationReadFailure& first = read.failures.front();
         return std::unexpected(
-            joinText(errorDescription(first.number), ", line ", first.lineNumber));
+            "cannot be read (" +
+            joinText(errorDescription(first.number), ", line ", first.lineNumber) + ")");
     }
+    if (auto checked = checkStationFile(name, files)) warnings = warningTexts(*checked);
     return std::move(read.station);
 }
 
@@ -129,7 +134,7 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
     }
     std::optional<HeightUnit> unit;
     if (options.units) {
-        unit = heightUnitOfWord(*options.units);
+        unit = heightUnitNamed(*options.units);
         if (!unit) return usageLine("--units " + quoted(*options.units) + " is neither ft nor m");
     }
     if (std::ranges::count(options.files, std::string(standardInputName)) +
@@ -162,6 +167,20 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
         published = std::move(*read);
     }
 
+    // Standard input, when a file is "-": read once, held in memory or spooled, so that
+    // the reader and the check each read it from its start.
+    std::unique_ptr<StandardInput> standardInput;
+    if (std::ranges::find(options.files, std::string(standardInputName)) != options.files.end()) {
+        auto read = StandardInput::read(streams.in, standardInputMemoryBytes);
+        if (!read) {
+            streams.err << "estuvane " << commandName
+                        << ": standard input: " << std::strerror(read.error()) << "\n";
+            return std::unexpected(exitSomeFailed);
+        }
+        standardInput = std::move(*read);
+    }
+    FileSystem& files = standardInput ? static_cast<FileSystem&>(*standardInput) : systemFiles();
+
     std::vector<StationForecast> forecasts;
     forecasts.reserve(options.files.size());
     for (const std::string& file : options.files) {
@@ -170,8 +189,10 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
             streams.err << "estuvane " << commandName << ": " << shownFile << ": " << why << "\n";
             return std::unexpected(exitSomeFailed);
         };
-        auto station = readStationNamed(file, streams.in);
-        if (!station) return failed("cannot be read (" + station.error() + ")");
+        std::vector<std::string> warnings;
+        auto station = readStationNamed(file, files, warnings);
+        if (!station) return failed(station.error());
+        writeWarningLines(streams.err, file, warnings);
         const double standardHours = station->header.timeZone;
         if (auto zoneAllowed = checkStationZone(standardHours); !zoneAllowed) {
             return failed("cannot be predicted (" +
@@ -192,7 +213,7 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
             return failed("cannot be referred to " + std::string(tideDatumName(*datum)) + " (" +
                           frame.error() + ")");
         referForecast(*forecast, *frame);
-        forecasts.push_back({std::move(*station), std::move(*forecast)});
+        forecasts.push_back({std::move(*station), std::move(*forecast), warnings.size()});
     }
     return forecasts;
 }

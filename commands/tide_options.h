@@ -34,14 +34,16 @@ void addTideOptions(CLI::App& command, TideOptions& options, bool manyStations);
 
 struct StationForecast {
     Station station;
-    TideForecast forecast;  // in the frame the options ask for
+    TideForecast forecast;     // in the frame the options ask for
+    std::size_t warnings = 0;  // of `estuvane check`, each told on streams.err
 };
 
 // Reads each station, checks the span and forecasts its tides in the datum and unit
 // asked. A bad date, zone, datum or unit name, a number of days outside 1 to 400 or a
 // span outside the predicted years gives exitUsage before any file is read; a station
 // or published datums file that cannot be read or predicted gives exitSomeFailed; each
-// with one line on streams.err, "estuvane COMMAND: ...".
+// with one line on streams.err, "estuvane COMMAND: ...". Each warning of `estuvane check`
+// on a station goes to streams.err as "estuvane: FILE:LINE:COLUMN: TEXT".
 std::expected<std::vector<StationForecast>, int> forecastStations(
     std::string_view commandName, const TideOptions& options, CommandStreams& streams,
     std::chrono::system_clock::time_point now);

@@ -1,5 +1,6 @@
 #include "commands/tides_command.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -94,7 +95,11 @@ CommandAction defineTidesCommand(CLI::App& command) {
             }
             format->write(output->stream(), tables);
         }
-        return output->finish();
+        const int written = output->finish();
+        if (written != exitSuccess) return written;
+        const bool warned =
+            std::ranges::any_of(*runs, [](const StationForecast& run) { return run.warnings > 0; });
+        return warned ? exitSomeFailed : exitSuccess;
     };
 }
 

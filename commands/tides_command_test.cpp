@@ -61,8 +61,11 @@ std::vector<TableRow> parseCsv(const std::string& csv) {
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "time_local,time_utc,type,height,unit,rank,datum,small_pair,station");
+    // Every row ends with CR LF.
+    EXPECT_EQ(line, "time_local,time_utc,type,height,unit,rank,datum,small_pair,station\r");
     while (std::getline(lines, line)) {
+        EXPECT_TRUE(line.ends_with('\r')) << line;
+        if (line.ends_with('\r')) line.pop_back();
         std::vector<std::string> fields;
         std::stringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);

@@ -1,12 +1,15 @@
 // Arbitrary bytes as a station file through the check: it must report exactly what the
-// reader stores, place every warning inside the file, and print only printable lines.
+// reader stores, place every warning inside the file, and print only printable lines;
+// and through the probe for tables of import, which judges the first bytes alone.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "commands/check_command.h"
 #include "fuzz/fuzz_support.h"
+#include "station/foreign_table.h"
 #include "station/station_check.h"
 #include "test_support/recording_trap.h"
 
@@ -66,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::require(check.warnings.size() <= checkListLimit + 8, "warnings kept within the limit");
     fuzz::require(check.unstoredLines.size() <= checkListLimit, "lines kept within the limit");
+
+    const std::optional<ErrorNumber> foreign = foreignTableOf(bytes);
+    fuzz::require(!foreign || *foreign == ErrorNumber::csvTableGiven ||
+                      *foreign == ErrorNumber::coopsJsonGiven,
+                  "the probe names a table for import or nothing");
 
     std::ostringstream report;
     writeCheckReport(report, "fuzz input", check);

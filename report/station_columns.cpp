@@ -1,11 +1,16 @@
 #include "report/station_columns.h"
 
 #include <array>
+#include <cmath>
+
+#include "base/height_unit.h"
 
 #include "reduce/ages.h"
 
 namespace estuvane {
 namespace {
+
+using F = ResultField;
 
 constexpr std::string_view hours = "hours";
 constexpr std::string_view height = "station unit";  // feet or metres, as the unit column says
@@ -26,11 +31,6 @@ ColumnValue headerText(const StationReduction& reduction) {
     }
     return textValue(reduction.station.header.*member);
 }
-ColumnValue timeZone(const StationReduction& reduction) {
-    if (reduction.openError) return missingValue(reduction.openError);
-    if (reduction.headerErrors.timeZone) return missingValue(reduction.headerErrors.timeZone);
-    return numberValue(reduction.station.header.timeZone);
-}
 
 // A value of the reductions: there when its step and every step it depends on succeeded.
 template <ResultField field>
@@ -46,17 +46,63 @@ ColumnValue tideType(const StationReduction& reduction) {
     return textValue(tideTypeName(typeRatio.number));
 }
 
-using F = ResultField;
+// Character 52 of header item 1, where the longitude begins.
+constexpr std::size_t longitudeColumn = 52;
+
+}  // namespace
+
+ColumnValue fileNameColumn(const StationReduction& reduction) {
+    return fileName(reduction);
+}
+
+ColumnValue stationNameColumn(const StationReduction& reduction) {
+    const ColumnValue line =
+        headerText<&StationHeader::headerLine1, &StationReduction::HeaderReadErrors::headerLine1>(
+            reduction);
+    if (line.kind != ColumnValue::Kind::text) return line;
+    std::string_view name = line.text.substr(0, longitudeColumn - 1);
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) return textValue({});
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return textValue(name);
+}
+
+ColumnValue headerLine1Column(const StationReduction& reduction) {
+    return headerText<&StationHeader::headerLine1,
+                      &StationReduction::HeaderReadErrors::headerLine1>(reduction);
+}
+
+ColumnValue longitudeEastColumn(const StationReduction& reduction) {
+    const ColumnValue west = result<F::stationLongitude>(reduction);
+    if (west.kind != ColumnValue::Kind::number) return west;
+    // East positive within (-180, 180]; adding 0.0 turns -0 into 0.
+    double east = std::remainder(-west.number, 360.0);
+    if (east == -180.0) east = 180.0;
+    return numberValue(east + 0.0);
+}
+
+ColumnValue utcOffsetColumn(const StationReduction& reduction) {
+    if (reduction.openError) return missingValue(reduction.openError);
+    if (reduction.headerErrors.timeZone) return missingValue(reduction.headerErrors.timeZone);
+    // The file's zone is hours west of Greenwich; ISO 8601 counts them east.
+    return numberValue(-reduction.station.header.timeZone + 0.0);
+}
+
+ColumnValue unitSymbolColumn(const StationReduction& reduction) {
+    if (reduction.openError) return missingValue(reduction.openError);
+    // The reader's unit label is METERS for METRIC and FEET for every other word.
+    return textValue(heightUnitSymbol(
+        reduction.station.header.unitLabel == "METERS" ? HeightUnit::metres : HeightUnit::feet));
+}
+
+namespace {
+
 using H = StationHeader;
 using E = StationReduction::HeaderReadErrors;
 
 // clang-format off
 constexpr std::array columns = {
-    StationColumn{"file", "", ColumnKind::value, fileName},
-    StationColumn{"station", "", ColumnKind::value, headerText<&H::headerLine1, &E::headerLine1>},
-    StationColumn{"longitude", "degrees west", ColumnKind::value, result<F::stationLongitude>},
-    StationColumn{"time_zone", "hours west", ColumnKind::value, timeZone},
-    StationColumn{"unit", "", ColumnKind::value, headerText<&H::unitLabel>},
+    ESTUVANE_STATION_IDENTITY_COLUMNS,
     // Page one.
     StationColumn{"phase_age_h", hours, ColumnKind::value, result<F::phaseAge>},
     StationColumn{"parallax_age_h", hours, ColumnKind::value, result<F::parallaxAge>},

@@ -41,8 +41,29 @@ struct StationColumn {
     ColumnValue (*value)(const StationReduction&) = nullptr;  // for ColumnKind::value
 };
 
-// The columns in output order: file, station, longitude, time_zone, unit, the values of
-// page one and page two, failed_steps, warnings.
+// The columns that name a station, first in every batch output: the file as given; the
+// station's name alone (header item 1 before character 52, without its blanks) and
+// header item 1 as read; the longitude in degrees east of Greenwich, in (-180, 180]; the
+// zone's offset from UTC in hours, east positive as ISO 8601 has it; the unit, ft or m.
+ColumnValue fileNameColumn(const StationReduction& reduction);
+ColumnValue stationNameColumn(const StationReduction& reduction);
+ColumnValue headerLine1Column(const StationReduction& reduction);
+ColumnValue longitudeEastColumn(const StationReduction& reduction);
+ColumnValue utcOffsetColumn(const StationReduction& reduction);
+ColumnValue unitSymbolColumn(const StationReduction& reduction);
+
+// clang-format off
+#define ESTUVANE_STATION_IDENTITY_COLUMNS                                                      \
+    StationColumn{"file", "", ColumnKind::value, fileNameColumn},                              \
+    StationColumn{"station", "", ColumnKind::value, stationNameColumn},                        \
+    StationColumn{"header_line_1", "", ColumnKind::value, headerLine1Column},                  \
+    StationColumn{"longitude_east_deg", "degrees east", ColumnKind::value, longitudeEastColumn}, \
+    StationColumn{"utc_offset_h", "hours east", ColumnKind::value, utcOffsetColumn},           \
+    StationColumn{"unit", "", ColumnKind::value, unitSymbolColumn}
+// clang-format on
+
+// The columns in output order: the identity columns above, the values of page one and
+// page two, failed_steps, warnings.
 std::span<const StationColumn> stationColumns();
 
 // "semidiurnal", "mixed" or "diurnal": the tide type of the type ratio.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -49,6 +50,45 @@ TEST(StationColumns, EachNameOnceAndValueColumnsReadable) {
         EXPECT_TRUE(names.insert(column.name).second);
         EXPECT_EQ(column.kind == ColumnKind::value, column.value != nullptr);
     }
+}
+
+// The file's west-positive longitude and zone turned east positive, the longitude into
+// (-180, 180], never a negative zero; the name alone without the longitude's columns.
+TEST(StationColumns, StationNamedEastPositiveAsIso8601HasIt) {
+    struct Row {
+        double westDegrees;
+        double zoneHoursWest;
+        double eastDegrees;
+        double utcOffsetHours;
+    };
+    const Row rows[] = {
+        {122.34, 8.0, -122.34, -8.0},     {-135.34, -9.0, 135.34, 9.0}, {0.0, 0.0, 0.0, 0.0},
+        {180.0, 12.0, 180.0, -12.0},      {-180.0, -12.0, 180.0, 12.0}, {185.0, -11.5, 175.0, 11.5},
+        {-175.167, -13.0, 175.167, 13.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.westDegrees);
+        StationReduction reduction;
+        reduction.station.results.stationLongitude = row.westDegrees;
+        reduction.station.header.timeZone = row.zoneHoursWest;
+        const ColumnValue east = longitudeEastColumn(reduction);
+        const ColumnValue offset = utcOffsetColumn(reduction);
+        ASSERT_EQ(east.kind, ColumnValue::Kind::number);
+        EXPECT_NEAR(east.number, row.eastDegrees, 1e-12);
+        EXPECT_FALSE(std::signbit(east.number) && east.number == 0.0);
+        EXPECT_EQ(offset.number, row.utcOffsetHours);
+        EXPECT_FALSE(std::signbit(offset.number) && offset.number == 0.0);
+    }
+
+    StationReduction reduction;
+    reduction.station.header.headerLine1 =
+        "  SEATTLE, PUGET SOUND, WASHINGTON                 122 20.4 W";
+    reduction.station.header.unitLabel = "METERS";
+    EXPECT_EQ(stationNameColumn(reduction).text, "SEATTLE, PUGET SOUND, WASHINGTON");
+    EXPECT_EQ(headerLine1Column(reduction).text, reduction.station.header.headerLine1);
+    EXPECT_EQ(unitSymbolColumn(reduction).text, "m");
+    reduction.station.header.unitLabel = "FEET";
+    EXPECT_EQ(unitSymbolColumn(reduction).text, "ft");
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 namespace estuvane {
 namespace {
 
-constexpr std::string_view rowEnd = "\r\n";
-
 std::string failedStepsText(const StationReduction& reduction) {
     std::string text;
     for (const StepFailure& failure : reduction.failures) {
@@ -55,7 +53,7 @@ void appendCsvHeader(std::string& out, std::span<const StationColumn> columns) {
         if (index > 0) out += ',';
         appendCsvField(out, columns[index].name);
     }
-    out += rowEnd;
+    out += csvRowEnd;
 }
 
 void appendCsvRow(std::string& out, const StationReduction& reduction,
@@ -79,7 +77,7 @@ void appendCsvRow(std::string& out, const StationReduction& reduction,
                 break;
         }
     }
-    out += rowEnd;
+    out += csvRowEnd;
 }
 
 }  // namespace estuvane

@@ -10,6 +10,9 @@
 
 namespace estuvane {
 
+// The end of every row of every CSV the program writes (RFC 4180).
+inline constexpr std::string_view csvRowEnd = "\r\n";
+
 // The shortest decimal text that reads back as the same double ("0.1", "-3.25e-05").
 void appendShortestDouble(std::string& out, double value);
 // The field as RFC 4180 has it: in double quotes, each quote doubled, when it holds a

@@ -72,7 +72,8 @@ TEST(StationCsv, ARowPerStationWithFailedStepsInOneField) {
     std::string row;
     appendCsvRow(row, reduction, stationColumns());
 
-    ASSERT_TRUE(header.starts_with("file,station,longitude,time_zone,unit,phase_age_h,"));
+    ASSERT_TRUE(header.starts_with(
+        "file,station,header_line_1,longitude_east_deg,utc_offset_h,unit,phase_age_h,"));
     EXPECT_TRUE(header.ends_with(",failed_steps,warnings\r\n"));
     EXPECT_TRUE(row.starts_with("\"a,b.txt\",,,"));
     EXPECT_TRUE(row.ends_with(",open:53,\"line 6: M2 missing\nunits \"\"METRES\"\"\"\r\n"));

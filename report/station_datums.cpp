@@ -204,18 +204,6 @@ ColumnValue tideClassColumn(const StationReduction& reduction) {
         tideClassName(tideClassOf(formFactorOf(predictionStationOf(reduction.station)))));
 }
 
-ColumnValue fileColumn(const StationReduction& reduction) {
-    return textValue(reduction.fileName);
-}
-ColumnValue stationColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missingValue(reduction.openError);
-    return textValue(reduction.station.header.headerLine1);
-}
-ColumnValue unitColumn(const StationReduction& reduction) {
-    if (reduction.openError) return missingValue(reduction.openError);
-    return textValue(reduction.station.header.unitLabel);
-}
-
 // clang-format off
 #define ESTUVANE_PREDICTED_COLUMNS                                                             \
     StationColumn{"pred_mhhw", height, ColumnKind::value, predictedColumn<&P::mhhw>},          \
@@ -243,9 +231,7 @@ ColumnValue unitColumn(const StationReduction& reduction) {
 constexpr std::array predictedOnly = {ESTUVANE_PREDICTED_COLUMNS};
 
 constexpr std::array datumsColumns = {
-    StationColumn{"file", "", ColumnKind::value, fileColumn},
-    StationColumn{"station", "", ColumnKind::value, stationColumn},
-    StationColumn{"unit", "", ColumnKind::value, unitColumn},
+    ESTUVANE_STATION_IDENTITY_COLUMNS,
     ESTUVANE_PREDICTED_COLUMNS,
     ESTUVANE_COMPARED_COLUMNS(0, "mhw", height),
     ESTUVANE_COMPARED_COLUMNS(1, "mlw", height),
@@ -257,6 +243,7 @@ constexpr std::array datumsColumns = {
     ESTUVANE_COMPARED_COLUMNS(7, "lwi_h", hours),
     ESTUVANE_COMPARED_COLUMNS(8, "tide_type", ""),
     StationColumn{"failed_steps", "", ColumnKind::failedSteps, nullptr},
+    StationColumn{"warnings", "", ColumnKind::warnings, nullptr},
 };
 // clang-format on
 #undef ESTUVANE_PREDICTED_COLUMNS

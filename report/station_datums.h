@@ -44,8 +44,8 @@ struct DatumComparison {
 // the Greenwich high and low water intervals, the tide type.
 std::vector<DatumComparison> compareDatums(const StationReduction& reduction);
 
-// `estuvane datums` as csv and json: file, station, unit, the predicted columns, then
-// emp_X, diff_X and flag_X of each compared quantity, then failed_steps.
+// `estuvane datums` as csv and json: the station identity columns, the predicted columns, then
+// emp_X, diff_X and flag_X of each compared quantity, then failed_steps and warnings.
 std::span<const StationColumn> datumColumns();
 // The columns only the prediction gives: pred_mhhw ... pred_lwi_h, form_factor and
 // tide_class, which `reduce --predict` adds.

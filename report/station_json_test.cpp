@@ -28,7 +28,8 @@ TEST(StationJson, OneLineWithNullsAndTheirErrorNumbers) {
 
     EXPECT_EQ(line["file"], "odd \"name\"\x01.txt");
     EXPECT_EQ(line["station"], "PORT \xef\xbf\xbd BAD BYTE");  // U+FFFD for the byte
-    EXPECT_EQ(line["unit"], "METERS");
+    EXPECT_EQ(line["header_line_1"], "PORT \xef\xbf\xbd BAD BYTE");
+    EXPECT_EQ(line["unit"], "m");
     EXPECT_EQ(line["phase_age_h"], 1.25);
     EXPECT_TRUE(line["type_ratio"].is_null());
     EXPECT_TRUE(line["tide_type"].is_null());

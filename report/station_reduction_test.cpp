@@ -122,12 +122,12 @@ TEST(StationReduction, ATimeZoneNotReadLeavesOutWhatDependsOnIt) {
         std::string_view column;
         std::optional<ErrorNumber> error;
     } expected[] = {
-        {"time_zone", ErrorNumber::readPastEnd},
+        {"utc_offset_h", ErrorNumber::readPastEnd},
         {"lti_modification_h", ErrorNumber::readPastEnd},
         {"demodified_hwi_h", ErrorNumber::readPastEnd},
         {"mean_local_interval_h", ErrorNumber::readPastEnd},
         {"hw_full_and_change_h", ErrorNumber::readPastEnd},
-        {"longitude", std::nullopt},
+        {"longitude_east_deg", std::nullopt},
         {"greenwich_hwi_h", std::nullopt},
         {"mean_range", std::nullopt},
         {"z0", std::nullopt},

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/printable_text.h"
+#include "report/station_csv.h"
 
 namespace estuvane {
 
@@ -205,7 +206,7 @@ void writeTideTableCsv(std::ostream& out, std::span<const TideTable> tables) {
         out << separator << column.name;
         separator = ",";
     }
-    out << "\n";
+    out << csvRowEnd;
     for (const TideTable& table : tables) {
         for (const ListedTide& listed : table.tides) {
             separator = "";
@@ -213,7 +214,7 @@ void writeTideTableCsv(std::ostream& out, std::span<const TideTable> tables) {
                 out << separator << csvField(column.value(table, listed));
                 separator = ",";
             }
-            out << "\n";
+            out << csvRowEnd;
         }
     }
 }

@@ -68,7 +68,8 @@ struct TideTable {
 // (the date once, then each tide's time with its offset, height, H or L and rank).
 void writeTideTableText(std::ostream& out, std::span<const TideTable> tables);
 // The CSV: the header time_local,time_utc,type,height,unit,rank,datum,small_pair,station
-// then one row a tide, station after station, ending with LF.
+// then one row a tide, station after station, each ending with CR LF as every CSV of
+// the program.
 void writeTideTableCsv(std::ostream& out, std::span<const TideTable> tables);
 // The JSON: an array of objects with the keys of the CSV columns (rank null when none,
 // small_pair true or false).

@@ -76,15 +76,15 @@ TEST(TideTable, CsvColumnsWithOffsetsAndUtcEndingInZ) {
     std::ostringstream out;
     writeTideTableCsv(out, tablesOf(seattleHeading, december, {false, true}));
     EXPECT_EQ(out.str(),
-              "time_local,time_utc,type,height,unit,rank,datum,small_pair,station\n"
+              "time_local,time_utc,type,height,unit,rank,datum,small_pair,station\r\n"
               "2026-12-01T04:32-08:00,2026-12-01T12:32Z,high,11.235,ft,higher,MLLW,no,"
-              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n"
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\r\n"
               "2026-12-01T10:58-08:00,2026-12-01T18:58Z,low,4.100,ft,higher,MLLW,yes,"
-              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n"
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\r\n"
               "2026-12-01T17:01-08:00,2026-12-02T01:01Z,high,9.877,ft,,MLLW,no,"
-              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n"
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\r\n"
               "2026-12-02T00:00-08:00,2026-12-02T08:00Z,low,-1.050,ft,lower,MLLW,no,"
-              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\n");
+              "\"SEATTLE, PUGET SOUND, WASHINGTON\"\r\n");
 }
 
 TEST(TideTable, JsonHasTheKeysOfTheCsv) {
@@ -130,7 +130,7 @@ TEST(TideTable, EmptySpanIsAHeaderOnly) {
     std::ostringstream json;
     writeTideTableCsv(csv, {});
     writeTideTableJson(json, {});
-    EXPECT_EQ(csv.str(), "time_local,time_utc,type,height,unit,rank,datum,small_pair,station\n");
+    EXPECT_EQ(csv.str(), "time_local,time_utc,type,height,unit,rank,datum,small_pair,station\r\n");
     EXPECT_EQ(json.str(), "[]\n");
 }
 

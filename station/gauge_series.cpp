@@ -162,13 +162,8 @@ std::expected<std::optional<HeightUnit>, std::string> headingUnit(std::string_vi
         while (end < lower.size() && isLetter(lower[end])) ++end;
         const std::string_view word = std::string_view(lower).substr(at, end - at);
         at = end;
-        std::optional<HeightUnit> named;
-        if (word == "m" || word == "metres" || word == "meters" || word == "metre" ||
-            word == "meter") {
-            named = HeightUnit::metres;
-        } else if (word == "ft" || word == "feet" || word == "foot") {
-            named = HeightUnit::feet;
-        } else if (word == "mm" || word == "cm" || word == "in" || word == "inches") {
+        const std::optional<HeightUnit> named = heightUnitNamed(word);
+        if (!named && (word == "mm" || word == "cm" || word == "in" || word == "inches")) {
             return std::unexpected(
                 formatText("the heading gives the heights in {}: only feet "
                            "and metres are taken",

@@ -92,8 +92,10 @@ std::string shortQuotedText(std::string_view text) {
     return "\"" + shown + "\"";
 }
 
+// A unit word in a heading's brackets or in the JSON's "units": the words of every
+// unit option, and METRIC, as a station file's units word has it.
 std::optional<HeightUnit> unitOfWord(std::string_view word) {
-    return heightUnitOfWord(trimmedText(word));
+    return heightUnitNamed(trimmedText(word));
 }
 
 // A published number: optional sign, digits with a point, an exponent; blanks around it.

@@ -57,7 +57,7 @@ std::expected<PublishedDatums, InputError> readDatumsJson(std::string_view text)
     if (document.contains("units")) {
         const nlohmann::json& units = document["units"];
         datums.unit =
-            units.is_string() ? heightUnitOfWord(trimmed(units.get<std::string>())) : std::nullopt;
+            units.is_string() ? heightUnitNamed(trimmed(units.get<std::string>())) : std::nullopt;
         if (!datums.unit) {
             return std::unexpected(InputError{0, "\"units\" is neither feet nor meters"});
         }
@@ -109,7 +109,7 @@ std::expected<PublishedDatums, InputError> readDatumsTable(std::string_view text
         const bool header = std::exchange(firstRow, false) && name == "NAME";
         if (header) continue;
         if (name == "UNIT" || name == "UNITS") {
-            datums.unit = heightUnitOfWord(value);
+            datums.unit = heightUnitNamed(value);
             if (!datums.unit) {
                 return std::unexpected(
                     InputError{line, "the unit " + shown(value) + " is neither feet nor metres"});

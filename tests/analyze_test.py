@@ -110,7 +110,7 @@ def case_coops_layout_on_standard_input(work: pathlib.Path) -> None:
                stdin=("\r\n".join(coops) + "\r\n").encode())
     check(done.returncode == 0 and expected.returncode == 0, f"{done.stderr!r}")
     check(done.stdout == expected.stdout and done.stdout.startswith(
-        b"constituent,speed_deg_h,amplitude,amplitude_ci95,phase_deg,phase_ci95_deg,snr,unit\n"),
+        b"constituent,speed_deg_h,amplitude,amplitude_ci95,phase_deg,phase_ci95_deg,snr,unit\r\n"),
         "the CO-OPS layout reads as the plain one")
     as_json = run("analyze", str(work / "plain.csv"), "--format", "json")
     parsed = json.loads(as_json.stdout)

@@ -304,6 +304,9 @@ def check_memory(kib: int, case: str) -> str:
     return f"{kib} KiB"
 
 
+# The line of a station that `estuvane check` warns about, which is no failure.
+WARNINGS_NOTICE = re.compile(r": THIS FILE HAS [0-9]+ WARNINGS? - SEE estuvane check ")
+
 current_dirs: list[str] = []  # the printer directory of the running case
 
 
@@ -316,9 +319,10 @@ def run_piped(case: Case):
                         extra_env=case.env, timeout=bound)
         check(not r.timed_out, f"still running after {bound:.0f} s\n{r.describe()}")
         # 1 exactly when something failed, and then every failure has its line on
-        # standard error; 0 with nothing said.
+        # standard error; 0 with nothing said but the notice of the check's warnings.
         said = r.stderr.decode("latin-1").splitlines()
-        check(r.status == (1 if said else 0), f"exit status {r.status}\n{r.describe()}")
+        failures = [line for line in said if not WARNINGS_NOTICE.search(line)]
+        check(r.status == (1 if failures else 0), f"exit status {r.status}\n{r.describe()}")
         check(all(line.startswith("estuvane: ") for line in said), f"standard error: {said[:5]}")
         check(r.seconds < bound, f"took {r.seconds:.2f} s")
         memory = check_memory(r.peak_kib, case.name)

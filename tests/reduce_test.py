@@ -41,7 +41,8 @@ SOURCE = pathlib.Path()
 
 # The columns every station has, in their order (the manual page lists the same).
 COLUMNS = (
-    "file station longitude time_zone unit phase_age_h parallax_age_h diurnal_age_h "
+    "file station header_line_1 longitude_east_deg utc_offset_h unit phase_age_h "
+    "parallax_age_h diurnal_age_h "
     "type_ratio tide_type greenwich_hwi_h greenwich_lwi_h mean_range spring_range "
     "neap_range perigee_range apogee_range mhw mlw mtl_minus_mwl mhhw_minus_mhw "
     "mlw_minus_mllw z0 header_item_3 lti_modification_h demodified_hwi_h demodified_lwi_h "
@@ -72,7 +73,6 @@ PAGE_VALUES = [
     ("mhhw_minus_mhw", r"MEAN HIGHER HIGH WATER - MEAN HIGH WATER = +" + HEIGHT, "number"),
     ("mlw_minus_mllw", r"MEAN LOW WATER  -  MEAN LOWER LOW  WATER = +" + HEIGHT, "number"),
     ("z0", r"MEAN WATER LEVEL - MEAN LOWER LOW  WATER = +" + HEIGHT + "= Z0", "number"),
-    ("time_zone", r"TIME ZONE \(HOURS AND DECIMALS, WEST \+\) = +" + NUMBER, "number"),
     ("lti_modification_h", r"MODIFICATION TO LTI = +" + NUMBER + " HOURS", "number"),
     ("demodified_hwi_h", r"DEMODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH " + CLOCK, "clock"),
     ("demodified_lwi_h", r"DEMODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH .*, LOW " + CLOCK, "clock"),
@@ -200,13 +200,21 @@ def case_every_example_equals_its_pages() -> None:
         what = pathlib.Path(file).name
         check(row["file"] == file and obj["file"] == file, f"{what}: file column {row['file']}")
         check(TITLE_RE.match(lines[0]) is not None, f"{what}: title line {lines[0]!r}")
-        check(row["station"] == lines[2] == obj["station"], f"{what}: station {row['station']!r}")
+        check(row["header_line_1"] == lines[2] == obj["header_line_1"],
+              f"{what}: header line 1 {row['header_line_1']!r}")
+        check(row["station"] == lines[2][:51].strip() == obj["station"],
+              f"{what}: station {row['station']!r}")
         check(row["header_item_3"] == lines[30], f"{what}: header item 3 {row['header_item_3']!r}")
-        unit = "METERS" if "METERS" in lines[12] else "FEET"
+        unit = "m" if "METERS" in lines[12] else "ft"
         check(row["unit"] == unit == obj["unit"], f"{what}: unit {row['unit']}")
         tide = re.search(r"TIDES (SEMIDIURNAL|MIXED|DIURNAL)", lines[8]).group(1).lower()
         check(row["tide_type"] == tide == obj["tide_type"], f"{what}: tide type {row['tide_type']}")
-        check(abs(float(row["longitude"]) - longitude_of(lines[2])) < 1e-12, f"{what}: longitude")
+        # East positive, as ISO 8601 and import have it; the pages keep west positive.
+        check(abs(float(row["longitude_east_deg"]) + longitude_of(lines[2])) < 1e-12,
+              f"{what}: longitude")
+        zone = re.search(r"TIME ZONE \(HOURS AND DECIMALS, WEST \+\) = +" + NUMBER, "\n".join(lines))
+        check(abs(float(row["utc_offset_h"]) + float(zone.group(1).replace(" ", ""))) < 0.005,
+              f"{what}: utc offset {row['utc_offset_h']}")
         check(row["failed_steps"] == "" and obj["failed_steps"] == [], f"{what}: failed steps")
         check(obj["errors"] == {} and obj["warnings"] == [], f"{what}: errors {obj['errors']}")
         for column, (printed, kind) in page_values(lines).items():
@@ -250,8 +258,9 @@ def case_local_intervals_east_of_greenwich() -> None:
         check(run.returncode == 0, f"status {run.returncode}: {run.stderr!r}")
         (row,) = csv_rows(run.stdout)
     check(row["failed_steps"] == "" and row["warnings"] == "", f"failures: {row}")
-    check(float(row["longitude"]) == -east_degrees, f"longitude {row['longitude']}")
-    check(float(row["time_zone"]) == -zone_east_hours, f"time zone {row['time_zone']}")
+    check(float(row["longitude_east_deg"]) == east_degrees,
+          f"longitude {row['longitude_east_deg']}")
+    check(float(row["utc_offset_h"]) == zone_east_hours, f"utc offset {row['utc_offset_h']}")
     expected = [
         # The page's Greenwich interval takes 0.0345 hours per degree of M2 phase, a
         # little under 1 / 28.984: up to 0.0006 hours over a turn.
@@ -290,7 +299,11 @@ def case_failures_in_one_run() -> None:
                  str(hostile), str(sound)]
         run = reduce(*files)
         check(run.returncode == 1, f"status {run.returncode}")
-        check(run.stderr == b"6 stations, 4 failed\n", f"summary {run.stderr!r}")
+        # The summary names each station that failed with its first failure's number.
+        named = ", ".join(f"{root / name} ({code})" for name, code in (
+            ("no-m2.txt", 6), ("missing.txt", 53), ("a-directory", 75), ("hostile.txt", 15)))
+        check(run.stderr == f"estuvane: reduce: {root / 'a-directory'}: a directory, not a station "
+              f"file (error 75)\n6 stations, 4 failed: {named}\n".encode(), f"summary {run.stderr!r}")
         rows = csv_rows(run.stdout)
         objects = json_rows(reduce("--format", "json", *files).stdout)
         alone = csv_rows(reduce(str(sound)).stdout)[0]
@@ -322,9 +335,9 @@ def case_failures_in_one_run() -> None:
         failed = rows[4]["failed_steps"].split(";")
         for step in ("header_item_1:15", "units_line:62", "type_ratio:6"):
             check(step in failed, f"hostile: {step} not in {failed}")
-        for column in ("station", "time_zone", "lti_modification_h", "type_ratio"):
+        for column in ("station", "utc_offset_h", "lti_modification_h", "type_ratio"):
             check(rows[4][column] == "", f"hostile: {column} is {rows[4][column]!r}")
-        check(objects[4]["errors"]["time_zone"] == 62 and objects[4]["errors"]["station"] == 15,
+        check(objects[4]["errors"]["utc_offset_h"] == 62 and objects[4]["errors"]["station"] == 15,
               f"hostile: {objects[4]['errors']}")
 
         # The CSV and JSON say the same of every station.
@@ -348,7 +361,7 @@ def case_warnings_of_the_check() -> None:
         check(run.returncode == 0, f"status {run.returncode}: {run.stderr!r}")
         rows = csv_rows(run.stdout)
         check(rows[1]["warnings"] == "", f"a sound station warned: {rows[1]['warnings']!r}")
-        check(rows[0]["unit"] == "FEET", "METRES is not METRIC: the unit is FEET")
+        check(rows[0]["unit"] == "ft", "METRES is not METRIC: the unit is ft")
         checked = run_command(BINARY, "check", str(metres), env=base_environment())
         for warning in rows[0]["warnings"].split("\n"):
             check(warning != "" and warning.encode() in checked.stdout,
@@ -403,7 +416,7 @@ def case_order_and_standard_input() -> None:
         check([row["file"] for row in rows] == expected, "rows out of argument order")
         for row, file in zip(rows, expected):
             index = 42 if file == "-" else int(pathlib.Path(file).stem[1:])
-            check(row["station"].startswith(f"STATION {index} "), f"{file}: {row['station']!r}")
+            check(row["station"] == f"STATION {index}", f"{file}: {row['station']!r}")
 
 
 def case_output_file_whole_or_nothing() -> None:

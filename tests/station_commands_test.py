@@ -124,7 +124,8 @@ def test_check(work: pathlib.Path) -> None:
     result = run("check", "-", stdin=(SOURCE / "examples" / "thebattery.txt").read_bytes())
     check(result.returncode == 0 and result.stdout.startswith(b"-\n"), "check of standard input")
     result = run("check", str(work))
-    check(result.returncode == 2 and b"(error 75: " in result.stderr, "check of a directory")
+    check(result.returncode == 2 and b": a directory, not a station file (error 75)" in result.stderr,
+          f"check of a directory: {result.stderr!r}")
     result = run("check")
     check(result.returncode == 2 and result.stdout == b"", "check without a file is a usage error")
 

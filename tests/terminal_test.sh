@@ -352,6 +352,37 @@ case_eighty_by_twenty_four() {
   after_exit "$s"
 }
 
+# A station the check warns about, with --predict at 80 x 24: the notice below page two,
+# the pause on the last row, and page three whole on a screen of its own, title first.
+case_warnings_notice_with_predict() {
+  local s=warned
+  sed '6s/^M2  /M2\t/' "$source_dir/examples/seattle.txt" >"$work/tab.txt"
+  printf '#!/bin/bash\nexec "%s" --predict "$@"\n' "$binary" >"$work/predicting"
+  chmod +x "$work/predicting"
+  binary="$work/predicting" start "$s" xterm 80 24 || return 1
+  wait_for "$s" 5 screen_shows "$s" '^DATA FILE NAME =' || { fail "no prompt"; return 1; }
+  t send-keys -t "$s" -l "$work/tab.txt"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 screen_shows "$s" '^PRINT RESULTS (Y/N) ?' || { fail "no print question"; return 1; }
+  t send-keys -t "$s" -l "N"
+  t send-keys -t "$s" Enter
+  wait_for "$s" 5 row_is "$s" 24 "$pause_row" || { fail "no pause after page one"; return 1; }
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_starts "$s" 7 "AMPLITUDES IN FEET" || { fail "page two not shown"; return 1; }
+  row_starts "$s" 19 "THIS FILE HAS 2 WARNINGS - SEE estuvane check " ||
+    fail "page two row 19 is '$(row "$s" 19)'"
+  expect_row "$s" 24 "$pause_row"
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_starts "$s" 5 "DATUMS BY PREDICTION" || { fail "page three not shown"; return 1; }
+  [[ "$(row "$s" 1)" =~ $title_re ]] || fail "page three row 1 is '$(row "$s" 1)'"
+  screen "$s" | grep -q "WARNINGS" && fail "the notice stands on page three"
+  expect_row "$s" 24 "$pause_row"
+  t send-keys -t "$s" Space
+  wait_for "$s" 5 row_is "$s" 3 "DATA FILE NAME =" || { fail "no prompt for the next station"; return 1; }
+  t send-keys -t "$s" Enter
+  after_exit "$s"
+}
+
 # Under 80 x 24: a notice on the first row, the pause on the last, and the keys work.
 case_seventy_by_twenty() {
   local s=smaller-size
@@ -413,6 +444,7 @@ for case_and_args in \
   "case_larger_terminal" \
   "case_smaller_terminal" \
   "case_eighty_by_twenty_four" \
+  "case_warnings_notice_with_predict" \
   "case_seventy_by_twenty" \
   "case_alt_letter_at_pause"; do
   current=$case_and_args

@@ -50,9 +50,12 @@ def run(*arguments: str, cwd: str | None = None, stdin: bytes = b"") -> subproce
     return run_command(BINARY, *arguments, stdin=stdin, cwd=cwd)
 
 
-def tide_rows(station: pathlib.Path, *extra: str, days: str = "30") -> list[dict[str, str]]:
+def tide_rows(station: pathlib.Path, *extra: str, days: str = "30",
+              warned: bool = False) -> list[dict[str, str]]:
+    """The csv rows of the span; status 1 with the check's warnings when `warned`."""
     done = run("tides", str(station), "--from", FROM, "--days", days, "--format", "csv", *extra)
-    check(done.returncode == 0, f"tides {station.name}: status {done.returncode} {done.stderr!r}")
+    check(done.returncode == (1 if warned else 0),
+          f"tides {station.name}: status {done.returncode} {done.stderr!r}")
     return list(csv.DictReader(io.StringIO(done.stdout.decode("utf-8"))))
 
 
@@ -461,7 +464,8 @@ def case_several_stations_in_one_run(work: pathlib.Path) -> None:
     lines = (SOURCE / "examples" / "seattle.txt").read_bytes().split(b"\n")
     lines[0] = b'"' + "TROMS\u00d8, NORWAY".encode().ljust(51) + b'122 20.4 W"\r'
     utf8.write_bytes(b"\n".join(lines))
-    rows = tide_rows(utf8, days="1")
+    # The check warns that the name's bytes shift the longitude's columns (here by design).
+    rows = tide_rows(utf8, days="1", warned=True)
     check(rows[0]["station"] == "TROMS\u00d8, NORWAY", f"{rows[0]['station']!r}")
     svg = run("plot", str(utf8), "--from", FROM).stdout.decode("utf-8")
     check("TROMS\u00d8, NORWAY" in svg, "the plot's title in UTF-8")
@@ -585,7 +589,11 @@ def case_station_failures(work: pathlib.Path) -> None:
             done = run(command, str(station), "--from", FROM)
             check(done.returncode == 1 and done.stdout == b"",
                   f"{command} {station.name}: status {done.returncode}")
-            check(says in done.stderr.decode() and done.stderr.count(b"\n") == 1,
+            # One line for the failure; the check's warnings on the station, if any, are
+            # lines of their own that name the file's line and column.
+            said = done.stderr.decode().splitlines()
+            failures = [line for line in said if not line.startswith(f"estuvane: {station}:")]
+            check(says in done.stderr.decode() and len(failures) == 1,
                   f"{command} {station.name}: {done.stderr!r}")
     # Standard input as the station file, and the picture on standard output.
     text = (SOURCE / "examples" / "honolulu.txt").read_bytes()

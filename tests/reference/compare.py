@@ -344,6 +344,9 @@ def screen_errors(screen):
 # "estuvane: FILE: error N: meaning", one line per trapped failure, FILE being the name
 # answered for the station (run_batch names the station files sNNNNN.txt).
 _ERROR_LINE = re.compile(rb"estuvane: .*/s([0-9]{5})\.txt: error ([0-9]+): [^\n]*")
+# The notice below page two of a station that `estuvane check` warns about: no failure.
+_WARNINGS_LINE = re.compile(rb"estuvane: .*/s[0-9]{5}\.txt: THIS FILE HAS [0-9]+ WARNINGS? - "
+                            rb"SEE estuvane check [^\n]*")
 
 
 def logged_errors(lines, count):
@@ -356,7 +359,7 @@ def logged_errors(lines, count):
         m = _ERROR_LINE.fullmatch(line)
         if m and int(m.group(1)) < count:
             stations[int(m.group(1))].append(int(m.group(2)))
-        elif line:
+        elif line and not _WARNINGS_LINE.fullmatch(line):
             strays.append(line)
     return stations, strays
 
