@@ -1,5 +1,6 @@
 #include "commands/analyze_command.h"
 
+#include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
 #include <cmath>

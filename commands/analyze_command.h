@@ -2,8 +2,6 @@
 // table, CSV, JSON or a station file.
 #pragma once
 
-#include <CLI/App.hpp>
-
 #include "commands/command.h"
 
 namespace estuvane {

@@ -1,6 +1,7 @@
 #include "commands/check_command.h"
 #include "platform/files.h"
 
+#include <CLI/App.hpp>
 #include <cstring>
 #include <iterator>
 #include <memory>

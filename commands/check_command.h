@@ -1,7 +1,6 @@
 // `estuvane check FILE...`: what the reader takes from each station file, and warnings.
 #pragma once
 
-#include <CLI/App.hpp>
 #include <ostream>
 #include <string_view>
 

@@ -1,11 +1,16 @@
 // What every non-interactive command shares: its streams, its action and the exit statuses.
 #pragma once
 
-#include <CLI/App.hpp>
 #include <functional>
 #include <istream>
 #include <ostream>
 #include <string_view>
+
+// CLI11's application, declared only: its header is included where options are added
+// or the command line is parsed, not by every reader of a command's declaration.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace estuvane {
 

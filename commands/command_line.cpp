@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -45,12 +46,26 @@ std::optional<std::string> fileGivenAsCommand(std::span<const char* const> argum
     return name + " is a file, not a command: estuvane check " + name + " checks it, estuvane " +
            "reduce " + name + " reduces it, or give it to estuvane at DATA FILE NAME =";
 }
+constexpr std::string_view versionLine = "estuvane " ESTUVANE_VERSION "\n";
 
 }  // namespace
 
 CommandLineRequest runCommandLine(std::span<const char* const> arguments,
                                   std::span<const CommandDefinition> commands,
                                   CommandStreams& streams) {
+    // With no argument, the interactive program as its defaults are; and a lone
+    // --version, which a script asks often: neither builds the table of every command's
+    // options, nor (for --version) throws CLI11's exception to print one line.
+    if (arguments.empty()) {
+        CommandLineRequest request;
+        request.interactive = true;
+        return request;
+    }
+    if (arguments.size() == 1 && std::string_view(arguments[0]) == "--version") {
+        streams.out << versionLine;
+        return CommandLineRequest{};
+    }
+
     CLI::App app{std::string(programDescription), "estuvane"};
     app.get_formatter()->column_width(24);
     app.set_version_flag("--version", "estuvane " ESTUVANE_VERSION, "Show the version and exit");
@@ -86,7 +101,7 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
         streams.out << app.help();
         return request;
     } catch (const CLI::CallForVersion&) {
-        streams.out << "estuvane " ESTUVANE_VERSION "\n";
+        streams.out << versionLine;
         return request;
     } catch (const CLI::ParseError& error) {
         // A command's own --help comes here too, as CallForHelp raised inside it.

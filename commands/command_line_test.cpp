@@ -154,6 +154,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
         {{"--help"}, "echo"},
         {{"-h"}, "Echoes its options"},
         {{"--version"}, "estuvane " ESTUVANE_VERSION "\n"},
+        {{"--predict", "--version"}, "estuvane " ESTUVANE_VERSION "\n"},
         {{"echo", "--help"}, "--format"},
     };
     for (const auto& row : rows) {

@@ -1,5 +1,6 @@
 #include "commands/datums_command.h"
 
+#include <CLI/App.hpp>
 #include <cstring>
 #include <memory>
 #include <optional>

@@ -2,8 +2,6 @@
 // of the reductions, as a report (text), CSV or JSON Lines.
 #pragma once
 
-#include <CLI/App.hpp>
-
 #include "commands/command.h"
 
 namespace estuvane {

@@ -1,8 +1,6 @@
 // `estuvane import`: a station file from harmonic constants as agencies publish them.
 #pragma once
 
-#include <CLI/App.hpp>
-
 #include "commands/command.h"
 
 namespace estuvane {

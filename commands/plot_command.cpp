@@ -1,5 +1,7 @@
 #include "commands/plot_command.h"
 
+#include <CLI/App.hpp>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>

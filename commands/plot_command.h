@@ -2,8 +2,6 @@
 // a span of days, with its datums, as an SVG picture.
 #pragma once
 
-#include <CLI/App.hpp>
-
 #include "commands/command.h"
 
 namespace estuvane {

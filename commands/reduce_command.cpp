@@ -1,6 +1,7 @@
 #include "commands/reduce_command.h"
 #include "platform/clock.h"
 
+#include <CLI/App.hpp>
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -2,7 +2,6 @@
 // printed pages (text), CSV or JSON Lines.
 #pragma once
 
-#include <CLI/App.hpp>
 #include <cstddef>
 #include <expected>
 #include <istream>

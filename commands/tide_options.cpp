@@ -1,7 +1,7 @@
 #include "commands/tide_options.h"
 
 #include "commands/standard_input.h"
-
+#include <CLI/App.hpp>
 #include <cstring>
 #include <iterator>
 #include <optional>

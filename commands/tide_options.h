@@ -3,7 +3,6 @@
 // line.
 #pragma once
 
-#include <CLI/App.hpp>
 #include <chrono>
 #include <expected>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "commands/tides_command.h"
 
+#include <CLI/App.hpp>
 #include <algorithm>
 #include <array>
 #include <memory>

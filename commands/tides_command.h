@@ -2,8 +2,6 @@
 // the predicted high and low waters (or heights at a step) of a span of days.
 #pragma once
 
-#include <CLI/App.hpp>
-
 #include "commands/command.h"
 
 namespace estuvane {

@@ -1,11 +1,16 @@
 // The --units option of every command that takes one: one parser of the unit's words.
 #pragma once
 
-#include <CLI/App.hpp>
 #include <optional>
 #include <string>
 
 #include "base/height_unit.h"
+
+// CLI11's application and option, declared only.
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace estuvane {
 
