@@ -2,8 +2,9 @@
 # Times whole processes of the program, as a user or a script runs them:
 #
 #   1. one station without a terminal (answers on standard input, printing declined),
-#      against `cat` of the same station file: the cost of a station next to the
-#      cost of merely starting a process that reads the file;
+#      `reduce` of the same file and `--version`, against `cat` of the same station
+#      file: the cost of a station next to the cost of merely starting a process that
+#      reads the file (with EARLIER, the same three of an earlier build in the same run);
 #   2. the same through a real pipe, against a pipe into `cat`;
 #   3. 1,000 stations in one run;
 #   3a. `estuvane check` of one station file and `estuvane import` of the same station
@@ -16,8 +17,10 @@
 #      pseudo-terminal of 80 x 25, from the start of the process to the prompt on the
 #      screen.
 #
-#   bench/processes.sh [PROGRAM]       default PROGRAM: build/estuvane
+#   bench/processes.sh [PROGRAM [EARLIER]]       default PROGRAM: build/estuvane
 #
+# Start-up is a matter of one core: pin the run to one (taskset -c 3 bench/processes.sh),
+# so that the figures of the two builds are measured alike.
 # Uses hyperfine and GNU time (Debian packages hyperfine and time, installed when
 # missing) and python3 for the pseudo-terminal. Prints the figures and a line per
 # target; exits 1 when a target is missed. ESTUVANE_BENCH_RUNS sets the number of runs
@@ -27,10 +30,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/estuvane}")
 runs=${ESTUVANE_BENCH_RUNS:-200}
-if [ ! -x "$program" ]; then
-  echo "processes.sh: $program is not an executable; build first (cmake --build --preset default)" >&2
-  exit 2
-fi
+earlier=
+[ -z "${2:-}" ] || earlier=$(realpath "$2")
+for executable in "$program" ${earlier:+"$earlier"}; do
+  if [ ! -x "$executable" ]; then
+    echo "processes.sh: $executable is not an executable; build first (cmake --build --preset default)" >&2
+    exit 2
+  fi
+done
 
 install_missing() {  # package command
   command -v "$2" >/dev/null && return 0
@@ -72,12 +79,23 @@ mean_ms() {  # hyperfine JSON file, command index
   python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]; print("%.3f %.3f" % (r["mean"]*1e3, r["stddev"]*1e3))' "$1" "$2"
 }
 
-echo "== one station, standard input from a file, against cat of the station file"
-hyperfine --style basic --warmup 20 --runs "$runs" --export-json "$work/one.json" \
-  "'$program' < '$work/one-station' > /dev/null" \
-  "cat '$station' > /dev/null"
+echo "== one station, standard input from a file; reduce of its file; --version; against cat of the file"
+startup_commands() {  # program
+  printf '%s\n' "'$1' < '$work/one-station' > /dev/null" "'$1' reduce '$station' > /dev/null" \
+    "'$1' --version > /dev/null"
+}
+mapfile -t commands < <(startup_commands "$program"; echo "cat '$station' > /dev/null"
+  [ -z "$earlier" ] || startup_commands "$earlier")
+hyperfine --style basic --warmup 20 --runs "$runs" --export-json "$work/one.json" "${commands[@]}"
 read -r one_ms one_sd < <(mean_ms "$work/one.json" 0)
-read -r cat_ms cat_sd < <(mean_ms "$work/one.json" 1)
+read -r reduce_one_ms reduce_one_sd < <(mean_ms "$work/one.json" 1)
+read -r version_ms version_sd < <(mean_ms "$work/one.json" 2)
+read -r cat_ms cat_sd < <(mean_ms "$work/one.json" 3)
+if [ -n "$earlier" ]; then
+  read -r earlier_one_ms earlier_one_sd < <(mean_ms "$work/one.json" 4)
+  read -r earlier_reduce_ms earlier_reduce_sd < <(mean_ms "$work/one.json" 5)
+  read -r earlier_version_ms earlier_version_sd < <(mean_ms "$work/one.json" 6)
+fi
 
 echo "== one station through a pipe, against a pipe into cat"
 hyperfine --style basic --warmup 20 --runs "$runs" --export-json "$work/pipe.json" \
@@ -222,11 +240,22 @@ verdict() {  # description, measured, limit, unit
     failed=1
   fi
 }
-ratio=$(python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$one_ms" "$cat_ms")
-pipe_ratio=$(python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$pipe_ms" "$catpipe_ms")
-echo "  one station $one_ms ms (± $one_sd), cat $cat_ms ms (± $cat_sd)"
+quotient() { python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
+ratio=$(quotient "$one_ms" "$cat_ms")
+reduce_ratio=$(quotient "$reduce_one_ms" "$cat_ms")
+pipe_ratio=$(quotient "$pipe_ms" "$catpipe_ms")
+echo "  one station $one_ms ms (± $one_sd), reduce of its file $reduce_one_ms ms (± $reduce_one_sd), --version $version_ms ms (± $version_sd), cat $cat_ms ms (± $cat_sd)"
+if [ -n "$earlier" ]; then
+  echo "  earlier build: one station $earlier_one_ms ms (± $earlier_one_sd, $(quotient "$earlier_one_ms" "$cat_ms") x cat), reduce $earlier_reduce_ms ms (± $earlier_reduce_sd, $(quotient "$earlier_reduce_ms" "$cat_ms") x cat), --version $earlier_version_ms ms (± $earlier_version_sd)"
+fi
 echo "  through a pipe $pipe_ms ms (± $pipe_sd), pipe into cat $catpipe_ms ms (± $catpipe_sd)"
-verdict "one station / cat of the station file" "$ratio" 3 "x"
+verdict "one station / cat of the station file" "$ratio" 1.3 "x"
+verdict "reduce of one station file / cat of the file" "$reduce_ratio" 1.5 "x"
+if [ -n "$earlier" ]; then
+  # Not slower than the earlier build: within its time and one standard deviation.
+  verdict "--version / the earlier build's" "$(quotient "$version_ms" "$earlier_version_ms")" \
+    "$(python3 -c 'import sys; print("%.2f" % (1 + float(sys.argv[1]) / float(sys.argv[2])))' "$earlier_version_sd" "$earlier_version_ms")" "x"
+fi
 verdict "one station through a pipe / pipe into cat" "$pipe_ratio" 3 "x"
 verdict "1,000 stations in one run" "$thousand_ms" 1000 "ms"
 echo "  check of one station $check_ms ms (± $check_sd), import of one CO-OPS JSON $import_ms ms (± $import_sd), cat $catcmd_ms ms (± $catcmd_sd)"

@@ -36,11 +36,19 @@ licence() {
 
 # A build configured as the README's first command does, on a machine with only what
 # that command installs: no GoogleTest and no Google Benchmark, and warnings that are
-# not errors.
+# not errors. It builds the program alone: the tests only when asked for, and the
+# default preset asks for neither them nor the benchmarks.
 users_build() {
   cmake -S "$source_dir" -B "$work/fresh" -DESTUVANE_BENCHMARKS=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
   grep -qx 'ESTUVANE_WERROR:BOOL=OFF' "$work/fresh/CMakeCache.txt"
+  grep -qx 'ESTUVANE_TESTS:BOOL=OFF' "$work/fresh/CMakeCache.txt"
+  python3 - "$source_dir/CMakePresets.json" <<'PY'
+import json, sys
+presets = {p["name"]: p for p in json.load(open(sys.argv[1]))["configurePresets"]}
+asked = presets["default"].get("cacheVariables", {})
+sys.exit(0 if all(asked.get(name, "OFF") == "OFF" for name in ("ESTUVANE_TESTS", "ESTUVANE_BENCHMARKS")) else 1)
+PY
   ! grep -rq -- '-Werror' "$work/fresh/CMakeFiles/estuvane.dir/flags.make"
 }
 
