@@ -1,10 +1,10 @@
 #include "base/time_zone.h"
 
-#include <date/tz.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <ctime>
+#include <fstream>
 
 namespace estuvane {
 
@@ -12,24 +12,54 @@ namespace {
 
 constexpr std::size_t longestZoneName = 64;
 constexpr double secondsPerHour = 3600.0;
+constexpr long long secondsPerDay = 86'400;
+// Seconds from 1900-01-01 00:00 UTC, the origin of UtcHours, to the C library's epoch.
+constexpr long long secondsBefore1970 = 2'208'988'800;
 
-// 1900-01-01 00:00 UTC, the origin of UtcHours.
-const std::chrono::sys_days timeOrigin{std::chrono::year{1900} / 1 / 1};
-
-std::chrono::sys_seconds sysSecondsOf(UtcHours instant) {
-    return timeOrigin + std::chrono::seconds{std::llround(std::floor(instant * secondsPerHour))};
+long long epochSecondsOf(UtcHours instant) {
+    return std::llround(std::floor(instant * secondsPerHour)) - secondsBefore1970;
 }
 
-UtcHours utcHoursOfSys(std::chrono::sys_seconds instant) {
-    return static_cast<double>((instant - timeOrigin).count()) / secondsPerHour;
+UtcHours utcHoursOf(long long epochSeconds) {
+    return static_cast<double>(epochSeconds + secondsBefore1970) / secondsPerHour;
 }
 
 bool plausibleZoneName(std::string_view name) {
-    if (name.empty() || name.size() > longestZoneName) return false;
+    if (name.empty() || name.size() > longestZoneName || name.front() == '/') return false;
+    if (name.find("..") != std::string_view::npos) return false;  // never outside the database
     for (char c : name) {
         if (c <= ' ' || c > '~') return false;
     }
     return true;
+}
+
+std::string databaseDirectory() {
+    const char* given = std::getenv("TZDIR");
+    return given != nullptr && *given != '\0' ? given : "/usr/share/zoneinfo";
+}
+
+// A file of the database begins with the magic "TZif"; any other name the C library would
+// take silently as UTC.
+bool databaseHolds(std::string_view name) {
+    std::ifstream file(databaseDirectory() + "/" + std::string(name), std::ios::binary);
+    char magic[4] = {};
+    return file.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "TZif";
+}
+
+// The offset east of UTC, in seconds, of the named zone at the instant.
+long long offsetEastSeconds(const std::string& name, long long epochSeconds) {
+    // The C library caches the rules of the TZ it last read: set it only when it changes.
+    static std::string current;
+    if (current != name) {
+        const std::string rule = ":" + name;
+        setenv("TZ", rule.c_str(), 1);
+        tzset();
+        current = name;
+    }
+    const auto instant = static_cast<std::time_t>(epochSeconds);
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr) return 0;
+    return local.tm_gmtoff;
 }
 
 }  // namespace
@@ -41,42 +71,51 @@ TideZone TideZone::fixedHoursWest(double hoursWest) {
 }
 
 std::optional<TideZone> TideZone::named(std::string_view name) {
-    if (!plausibleZoneName(name)) return std::nullopt;
-    // The database reader reports a missing name (or a database it cannot read) by
-    // throwing; here that is simply no such zone.
-    try {
-        TideZone zone;
-        zone.zone_ = date::locate_zone(name);
-        zone.name_ = std::string(name);
-        return zone;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    if (!plausibleZoneName(name) || !databaseHolds(name)) return std::nullopt;
+    TideZone zone;
+    zone.name_ = std::string(name);
+    return zone;
 }
 
 double TideZone::hoursWestAt(UtcHours instant) const {
-    if (zone_ == nullptr) return fixedHoursWest_;
-    const date::sys_info info = zone_->get_info(sysSecondsOf(instant));
-    return -static_cast<double>(info.offset.count()) / secondsPerHour;
+    if (name_.empty()) return fixedHoursWest_;
+    return -static_cast<double>(offsetEastSeconds(name_, epochSecondsOf(instant))) /
+           secondsPerHour;
 }
 
+/*
+ * Local midnight L (seconds of the civil day, counted as if in UTC) is the instant t with
+ * t + offset(t) = L. The offsets a day from either side bound every offset that can hold
+ * at L; each gives a candidate t = L - offset, good when the zone has that offset at t.
+ * Two good ones: the clock passed midnight twice, and the day begins at the first. None:
+ * a change of the clock skipped midnight, and the day begins when the change ends, found
+ * by halving the seconds between the two candidates (at most 18 halvings for a day).
+ */
 UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
-    if (zone_ == nullptr) {
-        return utcHoursOfSys(std::chrono::sys_seconds{civilDay}) + fixedHoursWest_;
+    const long long midnight = static_cast<long long>(civilDay.time_since_epoch().count()) *
+                               secondsPerDay;
+    if (name_.empty()) {
+        return utcHoursOf(midnight) + fixedHoursWest_;
     }
-    const date::local_seconds midnight{civilDay.time_since_epoch()};
-    const date::local_info info = zone_->get_info(midnight);
-    std::chrono::sys_seconds start{};
-    switch (info.result) {
-        case date::local_info::unique:
-        case date::local_info::ambiguous:  // the earlier of the two midnights
-            start = std::chrono::sys_seconds{(midnight - info.first.offset).time_since_epoch()};
-            break;
-        case date::local_info::nonexistent:  // the day begins when the gap ends
-            start = info.second.begin;
-            break;
+    const long long before = offsetEastSeconds(name_, midnight - secondsPerDay);
+    const long long after = offsetEastSeconds(name_, midnight + secondsPerDay);
+    const long long early = midnight - std::max(before, after);
+    const long long late = midnight - std::min(before, after);
+    const bool earlyHolds = offsetEastSeconds(name_, early) == midnight - early;
+    const bool lateHolds = offsetEastSeconds(name_, late) == midnight - late;
+    if (earlyHolds) return utcHoursOf(early);
+    if (lateHolds) return utcHoursOf(late);
+    // The gap: the first second whose offset is the later day's.
+    long long low = std::min(early, late), high = std::max(early, late);
+    while (high - low > 1) {
+        const long long middle = low + (high - low) / 2;
+        if (offsetEastSeconds(name_, middle) == after) {
+            high = middle;
+        } else {
+            low = middle;
+        }
     }
-    return utcHoursOfSys(start);
+    return utcHoursOf(high);
 }
 
 std::string isoOffsetText(double hoursWest) {

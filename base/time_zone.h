@@ -1,6 +1,8 @@
 // The zone a tide table's times are told in: a fixed offset from UTC (the station's
 // standard zone, or UTC itself) or a zone of the system's time-zone database, with its
-// daylight time.
+// daylight time, as the C library reads it. A named zone sets the process's TZ while it
+// is asked: only the single-threaded tide commands ask it, and nothing after them reads
+// local time.
 #pragma once
 
 #include <chrono>
@@ -9,10 +11,6 @@
 #include <string_view>
 
 #include "base/tide_time.h"
-
-namespace date {
-class time_zone;
-}
 
 namespace estuvane {
 
@@ -36,8 +34,7 @@ class TideZone {
 
   private:
     double fixedHoursWest_ = 0.0;
-    const date::time_zone* zone_ = nullptr;
-    std::string name_;
+    std::string name_;  // empty for a fixed zone
 };
 
 // "+05:30", "-08:00", "+00:00": the offset east of UTC of hours west, rounded to the

@@ -282,7 +282,7 @@ def case_memory_bounded(work: pathlib.Path) -> str | None:
     station.unlink()
     done = subprocess.run([BINARY, "reduce", str(failing)], stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=120,
-                          preexec_fn=limited_memory(61_440_000))
+                          preexec_fn=limited_memory(40_960_000))
     check(done.returncode == 2 and done.stderr == b"estuvane: out of memory\n",
           f"reduce out of memory: {done.returncode} {done.stderr[-200:]!r}")
     # The same on two workers: the thread that runs out ends the batch, and the others
