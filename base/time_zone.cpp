@@ -79,8 +79,7 @@ std::optional<TideZone> TideZone::named(std::string_view name) {
 
 double TideZone::hoursWestAt(UtcHours instant) const {
     if (name_.empty()) return fixedHoursWest_;
-    return -static_cast<double>(offsetEastSeconds(name_, epochSecondsOf(instant))) /
-           secondsPerHour;
+    return -static_cast<double>(offsetEastSeconds(name_, epochSecondsOf(instant))) / secondsPerHour;
 }
 
 /*
@@ -92,8 +91,8 @@ double TideZone::hoursWestAt(UtcHours instant) const {
  * by halving the seconds between the two candidates (at most 18 halvings for a day).
  */
 UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
-    const long long midnight = static_cast<long long>(civilDay.time_since_epoch().count()) *
-                               secondsPerDay;
+    const long long midnight =
+        static_cast<long long>(civilDay.time_since_epoch().count()) * secondsPerDay;
     if (name_.empty()) {
         return utcHoursOf(midnight) + fixedHoursWest_;
     }

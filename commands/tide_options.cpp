@@ -1,11 +1,11 @@
 #include "commands/tide_options.h"
 
-#include "commands/standard_input.h"
 #include <CLI/App.hpp>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
+#include "commands/standard_input.h"
 
 #include "base/ascii_case.h"
 #include "base/error_number.h"
