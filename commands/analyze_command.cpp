@@ -19,6 +19,7 @@
 #include "base/printable_text.h"
 #include "commands/input_bytes.h"
 #include "commands/units_option.h"
+#include "commands/whole_input.h"
 #include "platform/atomic_file.h"
 #include "predict/harmonic_analysis.h"
 #include "report/station_csv.h"
@@ -242,7 +243,7 @@ class Analyze {
                 "file holds the station's longitude and time zone");
         }
 
-        const auto bytes = readInputBytes(options_.series, streams_.in, longestSeriesInput);
+        const auto bytes = readWholeInput(options_.series, streams_.in, longestSeriesInput, "");
         if (!bytes) return refuse(bytes.error());
         const auto series = readGaugeSeries(*bytes, seriesOptions);
         if (!series) {

@@ -19,6 +19,7 @@
 #include "commands/command_output.h"
 #include "commands/input_bytes.h"
 #include "commands/units_option.h"
+#include "commands/whole_input.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "station/phase_conventions.h"
@@ -63,16 +64,6 @@ std::vector<std::string> keysOf(const std::map<std::string, Value>& names) {
 
 std::string_view unitName(HeightUnit unit) {
     return unit == HeightUnit::feet ? "feet" : "metres";
-}
-
-// The whole input, at most longestPublishedInput bytes.
-std::expected<std::string, std::string> readInput(const std::string& input, std::istream& in) {
-    auto bytes = readInputBytes(input, in, longestPublishedInput);
-    if (bytes && bytes->size() > longestPublishedInput) {
-        return std::unexpected(
-            formatText("longer than {} bytes: not a table of constants", longestPublishedInput));
-    }
-    return bytes;
 }
 
 // JSON when the name says so or the text opens with a brace or bracket, after a UTF-8
@@ -164,7 +155,8 @@ class Import {
         }
         auto output = CommandOutput::open("import", options_.output, streams_);
         if (!output) return output.error();
-        const auto bytes = readInput(options_.input, streams_.in);
+        const auto bytes = readWholeInput(options_.input, streams_.in, longestPublishedInput,
+                                          "not a table of constants");
         if (!bytes) return refuse(0, bytes.error());
         const bool json = looksLikeJson(options_.input, *bytes);
         placeWord_ = json ? "entry " : "line ";

@@ -112,11 +112,11 @@ class StreamFile final : public InputFile {
 std::expected<std::unique_ptr<StandardInput>, int> StandardInput::read(std::istream& in,
                                                                        std::size_t memoryBytes) {
     auto input = std::make_unique<StandardInput>();
+    StreamFile stream(in);
     std::array<char, chunkBytes> chunk{};
     // One pass per chunk of the input: bounded by its length.
     for (;;) {
-        in.read(chunk.data(), chunk.size());
-        const auto count = static_cast<std::size_t>(in.gcount());
+        const std::size_t count = stream.read(chunk);
         if (count == 0) break;
         const std::string_view bytes(chunk.data(), count);
         if (!input->spool_.isOpen() && input->bytes_.size() + count <= memoryBytes) {
@@ -136,7 +136,7 @@ std::expected<std::unique_ptr<StandardInput>, int> StandardInput::read(std::istr
             return std::unexpected(written.error());
         }
     }
-    if (in.bad()) return std::unexpected(EIO);
+    if (stream.readError() != 0) return std::unexpected(stream.readError());
     return input;
 }
 
