@@ -25,13 +25,11 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e import (  # noqa: E402
-    Suite,
     answers,
     check,
     run_command,
     run_program,
-    scratch_directory,
-    start_script,
+    run_script_cases,
 )
 
 BINARY = ""
@@ -154,15 +152,7 @@ def case_bad_records(work: pathlib.Path) -> None:
 
 
 def main() -> int:
-    global BINARY, SOURCE
-    arguments = start_script(__doc__)
-    if arguments is None:
-        return 2
-    BINARY, SOURCE = arguments
-    suite = Suite("analyze_test")
-    with scratch_directory("estuvane-analyze-") as work:
-        suite.run_cases(globals(), work)
-    return suite.finish()
+    return run_script_cases(__doc__, "analyze_test", globals(), "estuvane-analyze-")
 
 
 if __name__ == "__main__":

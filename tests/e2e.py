@@ -443,6 +443,25 @@ class Suite:
         return 1 if self.failed else 0
 
 
+def run_script_cases(usage: str, suite_name: str, namespace: dict,
+                     scratch_prefix: str | None = None) -> int:
+    """The main of an end-to-end script of case_ functions: its arguments as start_script
+    takes them, set as the script's BINARY and SOURCE (namespace is its globals()), then
+    each case run, given one scratch directory of that prefix when a prefix is named.
+    2 for arguments that are not two, else 1 when any case failed, else 0."""
+    arguments = start_script(usage)
+    if arguments is None:
+        return 2
+    namespace["BINARY"], namespace["SOURCE"] = arguments
+    suite = Suite(suite_name)
+    if scratch_prefix is None:
+        suite.run_cases(namespace)
+    else:
+        with scratch_directory(scratch_prefix) as work:
+            suite.run_cases(namespace, work)
+    return suite.finish()
+
+
 def no_core_dumps() -> None:
     """Keeps core dumps of a crashing program out of the work tree."""
     try:

@@ -25,12 +25,10 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e import (  # noqa: E402
-    Suite,
     check,
     example_stations,
     run_command,
-    scratch_directory,
-    start_script,
+    run_script_cases,
 )
 
 BINARY = ""
@@ -347,15 +345,7 @@ def case_batch_jobs(work: pathlib.Path) -> str | None:
 
 
 def main() -> int:
-    global BINARY, SOURCE
-    arguments = start_script(__doc__)
-    if arguments is None:
-        return 2
-    BINARY, SOURCE = arguments
-    suite = Suite("edges_test")
-    with scratch_directory("estuvane-edges-") as work:
-        suite.run_cases(globals(), work)
-    return suite.finish()
+    return run_script_cases(__doc__, "edges_test", globals(), "estuvane-edges-")
 
 
 if __name__ == "__main__":

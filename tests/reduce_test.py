@@ -23,7 +23,6 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e import (  # noqa: E402
-    Suite,
     TITLE_RE,
     base_environment,
     check,
@@ -31,9 +30,9 @@ from e2e import (  # noqa: E402
     golden_printer_copy,
     report_date,
     run_command,
+    run_script_cases,
     scratch_directory,
     split_printer_lines,
-    start_script,
 )
 
 BINARY = ""
@@ -458,14 +457,7 @@ def case_usage_errors() -> None:
 
 
 def main() -> int:
-    global BINARY, SOURCE
-    arguments = start_script(__doc__)
-    if arguments is None:
-        return 2
-    BINARY, SOURCE = arguments
-    suite = Suite("reduce")
-    suite.run_cases(globals())
-    return suite.finish()
+    return run_script_cases(__doc__, "reduce", globals())
 
 
 if __name__ == "__main__":
