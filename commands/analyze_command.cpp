@@ -17,7 +17,6 @@
 #include "base/ascii_case.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
-#include "commands/input_bytes.h"
 #include "commands/units_option.h"
 #include "commands/whole_input.h"
 #include "platform/atomic_file.h"

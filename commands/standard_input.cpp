@@ -112,7 +112,7 @@ class StreamFile final : public InputFile {
 std::expected<std::unique_ptr<StandardInput>, int> StandardInput::read(std::istream& in,
                                                                        std::size_t memoryBytes) {
     auto input = std::make_unique<StandardInput>();
-    StreamFile stream(in);
+    StreamFile stream(in, {});
     std::array<char, chunkBytes> chunk{};
     // One pass per chunk of the input: bounded by its length.
     for (;;) {
