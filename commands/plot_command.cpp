@@ -40,7 +40,7 @@ CommandAction definePlotCommand(CLI::App& command) {
     return [options](CommandStreams& streams) {
         auto runs =
             forecastStations("plot", options->tide, streams, std::chrono::system_clock::now());
-        if (!runs) return runs.error();
+        if (!runs) return reportCommandFailure(streams.err, runs.error());
         const StationForecast& run = runs->front();
         auto plot = tidePlotOf(run.station, run.forecast);
         if (!plot) {

@@ -98,14 +98,18 @@ void addTideOptions(CLI::App& command, TideOptions& options, bool manyStations) 
         ->type_name("FILE");
 }
 
-std::expected<std::vector<StationForecast>, int> forecastStations(
+std::expected<std::vector<StationForecast>, CommandFailure> forecastStations(
     std::string_view commandName, const TideOptions& options, CommandStreams& streams,
     std::chrono::system_clock::time_point now) {
     const SpanRequest request{options.from, options.to, options.days};
+    const std::string command = joinText("estuvane ", commandName, ": ");
     const auto usageLine = [&](const std::string& line) {
-        streams.err << "estuvane " << commandName << ": " << line << " (see estuvane "
-                    << commandName << " --help)\n";
-        return std::unexpected(exitUsage);
+        return std::unexpected(CommandFailure{
+            exitUsage, joinText(command, line, " (see estuvane ", commandName, " --help)")});
+    };
+    // A file of the command's (a station's, or the published datums') that failed.
+    const auto fileFailure = [&](const std::string& shownName, const std::string& why) {
+        return std::unexpected(CommandFailure{exitSomeFailed, joinText(command, shownName, why)});
     };
     const auto usage = [&](SpanError error, const TideZone& zone, double stationHours) {
         return usageLine(describeSpanError(error, request, zoneHeadingName(zone), stationHours));
@@ -152,17 +156,12 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
             printableText(*options.publishedDatums, Unprintable::hexEscape);
         auto bytes = readWholeInput(*options.publishedDatums, streams.in, longestPublishedInput,
                                     "not a list of datums");
-        if (!bytes) {
-            streams.err << "estuvane " << commandName << ": " << shownName << ": " << bytes.error()
-                        << "\n";
-            return std::unexpected(exitSomeFailed);
-        }
+        if (!bytes) return fileFailure(shownName, ": " + bytes.error());
         auto read = readPublishedDatums(*bytes);
         if (!read) {
-            streams.err << "estuvane " << commandName << ": " << shownName;
-            if (read.error().place > 0) streams.err << ", line " << read.error().place;
-            streams.err << ": " << read.error().message << "\n";
-            return std::unexpected(exitSomeFailed);
+            const std::string place =
+                read.error().place > 0 ? joinText(", line ", read.error().place) : std::string();
+            return fileFailure(shownName, joinText(place, ": ", read.error().message));
         }
         published = std::move(*read);
     }
@@ -172,11 +171,8 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
     std::unique_ptr<StandardInput> standardInput;
     if (std::ranges::find(options.files, std::string(standardInputName)) != options.files.end()) {
         auto read = StandardInput::read(streams.in, standardInputMemoryBytes);
-        if (!read) {
-            streams.err << "estuvane " << commandName
-                        << ": standard input: " << std::strerror(read.error()) << "\n";
-            return std::unexpected(exitSomeFailed);
-        }
+        if (!read)
+            return fileFailure("standard input", ": " + std::string(std::strerror(read.error())));
         standardInput = std::move(*read);
     }
     FileSystem& files = standardInput ? static_cast<FileSystem&>(*standardInput) : systemFiles();
@@ -186,8 +182,7 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
     for (const std::string& file : options.files) {
         const std::string shownFile = printableText(file, Unprintable::hexEscape);
         const auto failed = [&](const std::string& why) {
-            streams.err << "estuvane " << commandName << ": " << shownFile << ": " << why << "\n";
-            return std::unexpected(exitSomeFailed);
+            return fileFailure(shownFile, ": " + why);
         };
         std::vector<std::string> warnings;
         auto station = readStationNamed(file, files, warnings);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "commands/command_failure.h"
 #include "reduce/station.h"
 #include "report/tide_forecast.h"
 
@@ -38,12 +39,13 @@ struct StationForecast {
 };
 
 // Reads each station, checks the span and forecasts its tides in the datum and unit
-// asked. A bad date, zone, datum or unit name, a number of days outside 1 to 400 or a
-// span outside the predicted years gives exitUsage before any file is read; a station
-// or published datums file that cannot be read or predicted gives exitSomeFailed; each
-// with one line on streams.err, "estuvane COMMAND: ...". Each warning of `estuvane check`
-// on a station goes to streams.err as "estuvane: FILE:LINE:COLUMN: TEXT".
-std::expected<std::vector<StationForecast>, int> forecastStations(
+// asked. A bad date, zone, datum or unit name or a number of days outside 1 to 400
+// fails with exitUsage before any file is read, and so does a span outside the
+// predicted years once the station's zone places it; a station or published datums
+// file that cannot be read or predicted fails with exitSomeFailed; each with its line,
+// "estuvane COMMAND: ...", for the command to write. Reads streams.in for a "-" only. Each warning of
+// `estuvane check` on a station goes to streams.err as "estuvane: FILE:LINE:COLUMN: TEXT".
+std::expected<std::vector<StationForecast>, CommandFailure> forecastStations(
     std::string_view commandName, const TideOptions& options, CommandStreams& streams,
     std::chrono::system_clock::time_point now);
 

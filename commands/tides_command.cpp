@@ -67,7 +67,7 @@ CommandAction defineTidesCommand(CLI::App& command) {
     return [options](CommandStreams& streams) {
         auto runs =
             forecastStations("tides", options->tide, streams, std::chrono::system_clock::now());
-        if (!runs) return runs.error();
+        if (!runs) return reportCommandFailure(streams.err, runs.error());
         auto output = CommandOutput::open("tides", std::nullopt, streams);
         if (!output) return output.error();
         const auto* format = std::ranges::find(tableFormats, options->format, &TableFormat::name);
