@@ -43,8 +43,8 @@ struct StationForecast {
 // fails with exitUsage before any file is read, and so does a span outside the
 // predicted years once the station's zone places it; a station or published datums
 // file that cannot be read or predicted fails with exitSomeFailed; each with its line,
-// "estuvane COMMAND: ...", for the command to write. Reads streams.in for a "-" only. Each warning of
-// `estuvane check` on a station goes to streams.err as "estuvane: FILE:LINE:COLUMN: TEXT".
+// "estuvane COMMAND: ...", for the command to write. Reads streams.in for a "-" only. Each warning
+// of `estuvane check` on a station goes to streams.err as "estuvane: FILE:LINE:COLUMN: TEXT".
 std::expected<std::vector<StationForecast>, CommandFailure> forecastStations(
     std::string_view commandName, const TideOptions& options, CommandStreams& streams,
     std::chrono::system_clock::time_point now);
