@@ -65,11 +65,13 @@ struct FieldInText {
     bool emptyIsSuspect;     // an empty field is worth a warning
 };
 
-class CheckBuilder final : public StationReadObserver, public ErrorTrap {
+class CheckBuilder final : public StationReadObserver {
   public:
     explicit CheckBuilder(StationCheck& check) : check_(check) {}
 
-    void onRunError(ErrorNumber number) override { pendingErrors_.push_back(number); }
+    void stepFailed(const StationReadFailure& failure) override {
+        pendingErrors_.push_back(failure.number);
+    }
 
     void headerItemRead(int itemNumber, FilePosition start, const std::string& item) override {
         const auto errors = takeErrors();
@@ -503,14 +505,17 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
 
 }  // namespace
 
+CheckedStationRead readAndCheckStation(StationFileReader& file) {
+    CheckedStationRead both;
+    CheckBuilder builder(both.check);
+    both.read = readStationFrom(file, &builder);
+    builder.finish(both.read.station);
+    both.check.readError = both.read.readError;
+    return both;
+}
+
 StationCheck checkStation(StationFileReader& file) {
-    StationCheck check;
-    CheckBuilder builder(check);
-    Station station;
-    readStationContents(file, station, builder, &builder);
-    builder.finish(station);
-    check.readError = file.readError();
-    return check;
+    return readAndCheckStation(file).check;
 }
 
 std::expected<StationCheck, ErrorNumber> checkStationFile(const std::string& path,
