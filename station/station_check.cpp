@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include "base/ascii_case.h"
@@ -172,14 +171,15 @@ class CheckBuilder final : public StationReadObserver {
         if (lineTooLong) return;  // its fields were checked on the line they stand on
 
         const auto index = static_cast<std::size_t>(*stored);
-        if (const auto earlier = firstLines_.find(*stored); earlier != firstLines_.end()) {
+        if (const std::size_t earlier = firstLines_[index]; earlier != 0) {
             warn(lineNumber, 1,
                  formatText("{} is listed again (first on line {}): this line's values "
                             "replace those",
-                            name, earlier->second));
+                            name, earlier));
+        } else {
+            firstLines_[index] = lineNumber;
         }
-        storedLines_[*stored] = lineNumber;
-        firstLines_.try_emplace(*stored, lineNumber);
+        storedLines_[index] = lineNumber;
         amplitudes_[index] = amplitude;
         epochs_[index] = epochDegrees;
 
@@ -224,10 +224,10 @@ class CheckBuilder final : public StationReadObserver {
         check_.timeZoneText =
             fieldCharacters(unitsLine, timeZoneColumns.first, timeZoneColumns.last);
         for (int number = 1; number <= constituentCount; ++number) {
-            if (const auto line = storedLines_.find(number); line != storedLines_.end()) {
-                const auto index = static_cast<std::size_t>(number);
+            const auto index = static_cast<std::size_t>(number);
+            if (storedLines_[index] != 0) {
                 check_.constituents.push_back(
-                    {number, amplitudes_[index], epochs_[index], line->second});
+                    {number, amplitudes_[index], epochs_[index], storedLines_[index]});
             }
         }
         checkHeaderLine1(header);
@@ -316,8 +316,12 @@ class CheckBuilder final : public StationReadObserver {
         const FieldColumns columns = field.columns;
         const std::string_view text = field.text;
         const std::string_view characters = fieldCharacters(text, columns.first, columns.last);
-        const auto value = readFieldNumber(characters);
-        const std::string valueText = value ? shortestText(*value) : std::string("0");
+        // The value as a warning shows it; most fields give no warning, so it is only
+        // read and written for one.
+        const auto valueText = [characters] {
+            const auto value = readFieldNumber(characters);
+            return value ? shortestText(*value) : std::string("0");
+        };
         const std::size_t extent = fieldNumberExtent(characters);
 
         // A number continues over an edge when the characters on both sides of it touch
@@ -330,7 +334,7 @@ class CheckBuilder final : public StationReadObserver {
                 warnAt(columns.last + 1,
                        formatText("the {} runs on past character {}: the reader stops there "
                                   "and takes {}",
-                                  field.label, columns.last, valueText));
+                                  field.label, columns.last, valueText()));
             }
         }
         if (columns.first >= 2 && !characters.empty() && !isIgnoredByNumbers(characters[0])) {
@@ -341,7 +345,7 @@ class CheckBuilder final : public StationReadObserver {
                 warnAt(columns.first - 1,
                        formatText("the {} begins before character {}: the reader starts "
                                   "there and takes {}",
-                                  field.label, columns.first, valueText));
+                                  field.label, columns.first, valueText()));
             }
         }
         const std::size_t rest = characters.find_first_not_of(" \t\r\n", extent);
@@ -354,7 +358,7 @@ class CheckBuilder final : public StationReadObserver {
                                : formatText("the {} {} (characters {} to {}) holds more than "
                                             "a number: the reader takes {}",
                                             field.label, quotedText(characters), columns.first,
-                                            columns.last, valueText));
+                                            columns.last, valueText()));
         } else if (extent == 0 && field.emptyIsSuspect) {
             warnAt(columns.first, formatText("the {} (characters {} to {}) is empty: read as 0",
                                              field.label, columns.first, columns.last));
@@ -476,14 +480,14 @@ class CheckBuilder final : public StationReadObserver {
         for (Constituent principal : principalConstituents) {
             const int number = static_cast<int>(principal);
             const std::string_view name = ConstituentNames[static_cast<std::size_t>(number)];
-            const auto line = storedLines_.find(number);
-            if (line == storedLines_.end()) {
+            const std::size_t line = storedLines_[static_cast<std::size_t>(number)];
+            if (line == 0) {
                 warnAboutFile(0, 0,
                               formatText("{} is not listed: the reductions need M2, S2, K1 "
                                          "and O1",
                                          name));
             } else if (amplitudes_[static_cast<std::size_t>(number)] == 0.0) {
-                warnAboutFile(line->second, amplitudeColumns.first,
+                warnAboutFile(line, amplitudeColumns.first,
                               formatText("{} has amplitude 0: the reductions need M2, S2, K1 "
                                          "and O1",
                                          name));
@@ -497,8 +501,10 @@ class CheckBuilder final : public StationReadObserver {
     std::array<bool, 3> itemFailed_{};
     bool unitsLineRead_ = false;
     std::string unitsLine_;
-    std::map<int, std::size_t> storedLines_;  // constituent number -> the line that stored it
-    std::map<int, std::size_t> firstLines_;   // constituent number -> the first line naming it
+    // By constituent number: the line that stored it last, and the first line naming it;
+    // 0 for none (lines count from 1).
+    std::array<std::size_t, constituentCount + 1> storedLines_{};
+    std::array<std::size_t, constituentCount + 1> firstLines_{};
     std::array<double, constituentCount + 1> amplitudes_{};
     std::array<double, constituentCount + 1> epochs_{};
 };
