@@ -50,8 +50,10 @@ struct TakenNumber {
 };
 
 // Takes the longest number at the start of the text, passing over the ignored
-// characters wherever they stand. One pass over the text, so the work is bounded by
-// its length.
+// characters wherever they stand; without keepPlain only the counts and the end are
+// found (plain stays empty). One pass over the text, so the work is bounded by its
+// length.
+template <bool keepPlain>
 TakenNumber takeNumber(std::string_view text) {
     TakenNumber taken;
     std::string& plain = taken.plain;
@@ -64,8 +66,8 @@ TakenNumber takeNumber(std::string_view text) {
     auto takeDigits = [&] {
         std::size_t count = 0;
         for (skipIgnored(); at < size && isDigit(text[at]); skipIgnored()) {
-            plain += text[at++];
-            taken.end = at;
+            if constexpr (keepPlain) plain += text[at];
+            taken.end = ++at;
             ++count;
         }
         return count;
@@ -80,9 +82,9 @@ TakenNumber takeNumber(std::string_view text) {
     std::size_t pointEnd = 0;
     if (at < size && text[at] == '.') {
         pointEnd = ++at;
-        plain += '.';
+        if constexpr (keepPlain) plain += '.';
         taken.fractionDigits = takeDigits();
-        if (taken.fractionDigits == 0) plain.pop_back();
+        if (keepPlain && taken.fractionDigits == 0) plain.pop_back();
     }
     if (taken.empty()) {
         taken.end = 0;
@@ -93,11 +95,11 @@ TakenNumber takeNumber(std::string_view text) {
     if (at < size && isExponentLetter(text[at])) {
         const std::size_t mantissaSize = plain.size();
         taken.end = ++at;
-        plain += 'e';
+        if constexpr (keepPlain) plain += 'e';
         skipIgnored();
         if (at < size && (text[at] == '+' || text[at] == '-')) {
             taken.exponentNegative = text[at] == '-';
-            if (taken.exponentNegative) plain += '-';
+            if (keepPlain && taken.exponentNegative) plain += '-';
             taken.end = ++at;
         }
         taken.exponentDigits = takeDigits();
@@ -137,7 +139,7 @@ long long decimalMagnitude(const TakenNumber& number) {
 }  // namespace
 
 std::expected<double, ErrorNumber> readFieldNumber(std::string_view text) {
-    const TakenNumber number = takeNumber(text);
+    const TakenNumber number = takeNumber<true>(text);
     if (number.empty()) return 0.0;
 
     const std::string& plain = number.plain;
@@ -155,7 +157,7 @@ std::expected<double, ErrorNumber> readFieldNumber(std::string_view text) {
 }
 
 std::size_t fieldNumberExtent(std::string_view text) {
-    return takeNumber(text).end;
+    return takeNumber<false>(text).end;
 }
 
 std::string_view fieldCharacters(std::string_view line, std::size_t first, std::size_t last) {

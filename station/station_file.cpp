@@ -275,7 +275,13 @@ StationFileReader::ScanStop StationFileReader::scanUntil(const StopBytes& stops,
             passed = std::min(stopAt, longestStationLine - kept->size());
             kept->append(rest.substr(0, passed));
         }
-        advancePosition(rest.substr(0, passed));
+        if (stops[carriageReturn] && stops[lineFeed]) {
+            // A scan that stops at line ends passed none: only the column moves.
+            position_.column += passed;
+            if (passed > 0) afterCarriageReturn_ = false;
+        } else {
+            advancePosition(rest.substr(0, passed));
+        }
         next_ += passed;
         if (passed < stopAt) return ScanStop::cap;  // a byte that is no stop lies beyond
         if (stop != rest.end()) return peek() < 0 ? ScanStop::end : ScanStop::stopByte;
