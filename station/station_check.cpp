@@ -327,9 +327,9 @@ class CheckBuilder final : public StationReadObserver {
         // A number continues over an edge when the characters on both sides of it touch
         // and the reader, given both, would take them as one number.
         if (extent > 0 && extent == characters.size() && text.size() > columns.last) {
+            // The field and the character after it stand together in the text.
             const char outside = text[columns.last];
-            std::string joined(characters);
-            joined.push_back(outside);
+            const std::string_view joined(characters.data(), characters.size() + 1);
             if (!isIgnoredByNumbers(outside) && fieldNumberExtent(joined) == joined.size()) {
                 warnAt(columns.last + 1,
                        formatText("the {} runs on past character {}: the reader stops there "
@@ -338,9 +338,9 @@ class CheckBuilder final : public StationReadObserver {
             }
         }
         if (columns.first >= 2 && !characters.empty() && !isIgnoredByNumbers(characters[0])) {
+            // The character before the field and the field stand together in the text.
             const char outside = text[columns.first - 2];
-            std::string joined(1, outside);
-            joined.append(characters);
+            const std::string_view joined(characters.data() - 1, characters.size() + 1);
             if (!isIgnoredByNumbers(outside) && fieldNumberExtent(joined) > 1) {
                 warnAt(columns.first - 1,
                        formatText("the {} begins before character {}: the reader starts "
