@@ -1,5 +1,7 @@
 #include "base/constituents.h"
 
+#include <cstdint>
+
 namespace estuvane {
 
 // clang-format off
@@ -12,9 +14,38 @@ const std::array<std::string_view, constituentCount + 1> ConstituentNames = {
 };
 // clang-format on
 
+namespace {
+
+// A name of at most eight bytes as one number, its bytes in order: two names of the
+// same length are equal exactly when their numbers are. Every constituent name fits.
+constexpr std::size_t packedNameBytes = 8;
+std::uint64_t packedName(std::string_view name) {
+    std::uint64_t packed = 0;
+    for (const char c : name) packed = packed << 8 | static_cast<unsigned char>(c);
+    return packed;
+}
+
+struct PackedName {
+    std::uint64_t packed = 0;
+    std::size_t length = 0;
+};
+
+}  // namespace
+
 std::optional<int> constituentNumber(std::string_view name) {
+    // Every station line asks, so the names are compared as numbers, not as texts.
+    static const std::array<PackedName, constituentCount + 1> packedNames = [] {
+        std::array<PackedName, constituentCount + 1> names{};
+        for (std::size_t number = 1; number <= constituentCount; ++number) {
+            names[number] = {packedName(ConstituentNames[number]), ConstituentNames[number].size()};
+        }
+        return names;
+    }();
+    if (name.size() > packedNameBytes || name.empty()) return std::nullopt;
+    const std::uint64_t packed = packedName(name);
     for (int number = 1; number <= constituentCount; ++number) {
-        if (ConstituentNames[static_cast<std::size_t>(number)] == name) return number;
+        const PackedName& known = packedNames[static_cast<std::size_t>(number)];
+        if (known.packed == packed && known.length == name.size()) return number;
     }
     return std::nullopt;
 }

@@ -56,7 +56,20 @@ TEST(ConstituentsTest, NamesAreUniqueUpperCaseAndDigits) {
 
 // Names match exactly, case and length included.
 TEST(ConstituentsTest, OnlyExactNamesMatch) {
-    const std::string_view unknown[] = {"m2", "M2 ", " M2", "M", "", "MS44", "2n2", "Z0"};
+    using std::string_view_literals::operator""sv;
+    // A NUL before a name, and names longer than any constituent's, never match one.
+    const std::string_view unknown[] = {"m2",
+                                        "M2 ",
+                                        " M2",
+                                        "M",
+                                        "",
+                                        "MS44",
+                                        "2n2",
+                                        "Z0",
+                                        "\0M2"sv,
+                                        "\0\0\0\0\0\0M2"sv,
+                                        "\0\0\0\0\0\0\0\0M2"sv,
+                                        "M2M2M2M2M2"};
     for (std::string_view name : unknown) {
         SCOPED_TRACE(std::string(name));
         EXPECT_FALSE(constituentNumber(name).has_value());

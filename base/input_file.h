@@ -38,4 +38,11 @@ class FileSystem {
 // A file whose bytes are held in memory: standard input read whole, or a test's file.
 std::unique_ptr<InputFile> memoryFile(std::string bytes);
 
+// At most `count` bytes from the front of the file (fewer at its end or at a failed read,
+// which the file then tells again), for a look at what kind of file it is.
+std::string readFront(InputFile& file, std::size_t count);
+
+// The file read as it comes after the bytes `front` already taken from it.
+std::unique_ptr<InputFile> withFront(std::string front, std::unique_ptr<InputFile> rest);
+
 }  // namespace estuvane

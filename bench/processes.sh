@@ -10,14 +10,18 @@
 #   3a. `estuvane check` of one station file and `estuvane import` of the same station
 #      as CO-OPS JSON, against `cat` of the file;
 #   4. the peak memory (maximum resident set size) of one station and of 1,000;
-#   5. 10,000 station files through `estuvane reduce --format csv` in one run, and its
-#      peak memory against one file;
+#   5. 10,000 station files through `estuvane reduce --format csv` in one run, on every
+#      core and on one core (taskset), and its peak memory for 1, 1,000 and 10,000 files;
 #   5a. `estuvane datums` of the eight sample stations;
 #   6. start-up to the first prompt ("DATA FILE NAME = ") on a terminal, through a
 #      pseudo-terminal of 80 x 25, from the start of the process to the prompt on the
 #      screen.
 #
 #   bench/processes.sh [PROGRAM [EARLIER]]       default PROGRAM: build/estuvane
+#
+# EARLIER, another build (main before a change, say), is timed beside PROGRAM in the same
+# hyperfine runs (the start-up and the 10,000 files on one core), so that the figures
+# share the machine's load.
 #
 # Start-up is a matter of one core: pin the run to one (taskset -c 3 bench/processes.sh),
 # so that the figures of the two builds are measured alike.
@@ -29,6 +33,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/estuvane}")
+baseline=${2:+$(realpath "$2")}
 runs=${ESTUVANE_BENCH_RUNS:-200}
 earlier=
 [ -z "${2:-}" ] || earlier=$(realpath "$2")
@@ -147,9 +152,23 @@ fi
 hyperfine --style basic --warmup 2 --runs 20 --export-json "$work/reduce.json" \
   "cd '$work/many' && '$program' reduce --format csv s*.txt > /dev/null 2>&1"
 read -r reduce_ms reduce_sd < <(mean_ms "$work/reduce.json" 0)
+echo "== 10,000 station files through reduce --format csv on one core"
+# The first core this script may run on; every file read once, on that core alone.
+core=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
+one_core=("cd '$work/many' && taskset -c $core '$program' reduce --format csv s*.txt > /dev/null 2>&1")
+if [ -n "$baseline" ]; then
+  one_core+=("cd '$work/many' && taskset -c $core '$baseline' reduce --format csv s*.txt > /dev/null 2>&1")
+fi
+hyperfine --style basic --warmup 2 --runs 20 --export-json "$work/reduce-one-core.json" "${one_core[@]}"
+read -r reduce_core_ms reduce_core_sd < <(mean_ms "$work/reduce-one-core.json" 0)
+if [ -n "$baseline" ]; then
+  read -r baseline_core_ms baseline_core_sd < <(mean_ms "$work/reduce-one-core.json" 1)
+fi
 reduce_one_kib=$(cd "$work/many" && /usr/bin/time -f %M "$program" reduce s00001.txt 2>&1 >/dev/null | tail -1)
+reduce_thousand_kib=$(cd "$work/many" && /usr/bin/time -f %M "$program" reduce s00???.txt s01000.txt 2>&1 >/dev/null | tail -1)
 reduce_many_kib=$(cd "$work/many" && /usr/bin/time -f %M "$program" reduce s*.txt 2>&1 >/dev/null | tail -1)
-echo "10,000 files: $reduce_ms ms (± $reduce_sd); peak memory $reduce_many_kib KiB, one file $reduce_one_kib KiB"
+echo "10,000 files: $reduce_ms ms (± $reduce_sd), on one core $reduce_core_ms ms (± $reduce_core_sd)"
+echo "peak memory: one file $reduce_one_kib KiB, 1,000 files $reduce_thousand_kib KiB, 10,000 files $reduce_many_kib KiB"
 
 echo "== start-up to the first prompt on a terminal (pseudo-terminal, 80 x 25)"
 startup=$(python3 - "$program" 50 <<'PY'
@@ -264,6 +283,10 @@ verdict "import of one CO-OPS JSON, as a process" "$import_ms" 20 "ms"
 verdict "peak memory, one station" "$one_kib" 8192 "KiB"
 verdict "peak memory, 1,000 stations" "$thousand_kib" 8192 "KiB"
 verdict "reduce --format csv of 10,000 station files" "$reduce_ms" 1000 "ms"
+verdict "reduce --format csv of 10,000 station files, one core" "$reduce_core_ms" 400 "ms"
+if [ -n "$baseline" ]; then
+  echo "  the same with $baseline: $baseline_core_ms ms (± $baseline_core_sd)"
+fi
 verdict "peak memory, reduce of 10,000 station files" "$reduce_many_kib" 16384 "KiB"
 verdict "start-up to the first prompt on a terminal (median)" "$startup_median" 20 "ms"
 verdict "start-up to the first prompt on a terminal (slowest)" "$startup_max" 20 "ms"

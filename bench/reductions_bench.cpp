@@ -22,6 +22,7 @@
 #include "app/error_trap.h"
 #include "commands/reduce_command.h"
 #include "platform/devices.h"
+#include "platform/files.h"
 #include "platform/ordered_batch.h"
 #include "reduce/stages.h"
 #include "reduce/station.h"
@@ -224,10 +225,10 @@ void reduceStationWithFailures(benchmark::State& state) {
 }
 BENCHMARK(reduceStationWithFailures);
 
-// The batch of `estuvane reduce` inside one process: 10,000 station files (copies of
-// the sample, each its own file, as a real batch has them) on every core, their CSV rows
-// handed on in order and discarded.
-void reduceBatchOnEveryCore(benchmark::State& state) {
+// The batch of `estuvane reduce` inside one process: range(0) station files (copies of
+// the sample, each its own file, as a real batch has them) on `workers` threads, their
+// CSV rows handed on in order and discarded.
+void reduceBatch(benchmark::State& state, unsigned workers) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const TemporaryDirectory directory;
     const std::string bytes = readWholeFile(sampleStationPath);
@@ -237,14 +238,13 @@ void reduceBatchOnEveryCore(benchmark::State& state) {
         name += ".txt";
         files[index] = directory.write(name, bytes);
     }
-    const unsigned workers = batchWorkerCount();
     for ([[maybe_unused]] auto _ : state) {
         std::size_t rowBytes = 0;
         runInOrder<std::string>(
             count, workers, std::size_t{8} * workers,
             [&](std::size_t index) {
                 std::string row;
-                appendCsvRow(row, reduceStationFile(files[index], ""), stationColumns());
+                appendCsvRow(row, reduceStationFile(files[index], systemFiles()), stationColumns());
                 return row;
             },
             [&](std::string&& row) { rowBytes += row.size(); });
@@ -253,7 +253,20 @@ void reduceBatchOnEveryCore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["workers"] = workers;
 }
+
+// On every core the process may use.
+void reduceBatchOnEveryCore(benchmark::State& state) {
+    reduceBatch(state, batchWorkerCount());
+}
 BENCHMARK(reduceBatchOnEveryCore)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// On the calling thread alone, as `reduce --jobs 1` or a process on one core
+// (`taskset -c N build-bench/bench/estuvane_bench --benchmark_filter=OneCore`): each
+// file opened, read once for the reductions and the warnings, reduced, its row written.
+void reduceBatchOnOneCore(benchmark::State& state) {
+    reduceBatch(state, 1);
+}
+BENCHMARK(reduceBatchOnOneCore)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

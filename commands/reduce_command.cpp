@@ -139,29 +139,8 @@ void writeWarningLines(std::ostream& err, std::string_view fileName,
 
 namespace {
 
-// A station file up to this size is read once into memory, and the reader and the check
-// both take it from there; a larger one is read by each in chunks, so that memory stays
-// bounded whatever the file.
+// Standard input up to this size is held in memory; a longer one in a temporary file.
 constexpr std::size_t wholeFileBytes = std::size_t{256} * 1024;
-
-// The bytes of the file when it holds at most wholeFileBytes, nothing when it holds
-// more, or the open's error.
-std::expected<std::optional<std::string>, ErrorNumber> smallFileBytes(const std::string& path,
-                                                                      FileSystem& files) {
-    auto opened = files.openForReading(path);
-    if (!opened) return std::unexpected(opened.error());
-    std::string bytes;
-    std::array<char, std::size_t{16} * 1024> chunk{};
-    // Each pass reads at least one byte or ends: at most wholeFileBytes / chunk + 2 passes.
-    for (;;) {
-        const std::size_t count = (*opened)->read(chunk);
-        // A failed read leaves the file to the reader, which tells the failure.
-        if (count == 0 && (*opened)->readError() != 0) return std::optional<std::string>();
-        if (count == 0) return bytes;
-        if (bytes.size() + count > wholeFileBytes) return std::optional<std::string>();
-        bytes.append(chunk.data(), count);
-    }
-}
 
 StationOutput printedStation(const std::string& fileName, FileSystem& files,
                              std::string_view reportDate, bool pageThree) {
@@ -327,49 +306,34 @@ StationReduction reduceStationFile(const std::string& fileName, std::string_view
 }
 
 StationReduction reduceStationFile(const std::string& fileName, FileSystem& files) {
+    // The reader's chunk, kept by each thread from station to station: a batch allocates
+    // it once per thread, whatever the number of files.
+    thread_local std::string chunk;
     StationReduction reduction;
     reduction.fileName = fileName;
-    auto small = smallFileBytes(fileName, files);
-    if (!small) {
-        reduction.openError = small.error();
-        reduction.failures.push_back({std::string(openStep), small.error()});
+    auto opened = files.openForReading(fileName);
+    if (!opened) {
+        reduction.openError = opened.error();
+        reduction.failures.push_back({std::string(openStep), opened.error()});
         return reduction;
     }
-    std::optional<std::string> bytes = std::move(*small);
-
-    StationFileRead read;
-    StationCheck check;
-    const std::optional<ErrorNumber> foreign =
-        bytes ? foreignTableOf(*bytes) : foreignTableAt(fileName, files);
-    if (foreign) {
+    // A table for import is refused whole, judged on the front of the file, which the
+    // reader then takes first.
+    std::string front = readFront(**opened, foreignTableProbeBytes);
+    if (const std::optional<ErrorNumber> foreign = foreignTableOf(front)) {
         reduction.openError = foreign;
         reduction.failures.push_back({std::string(openStep), *foreign});
         return reduction;
     }
-    if (bytes) {
-        read = readStationBytes(*bytes);
-        StationFileReader file = StationFileReader::fromBytes(std::move(*bytes));
-        check = checkStation(file);
-    } else {
-        auto readLarge = readStationFileAt(fileName, files);
-        auto openedForCheck = StationFileReader::open(fileName, files);
-        auto checkLarge =
-            openedForCheck ? std::expected<StationCheck, ErrorNumber>(checkStation(*openedForCheck))
-                           : std::unexpected(openedForCheck.error());
-        // Opened a moment ago: only a file removed in between fails here.
-        if (!readLarge || !checkLarge) {
-            reduction.openError = !readLarge ? readLarge.error() : checkLarge.error();
-            reduction.failures.push_back({std::string(openStep), *reduction.openError});
-            return reduction;
-        }
-        read = std::move(*readLarge);
-        check = std::move(*checkLarge);
-    }
-    noteReadFailures(read.failures, reduction.failures, &reduction.headerErrors);
-    reduction.readError = read.readError;
-    reduction.station = std::move(read.station);
+    // One read serves the reductions and the warnings.
+    StationFileReader file(withFront(std::move(front), std::move(*opened)), std::move(chunk));
+    CheckedStationRead both = readAndCheckStation(file);
+    chunk = std::move(file).releaseChunk();
+    noteReadFailures(both.read.failures, reduction.failures, &reduction.headerErrors);
+    reduction.readError = both.read.readError;
+    reduction.station = std::move(both.read.station);
     reduceStation(reduction);
-    reduction.warnings = warningTexts(check);
+    reduction.warnings = warningTexts(both.check);
     return reduction;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include "base/ascii_case.h"
@@ -65,11 +64,13 @@ struct FieldInText {
     bool emptyIsSuspect;     // an empty field is worth a warning
 };
 
-class CheckBuilder final : public StationReadObserver, public ErrorTrap {
+class CheckBuilder final : public StationReadObserver {
   public:
     explicit CheckBuilder(StationCheck& check) : check_(check) {}
 
-    void onRunError(ErrorNumber number) override { pendingErrors_.push_back(number); }
+    void stepFailed(const StationReadFailure& failure) override {
+        pendingErrors_.push_back(failure.number);
+    }
 
     void headerItemRead(int itemNumber, FilePosition start, const std::string& item) override {
         const auto errors = takeErrors();
@@ -170,14 +171,15 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         if (lineTooLong) return;  // its fields were checked on the line they stand on
 
         const auto index = static_cast<std::size_t>(*stored);
-        if (const auto earlier = firstLines_.find(*stored); earlier != firstLines_.end()) {
+        if (const std::size_t earlier = firstLines_[index]; earlier != 0) {
             warn(lineNumber, 1,
                  formatText("{} is listed again (first on line {}): this line's values "
                             "replace those",
-                            name, earlier->second));
+                            name, earlier));
+        } else {
+            firstLines_[index] = lineNumber;
         }
-        storedLines_[*stored] = lineNumber;
-        firstLines_.try_emplace(*stored, lineNumber);
+        storedLines_[index] = lineNumber;
         amplitudes_[index] = amplitude;
         epochs_[index] = epochDegrees;
 
@@ -222,10 +224,10 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         check_.timeZoneText =
             fieldCharacters(unitsLine, timeZoneColumns.first, timeZoneColumns.last);
         for (int number = 1; number <= constituentCount; ++number) {
-            if (const auto line = storedLines_.find(number); line != storedLines_.end()) {
-                const auto index = static_cast<std::size_t>(number);
+            const auto index = static_cast<std::size_t>(number);
+            if (storedLines_[index] != 0) {
                 check_.constituents.push_back(
-                    {number, amplitudes_[index], epochs_[index], line->second});
+                    {number, amplitudes_[index], epochs_[index], storedLines_[index]});
             }
         }
         checkHeaderLine1(header);
@@ -314,32 +316,36 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         const FieldColumns columns = field.columns;
         const std::string_view text = field.text;
         const std::string_view characters = fieldCharacters(text, columns.first, columns.last);
-        const auto value = readFieldNumber(characters);
-        const std::string valueText = value ? shortestText(*value) : std::string("0");
+        // The value as a warning shows it; most fields give no warning, so it is only
+        // read and written for one.
+        const auto valueText = [characters] {
+            const auto value = readFieldNumber(characters);
+            return value ? shortestText(*value) : std::string("0");
+        };
         const std::size_t extent = fieldNumberExtent(characters);
 
         // A number continues over an edge when the characters on both sides of it touch
         // and the reader, given both, would take them as one number.
         if (extent > 0 && extent == characters.size() && text.size() > columns.last) {
+            // The field and the character after it stand together in the text.
             const char outside = text[columns.last];
-            std::string joined(characters);
-            joined.push_back(outside);
+            const std::string_view joined(characters.data(), characters.size() + 1);
             if (!isIgnoredByNumbers(outside) && fieldNumberExtent(joined) == joined.size()) {
                 warnAt(columns.last + 1,
                        formatText("the {} runs on past character {}: the reader stops there "
                                   "and takes {}",
-                                  field.label, columns.last, valueText));
+                                  field.label, columns.last, valueText()));
             }
         }
         if (columns.first >= 2 && !characters.empty() && !isIgnoredByNumbers(characters[0])) {
+            // The character before the field and the field stand together in the text.
             const char outside = text[columns.first - 2];
-            std::string joined(1, outside);
-            joined.append(characters);
+            const std::string_view joined(characters.data() - 1, characters.size() + 1);
             if (!isIgnoredByNumbers(outside) && fieldNumberExtent(joined) > 1) {
                 warnAt(columns.first - 1,
                        formatText("the {} begins before character {}: the reader starts "
                                   "there and takes {}",
-                                  field.label, columns.first, valueText));
+                                  field.label, columns.first, valueText()));
             }
         }
         const std::size_t rest = characters.find_first_not_of(" \t\r\n", extent);
@@ -352,7 +358,7 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
                                : formatText("the {} {} (characters {} to {}) holds more than "
                                             "a number: the reader takes {}",
                                             field.label, quotedText(characters), columns.first,
-                                            columns.last, valueText));
+                                            columns.last, valueText()));
         } else if (extent == 0 && field.emptyIsSuspect) {
             warnAt(columns.first, formatText("the {} (characters {} to {}) is empty: read as 0",
                                              field.label, columns.first, columns.last));
@@ -474,14 +480,14 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
         for (Constituent principal : principalConstituents) {
             const int number = static_cast<int>(principal);
             const std::string_view name = ConstituentNames[static_cast<std::size_t>(number)];
-            const auto line = storedLines_.find(number);
-            if (line == storedLines_.end()) {
+            const std::size_t line = storedLines_[static_cast<std::size_t>(number)];
+            if (line == 0) {
                 warnAboutFile(0, 0,
                               formatText("{} is not listed: the reductions need M2, S2, K1 "
                                          "and O1",
                                          name));
             } else if (amplitudes_[static_cast<std::size_t>(number)] == 0.0) {
-                warnAboutFile(line->second, amplitudeColumns.first,
+                warnAboutFile(line, amplitudeColumns.first,
                               formatText("{} has amplitude 0: the reductions need M2, S2, K1 "
                                          "and O1",
                                          name));
@@ -495,22 +501,27 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
     std::array<bool, 3> itemFailed_{};
     bool unitsLineRead_ = false;
     std::string unitsLine_;
-    std::map<int, std::size_t> storedLines_;  // constituent number -> the line that stored it
-    std::map<int, std::size_t> firstLines_;   // constituent number -> the first line naming it
+    // By constituent number: the line that stored it last, and the first line naming it;
+    // 0 for none (lines count from 1).
+    std::array<std::size_t, constituentCount + 1> storedLines_{};
+    std::array<std::size_t, constituentCount + 1> firstLines_{};
     std::array<double, constituentCount + 1> amplitudes_{};
     std::array<double, constituentCount + 1> epochs_{};
 };
 
 }  // namespace
 
+CheckedStationRead readAndCheckStation(StationFileReader& file) {
+    CheckedStationRead both;
+    CheckBuilder builder(both.check);
+    both.read = readStationFrom(file, &builder);
+    builder.finish(both.read.station);
+    both.check.readError = both.read.readError;
+    return both;
+}
+
 StationCheck checkStation(StationFileReader& file) {
-    StationCheck check;
-    CheckBuilder builder(check);
-    Station station;
-    readStationContents(file, station, builder, &builder);
-    builder.finish(station);
-    check.readError = file.readError();
-    return check;
+    return readAndCheckStation(file).check;
 }
 
 std::expected<StationCheck, ErrorNumber> checkStationFile(const std::string& path,

@@ -77,6 +77,14 @@ struct StationCheck {
 // Reads the station file from the start with the program's reader and checks it.
 StationCheck checkStation(StationFileReader& file);
 
+// What one read of a station file gives the reductions and the check together.
+struct CheckedStationRead {
+    StationFileRead read;  // as readStationFrom gives it
+    StationCheck check;    // as checkStation gives it
+};
+// Reads the station file once, from the start, and builds both from that read.
+CheckedStationRead readAndCheckStation(StationFileReader& file);
+
 // Opens the file as the program does and checks it; fails with the open's error number
 // (53 no such file, 75 not a regular file, 70 permission, ...).
 std::expected<StationCheck, ErrorNumber> checkStationFile(const std::string& path,

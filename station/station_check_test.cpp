@@ -302,9 +302,9 @@ TEST(CheckStation, AFileThatCannotBeOpenedGivesTheOpensError) {
     EXPECT_EQ(checkStationFile("/", systemFiles()).error(), ErrorNumber::pathAccess);
 }
 
-// The check reads with the program's reader: on every kept fuzz input it reports exactly
-// the values the reader stores.
-TEST(CheckStation, AgreesWithTheReaderOnEveryKeptStation) {
+// Calls each with the bytes of every kept fuzz input of the station reader; there are
+// more than ten.
+void forEachKeptStation(const std::function<void(const std::string&)>& each) {
     const std::filesystem::path corpus =
         std::filesystem::path(ESTUVANE_SOURCE_DIR) / "fuzz" / "corpus" / "station";
     std::size_t files = 0;
@@ -314,6 +314,15 @@ TEST(CheckStation, AgreesWithTheReaderOnEveryKeptStation) {
                                 std::istreambuf_iterator<char>()};
         SCOPED_TRACE(entry.path().filename().string());
         ++files;
+        each(bytes);
+    }
+    EXPECT_GT(files, 10U);
+}
+
+// The check reads with the program's reader: on every kept fuzz input it reports exactly
+// the values the reader stores.
+TEST(CheckStation, AgreesWithTheReaderOnEveryKeptStation) {
+    forEachKeptStation([](const std::string& bytes) {
         Station station;
         RecordingErrorTrap trap;
         auto file = StationFileReader::fromBytes(bytes);
@@ -336,8 +345,31 @@ TEST(CheckStation, AgreesWithTheReaderOnEveryKeptStation) {
             EXPECT_EQ(station.constants.amplitude[index], 0.0) << ConstituentNames[index];
             EXPECT_EQ(station.constants.epoch[index], 0.0) << ConstituentNames[index];
         }
-    }
-    EXPECT_GT(files, 10U);
+    });
+}
+
+// The batch commands read each file once for the reductions and the warnings: on every
+// kept fuzz input that read gives the failures and the station of the reader alone.
+TEST(ReadAndCheckStation, OneReadGivesWhatTheReaderAndTheCheckGiveApart) {
+    forEachKeptStation([](const std::string& bytes) {
+        const StationFileRead apart = readStationBytes(bytes);
+        auto file = StationFileReader::fromBytes(bytes);
+        const CheckedStationRead both = readAndCheckStation(file);
+
+        ASSERT_EQ(both.read.failures.size(), apart.failures.size());
+        for (std::size_t i = 0; i < apart.failures.size(); ++i) {
+            SCOPED_TRACE("failure " + std::to_string(i + 1));
+            EXPECT_EQ(both.read.failures[i].number, apart.failures[i].number);
+            EXPECT_EQ(both.read.failures[i].lineNumber, apart.failures[i].lineNumber);
+            EXPECT_EQ(both.read.failures[i].item, apart.failures[i].item);
+        }
+        EXPECT_EQ(both.read.station.header.headerLine1, apart.station.header.headerLine1);
+        EXPECT_EQ(both.read.station.header.headerLine3, apart.station.header.headerLine3);
+        EXPECT_EQ(both.read.station.header.timeZone, apart.station.header.timeZone);
+        EXPECT_EQ(both.read.station.header.unitLabel, apart.station.header.unitLabel);
+        EXPECT_EQ(both.read.station.constants.amplitude, apart.station.constants.amplitude);
+        EXPECT_EQ(both.read.station.constants.epoch, apart.station.constants.epoch);
+    });
 }
 
 }  // namespace

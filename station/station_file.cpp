@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 #include "base/constituents.h"
@@ -88,7 +89,19 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
         }
     };
     StationHeader& header = station.header;
+    // The line whose fields are cut, and the room the next line is read into: swapped
+    // on a read that succeeds, so a failed read leaves the line before in place and no
+    // line allocates afresh.
     std::string line;
+    std::string nextLine;
+    auto readLine = [&](std::size_t at, StationItem item) {
+        const auto read = file.readWholeLine(nextLine);
+        if (read) {
+            std::swap(line, nextLine);
+        } else {
+            report(read.error(), at, item);
+        }
+    };
     std::string unitsWord;
 
     std::string secondItem;
@@ -105,14 +118,14 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
     }
 
     std::size_t at = file.position().line;
-    store(line, file.readWholeLine(), at, StationItem::unitsLine);
+    readLine(at, StationItem::unitsLine);
     store(unitsWord, textBeforeFirstBlank(line), at, StationItem::unitsWord);
     store(header.timeZone,
           readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), at,
           StationItem::timeZone);
     if (observer) observer->headerLineRead(4, at, line);
     at = file.position().line;
-    store(line, file.readWholeLine(), at, StationItem::columnHeadingsLine);
+    readLine(at, StationItem::columnHeadingsLine);
     if (observer) observer->headerLineRead(5, at, line);
 
     // Each pass reads one line, so the loop ends with the file.
@@ -125,7 +138,7 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
         // A line that fails (too long) leaves the previous line in place, which only
         // stores the same constituent with the same values once more.
         at = file.position().line;
-        store(line, file.readWholeLine(), at, StationItem::constituentLine);
+        readLine(at, StationItem::constituentLine);
         store(name, textBeforeFirstBlank(line), at, StationItem::constituentName);
         store(amplitude,
               readFieldNumber(fieldCharacters(line, amplitudeColumns.first, amplitudeColumns.last)),
@@ -149,15 +162,16 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
         report(ErrorNumber::deviceIoError, file.position().line, StationItem::fileRead);
 }
 
-StationFileRead readAll(StationFileReader& file) {
+StationFileRead readAll(StationFileReader& file, StationReadObserver* observer) {
     StationFileRead read;
     resetStation(read.station);
     readContents(
         file, read.station,
-        [&read](ErrorNumber number, std::size_t line, StationItem item) {
+        [&read, observer](ErrorNumber number, std::size_t line, StationItem item) {
             read.failures.push_back({number, line, item});
+            if (observer) observer->stepFailed(read.failures.back());
         },
-        nullptr);
+        observer);
     read.readError = file.readError();
     return read;
 }
@@ -168,9 +182,8 @@ std::string_view stationItemName(StationItem item) {
     return stationItemNames[static_cast<std::size_t>(item)].name;
 }
 
-StationFileReader::StationFileReader(std::unique_ptr<InputFile> file) : file_(std::move(file)) {
-    buffer_.reserve(chunkBytes);
-}
+StationFileReader::StationFileReader(std::unique_ptr<InputFile> file, std::string chunk)
+    : file_(std::move(file)), buffer_(std::move(chunk)) {}
 
 std::expected<StationFileReader, ErrorNumber> StationFileReader::open(const std::string& path,
                                                                       FileSystem& files) {
@@ -180,20 +193,24 @@ std::expected<StationFileReader, ErrorNumber> StationFileReader::open(const std:
 }
 
 StationFileReader StationFileReader::fromBytes(std::string bytes) {
-    return StationFileReader(memoryFile(std::move(bytes)));
+    // The bytes are the one chunk, and no file stands behind them.
+    StationFileReader reader(nullptr, std::move(bytes));
+    reader.filled_ = reader.buffer_.size();
+    reader.physicalEnd_ = true;
+    return reader;
 }
 
 bool StationFileReader::refill() {
-    buffer_.clear();
+    filled_ = 0;
     next_ = 0;
     if (physicalEnd_ || !file_) {
         physicalEnd_ = true;
         return false;
     }
-    buffer_.resize(chunkBytes);
-    const std::size_t count = file_->read(buffer_);
-    buffer_.resize(count);
-    if (count == 0) {
+    // Sized once: storage taken from an earlier reader is already this large.
+    if (buffer_.size() < chunkBytes) buffer_.resize(chunkBytes);
+    filled_ = file_->read(std::span<char>(buffer_.data(), chunkBytes));
+    if (filled_ == 0) {
         physicalEnd_ = true;
         return false;
     }
@@ -201,7 +218,7 @@ bool StationFileReader::refill() {
 }
 
 int StationFileReader::peek() {
-    if (next_ >= buffer_.size() && !refill()) return -1;
+    if (next_ >= filled_ && !refill()) return -1;
     const int byte = static_cast<unsigned char>(buffer_[next_]);
     return byte == endOfFileMark ? -1 : byte;
 }
@@ -249,7 +266,7 @@ StationFileReader::ScanStop StationFileReader::scanUntil(const StopBytes& stops,
     // Each pass passes the rest of one chunk at most, or returns: at most (file size /
     // chunkBytes) + 1 passes.
     while (peek() >= 0) {
-        const std::string_view rest = std::string_view(buffer_).substr(next_);
+        const std::string_view rest(buffer_.data() + next_, filled_ - next_);
         const auto stop = std::ranges::find_if(
             rest, [&stops](char c) { return stops[static_cast<unsigned char>(c)]; });
         const auto stopAt = static_cast<std::size_t>(stop - rest.begin());
@@ -258,7 +275,13 @@ StationFileReader::ScanStop StationFileReader::scanUntil(const StopBytes& stops,
             passed = std::min(stopAt, longestStationLine - kept->size());
             kept->append(rest.substr(0, passed));
         }
-        advancePosition(rest.substr(0, passed));
+        if (stops[carriageReturn] && stops[lineFeed]) {
+            // A scan that stops at line ends passed none: only the column moves.
+            position_.column += passed;
+            if (passed > 0) afterCarriageReturn_ = false;
+        } else {
+            advancePosition(rest.substr(0, passed));
+        }
         next_ += passed;
         if (passed < stopAt) return ScanStop::cap;  // a byte that is no stop lies beyond
         if (stop != rest.end()) return peek() < 0 ? ScanStop::end : ScanStop::stopByte;
@@ -332,21 +355,31 @@ std::expected<std::string, ErrorNumber> StationFileReader::readTextItem() {
 }
 
 std::expected<std::string, ErrorNumber> StationFileReader::readWholeLine() {
-    if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
     std::string line;
+    const auto read = readWholeLine(line);
+    if (!read) return std::unexpected(read.error());
+    return line;
+}
+
+std::expected<void, ErrorNumber> StationFileReader::readWholeLine(std::string& line) {
+    line.clear();
+    if (peek() < 0) return std::unexpected(ErrorNumber::readPastEnd);
     if (scanUntil(lineEndStops, &line) == ScanStop::cap) {
         skipPastLineEnd();
         return std::unexpected(ErrorNumber::lineTooLong);
     }
     takeLineEnd();
-    return line;
+    return {};
 }
 
 void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap,
                          StationReadObserver* observer) {
     readContents(
         file, station,
-        [&trap](ErrorNumber number, std::size_t, StationItem) { trap.onRunError(number); },
+        [&trap, observer](ErrorNumber number, std::size_t line, StationItem item) {
+            trap.onRunError(number);
+            if (observer) observer->stepFailed({number, line, item});
+        },
         observer);
 }
 
@@ -354,16 +387,16 @@ std::expected<StationFileRead, ErrorNumber> readStationFileAt(const std::string&
                                                               FileSystem& files) {
     auto opened = StationFileReader::open(path, files);
     if (!opened) return std::unexpected(opened.error());
-    return readAll(*opened);
+    return readAll(*opened, nullptr);
 }
 
-StationFileRead readStationFrom(StationFileReader& file) {
-    return readAll(file);
+StationFileRead readStationFrom(StationFileReader& file, StationReadObserver* observer) {
+    return readAll(file, observer);
 }
 
 StationFileRead readStationBytes(std::string bytes) {
     StationFileReader file = StationFileReader::fromBytes(std::move(bytes));
-    return readAll(file);
+    return readAll(file, nullptr);
 }
 
 }  // namespace estuvane

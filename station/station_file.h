@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error_number.h"
@@ -44,12 +45,17 @@ struct FilePosition {
 // lone LF.
 class StationFileReader {
   public:
-    explicit StationFileReader(std::unique_ptr<InputFile> file);
+    // Reads the file through `chunk`: the storage an earlier reader released
+    // (releaseChunk), so that a batch allocates it once and not for every file; its
+    // bytes are overwritten.
+    explicit StationFileReader(std::unique_ptr<InputFile> file, std::string chunk = {});
     // Opens the file by name; fails with the numbers of FileSystem::openForReading.
     static std::expected<StationFileReader, ErrorNumber> open(const std::string& path,
                                                               FileSystem& files);
-    // Reads from bytes held in memory.
+    // Reads from bytes held in memory (held, not copied).
     static StationFileReader fromBytes(std::string bytes);
+    // The storage the reader read through, for the next reader; this one is left empty.
+    std::string releaseChunk() && { return std::move(buffer_); }
 
     bool atEnd();
     // The errno of a read of the file that failed, which ended it early; 0 when none did.
@@ -70,6 +76,8 @@ class StationFileReader {
     // All bytes before the next line end, nothing trimmed. Fails with 62 at the end, with
     // 15 when longer than longestStationLine (reading then goes on after that line).
     std::expected<std::string, ErrorNumber> readWholeLine();
+    // The same into `line` (its storage reused); on a failure `line` holds no meaning.
+    std::expected<void, ErrorNumber> readWholeLine(std::string& line);
 
     // The bytes that end a scan: stops[b] for the byte b.
     using StopBytes = std::array<bool, 256>;
@@ -92,7 +100,10 @@ class StationFileReader {
     void skipPastLineEnd();
 
     std::unique_ptr<InputFile> file_;
-    std::string buffer_;    // the bytes read and not yet passed: at most one chunk
+    // Room for one chunk, or the bytes held in memory; [next_, filled_) are read and not
+    // yet passed.
+    std::string buffer_;
+    std::size_t filled_ = 0;
     std::size_t next_ = 0;  // index in buffer_ of the next byte
     bool physicalEnd_ = false;
     FilePosition position_;
@@ -132,6 +143,8 @@ struct StationReadFailure {
 // of the file); each call comes after the errors of its part went to the trap.
 class StationReadObserver {
   public:
+    // A failed step of the part told next (in file order, before that part's call).
+    virtual void stepFailed(const StationReadFailure& failure) = 0;
     // Header item 1, 2 or 3 as stored (empty when its read failed), from `start`.
     virtual void headerItemRead(int itemNumber, FilePosition start, const std::string& item) = 0;
     // The units line, or the skipped line after it (lineNumber 4 and 5 in a plain file);
@@ -152,7 +165,8 @@ class StationReadObserver {
 // Steps after the open: the three header items, the units line, the skipped line and
 // the constituent lines, into station; failures go to the trap in file order and
 // reading goes on. A read of the file that fails ends it with the failure 57 ("read"). A failed
-// step stores nothing. The observer, when given, is told what each part gave.
+// step stores nothing. The observer, when given, is told each failure and what each part
+// gave.
 void readStationContents(StationFileReader& file, Station& station, ErrorTrap& trap,
                          StationReadObserver* observer = nullptr);
 
@@ -171,6 +185,8 @@ std::expected<StationFileRead, ErrorNumber> readStationFileAt(const std::string&
 // The same from bytes held in memory, or from a file already open (standard input as it
 // comes).
 StationFileRead readStationBytes(std::string bytes);
-StationFileRead readStationFrom(StationFileReader& file);
+// The observer, when given, is told what each part gave and each failed step, so that a
+// check is built from this same read.
+StationFileRead readStationFrom(StationFileReader& file, StationReadObserver* observer = nullptr);
 
 }  // namespace estuvane

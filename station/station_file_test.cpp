@@ -493,13 +493,30 @@ TEST(StationFileReader, ReadingAcrossChunksLosesNoByte) {
         lines.push_back(std::string(length, static_cast<char>('a' + lines.size() % 26)));
         bytes += lines.back() + (lines.size() % 2 ? "\r\n" : "\n");
     }
-    auto file = StationFileReader::fromBytes(bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE("line " + std::to_string(i + 1));
-        EXPECT_EQ(file.position().line, i + 1);
-        ASSERT_EQ(file.readWholeLine(), lines[i]);
+    // A chunk that an earlier reader filled with other bytes, as a batch hands it on.
+    StationFileReader earlier(memoryFile(std::string(std::size_t{200} * 1024, 'Z')));
+    EXPECT_EQ(earlier.readWholeLine(), std::unexpected(ErrorNumber::lineTooLong));
+    EXPECT_TRUE(earlier.atEnd());
+    std::string usedChunk = std::move(earlier).releaseChunk();
+    ASSERT_FALSE(usedChunk.empty());
+
+    struct Way {
+        std::string name;
+        StationFileReader file;
+    };
+    std::vector<Way> ways;
+    ways.push_back({"held in memory", StationFileReader::fromBytes(bytes)});
+    ways.push_back({"read in chunks", StationFileReader(memoryFile(bytes))});
+    ways.push_back({"through a used chunk", StationFileReader(memoryFile(bytes), usedChunk)});
+    for (Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i + 1));
+            EXPECT_EQ(way.file.position().line, i + 1);
+            ASSERT_EQ(way.file.readWholeLine(), lines[i]);
+        }
+        EXPECT_TRUE(way.file.atEnd());
     }
-    EXPECT_TRUE(file.atEnd());
 }
 
 long peakResidentKibibytes() {
