@@ -194,9 +194,12 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     // The tidal days that begin inside the epoch end up to a day after it.
     const UtcHours scanEnd =
         std::min(epochEnd + tidalDayHours, yearStartUtcHours(lastPredictedYear + 1));
-    auto found = findExtremes(station, epochStart, scanEnd);
-    if (!found) return std::unexpected(found.error());
-    std::vector<TideExtreme>& extremes = *found;
+    // Kept from station to station: some 27,000 extremes, whose pages would else be
+    // mapped afresh for each.
+    thread_local std::vector<TideExtreme> extremes;
+    if (auto found = findExtremesInto(station, epochStart, scanEnd, extremes); !found) {
+        return std::unexpected(found.error());
+    }
 
     PredictedDatums datums;
     datums.firstYear = firstYear;

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "predict/extremes.h"
@@ -272,6 +273,53 @@ TEST(DatumsTest, LowerLowsAreCountedInTheLowsOwnTidalDays) {
     const double highsPhase = datums->tidalDays.highs.hoursAfterTransit;
     EXPECT_GT(badDays(lowsByDay(highsPhase), highsPhase), fewest + 100);
     EXPECT_GT(std::fabs(mllwOf(highsPhase) - datums->mllwFromMeanLevel), 0.005);
+}
+
+// The prediction keeps its working lists from station to station on a thread: a
+// station's datums and tides are the same to the bit after any other station as on a
+// thread of their own. The stations before are of other sizes (a diurnal tide with half
+// the extremes, made-up ones whose overtides leave small pairs to the tide rule, and
+// every constituent).
+TEST(DatumsTest, AStationsDatumsDoNotDependOnTheStationBefore) {
+    std::vector<PredictionStation> stations{exampleStation("thebattery.txt"),
+                                            exampleStation("pensacola.txt"), generatedStation(3),
+                                            exampleStation("seattle.txt"), generatedStation(11)};
+    PredictionStation every = exampleStation("thebattery.txt");
+    for (std::size_t j = 0; j < tideConstituentCount; ++j) {
+        if (every.amplitude[j] == 0.0) every.amplitude[j] = 0.02;
+    }
+    stations.push_back(every);
+    auto summary = [](const PredictionStation& station) {
+        std::vector<double> values;
+        const auto datums = predictDatums(station);
+        if (!datums) return values;
+        for (const double v :
+             {datums->mhhw, datums->mhw, datums->msl, datums->mlw, datums->lat, datums->hat,
+              datums->mllwFromMeanLevel, datums->highWaterIntervalHours,
+              datums->lowWaterIntervalHours, datums->tidalDays.highs.hoursAfterTransit,
+              datums->tidalDays.lows.hoursAfterTransit}) {
+            values.push_back(v);
+        }
+        values.push_back(static_cast<double>(datums->highCount));
+        values.push_back(static_cast<double>(datums->daysWithThreeLows));
+        const UtcHours from = yearStartUtcHours(1990);
+        const auto tides = predictTides(station, from, from + 24.0 * 40, datums->tidalDays);
+        if (!tides) return values;
+        for (const TideExtreme& e : *tides) {
+            values.insert(values.end(), {e.time, e.height, static_cast<double>(e.rank)});
+        }
+        return values;
+    };
+    std::vector<std::vector<double>> alone(stations.size());
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        std::thread([&, i] { alone[i] = summary(stations[i]); }).join();
+    }
+    for (const std::size_t i : std::to_array<std::size_t>({0, 1, 2, 3, 4, 5, 0, 2, 1, 5, 3})) {
+        SCOPED_TRACE(i);
+        const std::vector<double> after = summary(stations[i]);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after, alone[i]);
+    }
 }
 
 }  // namespace

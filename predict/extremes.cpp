@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "predict/hourly_scan.h"
 
@@ -29,20 +28,28 @@ bool insidePrediction(UtcHours from, UtcHours to) {
 
 std::expected<std::vector<TideExtreme>, ErrorNumber> findExtremes(const PredictionStation& station,
                                                                   UtcHours from, UtcHours to) {
+    std::vector<TideExtreme> tides;
+    if (auto found = findExtremesInto(station, from, to, tides); !found) {
+        return std::unexpected(found.error());
+    }
+    return tides;
+}
+
+std::expected<void, ErrorNumber> findExtremesInto(const PredictionStation& station, UtcHours from,
+                                                  UtcHours to, std::vector<TideExtreme>& tides) {
     if (auto checked = checkPredictionStation(station); !checked) {
         return std::unexpected(checked.error());
     }
     if (!insidePrediction(from, to)) return std::unexpected(ErrorNumber::yearOutOfRange);
     const double firstHour = std::max(predictionStart(), std::floor(from - marginHours));
     const double lastHour = std::min(predictionEnd(), std::ceil(to + marginHours));
-    std::vector<TideExtreme> raw;
-    raw.reserve(static_cast<std::size_t>((lastHour - firstHour) / 5.0) + 16);
-    scanExtrema(station, firstHour, lastHour, raw);
-    std::vector<TideExtreme> tides =
-        withoutSmallPairs(std::move(raw), smallestTideRange(station.unit));
+    tides.clear();
+    tides.reserve(static_cast<std::size_t>((lastHour - firstHour) / 5.0) + 16);
+    scanExtrema(station, firstHour, lastHour, tides);
+    removeSmallPairs(tides, smallestTideRange(station.unit));
     std::erase_if(tides,
                   [from, to](const TideExtreme& e) { return !listedWithin(e.time, from, to); });
-    return tides;
+    return {};
 }
 
 std::expected<std::vector<TideExtreme>, ErrorNumber> predictTides(const PredictionStation& station,

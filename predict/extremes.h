@@ -20,6 +20,9 @@ namespace estuvane {
 // 92 outside 1900..2100 and as checkPredictionStation.
 std::expected<std::vector<TideExtreme>, ErrorNumber> findExtremes(const PredictionStation& station,
                                                                   UtcHours from, UtcHours to);
+// The same into `tides` (its old contents replaced), whose storage a caller may keep.
+std::expected<void, ErrorNumber> findExtremesInto(const PredictionStation& station, UtcHours from,
+                                                  UtcHours to, std::vector<TideExtreme>& tides);
 
 // Every high and low water with its time in [from, to), in time order, as the tide
 // turns: no pair removed, so a high and a low may stand minutes or millimetres apart.

@@ -60,7 +60,10 @@ const RotationTables& rotationTables() {
     return tables;
 }
 
-ExtremumRefiner::ExtremumRefiner(const PredictionStation& station) : station_(station) {
+void ExtremumRefiner::reset(const PredictionStation& station) {
+    station_ = &station;
+    active_.clear();
+    slopeBound_ = thirdDerivativeBound_ = fourthDerivativeBound_ = 0.0;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         if (station.amplitude[j] != 0.0) active_.push_back(j);
     }
@@ -104,10 +107,11 @@ void ExtremumRefiner::phasorsOfYear(const YearArguments& year, UtcHours instant,
         const double a = constituentTable[j].speedDegreesPerHour;
         // G reduced first: an epoch of any size is an angle, and the hours' term must
         // not be lost beside it.
-        const double g = reducedDegrees(station_.zoneEpochDegrees[j] + a * station_.timeZoneHours);
+        const double g =
+            reducedDegrees(station_->zoneEpochDegrees[j] + a * station_->timeZoneHours);
         const double argument =
             reducedDegrees(a * hours + year.equilibriumPlusNodeDegrees[j] - g) * degree;
-        const double magnitude = year.nodeFactor[j] * station_.amplitude[j];
+        const double magnitude = year.nodeFactor[j] * station_->amplitude[j];
         re[i] = magnitude * std::cos(argument);
         im[i] = magnitude * std::sin(argument);
     }
@@ -134,7 +138,7 @@ ExtremumRefiner::YearBounds ExtremumRefiner::yearBounds(const YearArguments& yea
     YearBounds bounds;
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const double largest =
-            std::fabs(year.nodeFactor[active_[i]] * station_.amplitude[active_[i]]);
+            std::fabs(year.nodeFactor[active_[i]] * station_->amplitude[active_[i]]);
         bounds.third += largest * speed3_[i];
         bounds.fourth += largest * speed3_[i] * speed_[i];
     }

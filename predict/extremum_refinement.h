@@ -49,7 +49,11 @@ struct NewtonPoint {
 // constituent for the sums over them.
 class ExtremumRefiner {
   public:
-    explicit ExtremumRefiner(const PredictionStation& station);
+    explicit ExtremumRefiner(const PredictionStation& station) { reset(station); }
+    ExtremumRefiner() = default;
+    // Made the refiner of another station, its tables' storage kept (the station must
+    // outlive the refiner's use of it).
+    void reset(const PredictionStation& station);
 
     // The constituents with an amplitude (places in constituentTable), and their count
     // padded to a multiple of four: the length of every array of phasors.
@@ -131,7 +135,7 @@ class ExtremumRefiner {
     static constexpr double longestTaylorStepHours = 0.1;
     static constexpr double taylorTimeTolerance = 1e-4;  // hours
 
-    const PredictionStation& station_;
+    const PredictionStation* station_ = nullptr;
     std::vector<std::size_t> active_;
     std::size_t count_ = 0;
     double slopeBound_ = 0.0;

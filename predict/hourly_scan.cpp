@@ -71,7 +71,10 @@ constexpr float floatAllowance = 1e-5F;  // of the scaled slope: the hourly sums
 
 class ExtremeScanner {
   public:
-    explicit ExtremeScanner(const PredictionStation& station) : refiner_(station) {
+    // Made the scanner of the station, its tables' storage kept from the last.
+    void reset(const PredictionStation& station) {
+        refiner_.reset(station);
+        slopeScale_ = 1.0;
         const std::size_t count = refiner_.count();
         const RotationTables& tables = rotationTables();
         scanCos_.assign(count * blockHours, 0.0F);
@@ -299,7 +302,9 @@ class ExtremeScanner {
 
 void scanExtrema(const PredictionStation& station, double firstHour, double lastHour,
                  std::vector<TideExtreme>& out) {
-    ExtremeScanner scanner(station);
+    // One scanner a thread, so that its tables' pages are mapped once, not per station.
+    thread_local ExtremeScanner scanner;
+    scanner.reset(station);
     scanner.scan(firstHour, lastHour, out);
 }
 

@@ -46,7 +46,8 @@ std::uint32_t phaseKey(double x) {
 void sortByPhase(std::vector<PhaseEvent>& events) {
     constexpr int digitBits = 11;
     constexpr std::uint32_t digitMask = (std::uint32_t{1} << digitBits) - 1;
-    std::vector<PhaseEvent> sorted(events.size());
+    thread_local std::vector<PhaseEvent> sorted;  // kept, as the events are
+    sorted.resize(events.size());
     std::array<std::size_t, digitMask + 1> place{};
     for (int shift = 0; shift < 2 * digitBits; shift += digitBits) {
         auto digit = [shift](const PhaseEvent& e) {
@@ -123,9 +124,13 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
     if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
 
-    std::vector<PhaseEvent> events;
+    // Kept from call to call on each thread: a 19-year epoch's pages are not mapped
+    // afresh for each station.
+    thread_local std::vector<PhaseEvent> events;
+    thread_local std::vector<int> count;
+    events.clear();
     events.reserve(extremes.size() / 2 + 1);  // about half are of the kind
-    std::vector<int> count(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
+    count.assign(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
     for (const TideExtreme& e : extremes) {
         if (e.kind != kind) continue;
         const double u = e.time - anchor;

@@ -1,9 +1,10 @@
 #include "predict/tide_rule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <queue>
 #include <tuple>
+#include <vector>
 
 namespace estuvane {
 
@@ -48,6 +49,11 @@ bool tooCloseForATide(const TideExtreme& a, const TideExtreme& b, double smalles
 }
 
 std::vector<TideExtreme> withoutSmallPairs(std::vector<TideExtreme> list, double smallestRange) {
+    removeSmallPairs(list, smallestRange);
+    return list;
+}
+
+void removeSmallPairs(std::vector<TideExtreme>& list, double smallestRange) {
     // Neighbours of one kind merged in place.
     std::size_t kept = 0;
     bool anyTooClose = false;
@@ -63,24 +69,30 @@ std::vector<TideExtreme> withoutSmallPairs(std::vector<TideExtreme> list, double
         list[kept++] = e;
     }
     list.resize(kept);
-    if (!anyTooClose) return list;
+    if (!anyTooClose) return;
 
-    // The list linked both ways; a removed extremum is marked by its time.
+    // The list linked both ways, and the removed ones marked; the lists are kept for the
+    // next station, so that a 19-year list's pages are not mapped afresh each time.
     const std::size_t n = list.size();
     struct Links {
         std::size_t previous, next;
     };
-    std::vector<Links> links(n);
+    thread_local std::vector<Links> links;
+    thread_local std::vector<bool> removed;
+    thread_local std::vector<Candidate> queue;  // a heap, smallest range on top
+    links.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         links[i] = {i == 0 ? none : i - 1, i + 1 == n ? none : i + 1};
-    std::vector<bool> removed(n, false);
-    std::priority_queue<Candidate, std::vector<Candidate>, SmallerFirst> queue;
+    removed.assign(n, false);
+    queue.clear();
     auto offer = [&](std::size_t left) {
         if (left == none || links[left].next == none) return;
         const TideExtreme& a = list[left];
         const TideExtreme& b = list[links[left].next];
         if (tooCloseForATide(a, b, smallestRange)) {
-            queue.push(Candidate{std::fabs(b.height - a.height), a.time, left, links[left].next});
+            queue.push_back(
+                Candidate{std::fabs(b.height - a.height), a.time, left, links[left].next});
+            std::push_heap(queue.begin(), queue.end(), SmallerFirst{});
         }
     };
     auto remove = [&](std::size_t i) {
@@ -90,8 +102,9 @@ std::vector<TideExtreme> withoutSmallPairs(std::vector<TideExtreme> list, double
     };
     for (std::size_t i = 0; i + 1 < n; ++i) offer(i);
     while (!queue.empty()) {  // each pass removes two extrema or drops a stale pair
-        const Candidate c = queue.top();
-        queue.pop();
+        std::pop_heap(queue.begin(), queue.end(), SmallerFirst{});
+        const Candidate c = queue.back();
+        queue.pop_back();
         if (removed[c.left] || removed[c.right] || links[c.left].next != c.right) continue;
         const std::size_t before = links[c.left].previous;
         const std::size_t after = links[c.right].next;
@@ -115,7 +128,6 @@ std::vector<TideExtreme> withoutSmallPairs(std::vector<TideExtreme> list, double
         if (!removed[i]) list[kept++] = list[i];
     }
     list.resize(kept);
-    return list;
 }
 
 }  // namespace estuvane

@@ -24,5 +24,7 @@ bool tooCloseForATide(const TideExtreme& a, const TideExtreme& b, double smalles
 // extreme of them. The result alternates; it depends on the extrema alone, not on the
 // order they were found in, and changes near the ends of the list only.
 std::vector<TideExtreme> withoutSmallPairs(std::vector<TideExtreme> raw, double smallestRange);
+// The same in place on `list`; its working lists are kept from call to call on each thread.
+void removeSmallPairs(std::vector<TideExtreme>& list, double smallestRange);
 
 }  // namespace estuvane
