@@ -12,6 +12,7 @@
 #include "base/message_text.h"
 #include "base/printable_text.h"
 #include "commands/standard_input.h"
+#include "report/height_unit_text.h"
 
 namespace estuvane {
 
@@ -49,8 +50,8 @@ void writeCheckReport(std::ostream& out, std::string_view fileName, const Statio
     out << "  time zone (line " << check.unitsLine
         << ", characters 20 to 25): " << quotedText(check.timeZoneText) << " = "
         << shortestText(check.timeZoneHours) << " hours, west positive\n";
-    out << "  units word: " << quotedText(check.unitsWord) << " = heights in " << check.unitLabel
-        << '\n';
+    out << "  units word: " << quotedText(check.unitsWord) << " = heights in "
+        << heightUnitLabel(check.unit) << '\n';
     out << "  constituents stored: " << check.constituents.size() << '\n';
     if (!check.constituents.empty()) {
         out << "    name             H            k   line\n";

@@ -172,7 +172,7 @@ void checkTableAgainstTheMinutes(bool datumRule) {
         const auto datums = predictDatums(predictionStationOf(station));
         ASSERT_TRUE(datums.has_value());
         const double mllw = datums->mllwFromMeanLevel;
-        const bool metres = station.header.unitLabel == "METERS";
+        const bool metres = station.header.unit == HeightUnit::metres;
         const double smallestRange = metres ? 0.03 : 0.1;
 
         const UtcHours start = utcHoursOf(fromYear, fromMonth, fromDay) + station.header.timeZone;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/constituents.h"
+#include "base/height_unit.h"
 
 namespace estuvane {
 
@@ -13,7 +14,7 @@ struct StationHeader {
     std::string headerLine1;  // first text item; holds the longitude in characters 52..61
     std::string headerLine3;  // third text item, shown on report page two
     double timeZone = 0.0;    // hours, west positive
-    std::string unitLabel;    // "FEET" or "METERS": the unit of every height
+    HeightUnit unit = HeightUnit::feet;  // the unit of every height
 };
 
 // Every quantity the reductions compute. Angles in degrees, ages, intervals and times

@@ -9,6 +9,7 @@
 
 #include "reduce/ages.h"
 #include "reduce/stages.h"
+#include "report/height_unit_text.h"
 #include "report/hours_minutes.h"
 #include "report/template.h"
 
@@ -25,6 +26,7 @@ enum class EntryKind {
     headerNumber,        // a value of StationHeader through the template `text`
     resultHoursMinutes,  // formatHoursMinutes of a value, through the template `text`
     headerText,          // a text of StationHeader through the template `text`
+    headerUnit,          // the label of the station's unit through the template `text`
     headerLine,          // a text of StationHeader as it stands
     tideTypeText,        // the text of the tide type of typeRatio
     lineEnd,             // ends the line, for the screen and the printer channel
@@ -71,8 +73,12 @@ constexpr PageEntry printerLineEnd() {
     return {.kind = EntryKind::printerLineEnd};
 }
 
+constexpr PageEntry unitText(std::string_view templateText) {
+    return {.kind = EntryKind::headerUnit, .text = templateText};
+}
+
 // The unit that follows every height: a field of six characters.
-constexpr PageEntry unitLabel = text(templates::unit, &StationHeader::unitLabel);
+constexpr PageEntry unitLabel = unitText(templates::unit);
 
 using Results = ReductionResults;
 
@@ -117,7 +123,7 @@ constexpr PageEntry pageOne[] = {
     literal("MEAN LOW WATER  -  MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mlwMinusMllw),
         unitLabel, lineEnd(),
     literal("MEAN WATER LEVEL - MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mwlMinusMllw),
-        text(templates::datumUnit, &StationHeader::unitLabel), lineEnd(),
+        unitText(templates::datumUnit), lineEnd(),
     // Page two follows on the same paper after these two lines.
     printerLineEnd(),
     printerLineEnd(),
@@ -165,6 +171,9 @@ void appendPart(std::string& line, const PageEntry& entry, const Station& statio
             break;
         case EntryKind::headerText:
             line += formatWithTemplate(entry.text, station.header.*entry.headerString);
+            break;
+        case EntryKind::headerUnit:
+            line += formatWithTemplate(entry.text, heightUnitLabel(station.header.unit));
             break;
         case EntryKind::headerLine:
             line += station.header.*entry.headerString;

@@ -1,7 +1,5 @@
 #include "report/prediction_station.h"
 
-#include <string_view>
-
 namespace estuvane {
 
 PredictionStation predictionStationOf(const Station& station) {
@@ -13,8 +11,7 @@ PredictionStation predictionStationOf(const Station& station) {
         prediction.zoneEpochDegrees[j] = station.constants.epoch[j + 1];
     }
     prediction.timeZoneHours = station.header.timeZone;
-    prediction.unit = station.header.unitLabel == std::string_view("METERS") ? HeightUnit::metres
-                                                                             : HeightUnit::feet;
+    prediction.unit = station.header.unit;
     return prediction;
 }
 

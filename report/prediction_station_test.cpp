@@ -19,11 +19,10 @@ TEST(PredictionStationTest, BothConstituentTablesListTheSameNamesInOrder) {
 }
 
 TEST(PredictionStationTest, TakesEveryConstantTheZoneAndTheUnit) {
-    for (const auto& [label, unit] :
-         {std::pair{"FEET", HeightUnit::feet}, std::pair{"METERS", HeightUnit::metres}}) {
-        SCOPED_TRACE(label);
+    for (const HeightUnit unit : {HeightUnit::feet, HeightUnit::metres}) {
+        SCOPED_TRACE(unit == HeightUnit::metres ? "metres" : "feet");
         Station station;
-        station.header.unitLabel = label;
+        station.header.unit = unit;
         station.header.timeZone = -9.5;
         for (std::size_t n = 1; n <= constituentCount; ++n) {
             station.constants.amplitude[n] = 0.01 * static_cast<double>(n);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "reduce/ages.h"
+#include "report/height_unit_text.h"
 
 namespace estuvane {
 namespace {
@@ -25,6 +26,10 @@ ColumnValue headerText(const StationReduction& reduction) {
         if (reduction.headerErrors.*error) return missingValue(reduction.headerErrors.*error);
     }
     return textValue(reduction.station.header.*member);
+}
+ColumnValue unit(const StationReduction& reduction) {
+    if (reduction.openError) return missingValue(reduction.openError);
+    return textValue(heightUnitLabel(reduction.station.header.unit));
 }
 ColumnValue timeZone(const StationReduction& reduction) {
     if (reduction.openError) return missingValue(reduction.openError);
@@ -56,7 +61,7 @@ constexpr std::array columns = {
     StationColumn{"station", "", ColumnKind::value, headerText<&H::headerLine1, &E::headerLine1>},
     StationColumn{"longitude", "degrees west", ColumnKind::value, result<F::stationLongitude>},
     StationColumn{"time_zone", "hours west", ColumnKind::value, timeZone},
-    StationColumn{"unit", "", ColumnKind::value, headerText<&H::unitLabel>},
+    StationColumn{"unit", "", ColumnKind::value, unit},
     // Page one.
     StationColumn{"phase_age_h", hours, ColumnKind::value, result<F::phaseAge>},
     StationColumn{"parallax_age_h", hours, ColumnKind::value, result<F::parallaxAge>},

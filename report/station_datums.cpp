@@ -7,6 +7,7 @@
 #include "base/ascii_case.h"
 #include "reduce/ages.h"
 #include "reduce/result_fields.h"
+#include "report/height_unit_text.h"
 #include "report/hours_minutes.h"
 #include "report/prediction_station.h"
 
@@ -59,7 +60,7 @@ bool present(const ColumnValue& value) {
 }
 
 HeightUnit unitOf(const StationReduction& reduction) {
-    return predictionStationOf(reduction.station).unit;
+    return reduction.station.header.unit;
 }
 
 // The prediction's datums, or why there are none.
@@ -213,7 +214,7 @@ ColumnValue stationColumn(const StationReduction& reduction) {
 }
 ColumnValue unitColumn(const StationReduction& reduction) {
     if (reduction.openError) return missingValue(reduction.openError);
-    return textValue(reduction.station.header.unitLabel);
+    return textValue(heightUnitLabel(reduction.station.header.unit));
 }
 
 // clang-format off
@@ -334,10 +335,10 @@ std::span<const StationColumn> predictedColumns() {
 std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     std::vector<std::string> lines;
     const int firstYear = reduction.predictionFirstYear.value_or(defaultEpochFirstYear);
-    const std::string unit = reduction.station.header.unitLabel;
+    const HeightUnit unit = reduction.station.header.unit;
     lines.push_back("DATUMS BY PREDICTION OVER " + std::to_string(firstYear) + "-" +
-                    std::to_string(firstYear + epochYears - 1) + ", " + unit +
-                    " ABOVE PREDICTED MLLW");
+                    std::to_string(firstYear + epochYears - 1) + ", " +
+                    std::string(heightUnitLabel(unit)) + " ABOVE PREDICTED MLLW");
     if (!reduction.prediction) {
         const ErrorNumber error = reduction.predictionError.value_or(ErrorNumber::overflow);
         lines.push_back("");
@@ -384,8 +385,9 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     form += "   " + asciiUpperCase(tideClassName(datums.tideClass));
     lines.push_back(form);
     lines.push_back("");
-    lines.push_back(unit == "METERS" ? "* DIFFER BY MORE THAN 0.03 METRE OR A QUARTER OF AN HOUR"
-                                     : "* DIFFER BY MORE THAN 0.1 FOOT OR A QUARTER OF AN HOUR");
+    lines.push_back(unit == HeightUnit::metres
+                        ? "* DIFFER BY MORE THAN 0.03 METRE OR A QUARTER OF AN HOUR"
+                        : "* DIFFER BY MORE THAN 0.1 FOOT OR A QUARTER OF AN HOUR");
     return lines;
 }
 

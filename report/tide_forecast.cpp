@@ -61,7 +61,7 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
     TideForecast forecast;
     forecast.heading.stationName = printableStationName(station.header.headerLine1);
     forecast.heading.stationText = stationNameText(station.header.headerLine1);
-    forecast.heading.unitLabel = station.header.unitLabel;
+    forecast.heading.unit = station.header.unit;
     forecast.span = span;
     forecast.prediction = predictionStationOf(station);
     auto datums = predictDatums(forecast.prediction);
@@ -79,7 +79,7 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
 
 void referForecast(TideForecast& forecast, const HeightFrame& frame) {
     forecast.frame = frame;
-    forecast.heading.unitLabel = frame.shownUnit == HeightUnit::metres ? "METERS" : "FEET";
+    forecast.heading.unit = frame.shownUnit;
     forecast.heading.datumName = frame.datumName;
     forecast.heading.publishedAbovePredicted = frame.publishedAbovePredicted;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/printable_text.h"
+#include "report/height_unit_text.h"
 
 namespace estuvane {
 
@@ -403,7 +404,7 @@ void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
 }
 
 void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
-    const std::string unit(heightUnitSymbol(plot.heading.unitLabel));
+    const std::string unit(heightUnitSymbol(plot.heading.unit));
     svg.raw("<g class=\"tides\" stroke=\"#222222\" stroke-width=\"1.1\">\n");
     const double size = markerSizeFor(plot.span);
     // A marker is drawn only where it can be told apart: no marker of its kind within a
@@ -567,7 +568,7 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
     // The axis spans the heights drawn, not the round ticks around them.
     const PlotFrame frame(plot.span, high > low ? low - margin : ticks.first,
                           high > low ? high + margin : ticks.last);
-    const std::string unitSymbol(heightUnitSymbol(plot.heading.unitLabel));
+    const std::string unitSymbol(heightUnitSymbol(plot.heading.unit));
 
     SvgDocument svg;
     svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");

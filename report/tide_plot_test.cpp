@@ -19,7 +19,7 @@ TidePlot fixturePlot() {
     TidePlot plot;
     plot.heading.stationName = "SEATTLE & <TACOMA>, \"PUGET\" SOUND";
     plot.heading.stationText = plot.heading.stationName;
-    plot.heading.unitLabel = "FEET";
+    plot.heading.unit = HeightUnit::feet;
     plot.span = {std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
     plot.epochName = "1983-2001";
     const auto height = [](double hours) {

@@ -213,7 +213,7 @@ class CheckBuilder final : public StationReadObserver, public ErrorTrap {
     void finish(const Station& station) {
         const StationHeader& header = station.header;
         check_.timeZoneHours = header.timeZone;
-        check_.unitLabel = header.unitLabel;
+        check_.unit = header.unit;
         const std::string_view unitsLine = unitsLine_;
         if (unitsLineRead_) {
             const std::size_t blank = unitsLine.find(' ');

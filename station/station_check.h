@@ -61,7 +61,7 @@ struct StationCheck {
     std::string timeZoneText;                     // its characters 20 to 25
     double timeZoneHours = 0.0;                   // west positive
     std::string unitsWord;                        // the text before the units line's first blank
-    std::string unitLabel;                        // "FEET" or "METERS", as the report shows it
+    HeightUnit unit = HeightUnit::feet;           // the unit the units word gives
     std::vector<StoredConstituent> constituents;  // in constituent number order
     std::vector<UnstoredLine> unstoredLines;      // in line order, at most checkListLimit
     std::size_t unstoredLinesNotListed = 0;

@@ -74,7 +74,7 @@ TEST(CheckStation, TheCleanStationHasNoWarnings) {
     ASSERT_TRUE(check.longitude.westDegrees.has_value());
     EXPECT_EQ(check.longitude.westDegrees.value_or(0.0), 122.0 + 20.4 / 60.0);
     EXPECT_EQ(check.timeZoneText, "  8.00");
-    EXPECT_EQ(check.unitLabel, "FEET");
+    EXPECT_EQ(check.unit, HeightUnit::feet);
 }
 
 // Across the date line the zone is compared with the longitude nearest its meridian:
@@ -323,7 +323,7 @@ TEST(CheckStation, AgreesWithTheReaderOnEveryKeptStation) {
         EXPECT_EQ(check.headerLine1, station.header.headerLine1);
         EXPECT_EQ(check.headerLine3, station.header.headerLine3);
         EXPECT_EQ(check.timeZoneHours, station.header.timeZone);
-        EXPECT_EQ(check.unitLabel, station.header.unitLabel);
+        EXPECT_EQ(check.unit, station.header.unit);
         std::array<bool, constituentCount + 1> listed{};
         for (const StoredConstituent& stored : check.constituents) {
             const auto index = static_cast<std::size_t>(stored.number);

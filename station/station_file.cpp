@@ -143,7 +143,7 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
             observer->constituentLineRead(at, line, name, amplitude, epochDegrees, number);
     }
 
-    header.unitLabel = unitsWord == metricUnitsWord ? "METERS" : "FEET";
+    header.unit = unitsWord == metricUnitsWord ? HeightUnit::metres : HeightUnit::feet;
     // The file ended on a failed read, not at its end: what was read is not the station.
     if (file.readError() != 0)
         report(ErrorNumber::deviceIoError, file.position().line, StationItem::fileRead);

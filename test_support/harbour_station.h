@@ -22,7 +22,7 @@ inline Station harbourStation() {
     station.header.headerLine1 = "WORKED EXAMPLE HARBOUR                             075 30.0 W";
     station.header.headerLine3 = "NOTE";
     station.header.timeZone = 5.0;
-    station.header.unitLabel = "FEET";
+    station.header.unit = HeightUnit::feet;
     setConstituent(station.constants, Constituent::M2, 1.0, 100.0);
     setConstituent(station.constants, Constituent::S2, 0.3, 130.0);
     setConstituent(station.constants, Constituent::N2, 0.2, 80.0);
