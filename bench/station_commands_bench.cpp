@@ -30,9 +30,9 @@ std::string sampleTable() {
     const StationCheck check = checkStation(file);
     std::string table = "Name,Amplitude (ft),Phase\n";
     for (const StoredConstituent& stored : check.constituents) {
-        const double greenwich = convertPhase(
-            stored.epochDegrees, PhaseConvention::zone, PhaseConvention::greenwich, stored.number,
-            check.longitude.westDegrees.value_or(0.0), check.timeZoneHours);
+        const double greenwich =
+            convertPhase(stored.epochDegrees, PhaseConvention::zone, PhaseConvention::greenwich,
+                         stored.number, check.longitude.read.value_or(Longitude{}), check.zone);
         table += std::string(ConstituentNames[static_cast<std::size_t>(stored.number)]) + "," +
                  std::to_string(stored.amplitude) + "," + std::to_string(greenwich) + "\n";
     }
@@ -61,7 +61,8 @@ void importOneTable(benchmark::State& state) {
             station.constituents[static_cast<std::size_t>(constituent.number)] = WrittenConstituent{
                 constituent.amplitude,
                 convertPhase(constituent.phaseDegrees, PhaseConvention::greenwich,
-                             PhaseConvention::zone, constituent.number, 74.015, 5)};
+                             PhaseConvention::zone, constituent.number,
+                             Longitude::fromWestDegrees(74.015), ZoneOffset::fromWestHours(5))};
         }
         const auto bytes = writeStationFile(station);
         auto file = StationFileReader::fromBytes(*bytes);

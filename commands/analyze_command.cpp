@@ -318,7 +318,8 @@ class Analyze {
             station.constituents[c.place + 1] = WrittenConstituent{
                 c.amplitude, convertPhase(c.greenwichPhaseDegrees, PhaseConvention::greenwich,
                                           PhaseConvention::zone, number,
-                                          -station.longitudeEastDegrees, -station.utcOffsetHours)};
+                                          Longitude::fromEastDegrees(station.longitudeEastDegrees),
+                                          ZoneOffset::fromEastHours(station.utcOffsetHours))};
         }
         for (std::string_view name : principal) {
             if (!station.constituents[placeOfName(name).value_or(0) + 1]) {

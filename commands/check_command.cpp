@@ -44,12 +44,12 @@ void writeCheckReport(std::ostream& out, std::string_view fileName, const Statio
     out << "  longitude: degrees " << quotedText(longitude.degreesText) << ", minutes "
         << quotedText(longitude.minutesText) << ", hemisphere "
         << quotedText(longitude.hemisphereText) << (longitude.east ? " (east)" : " (west)") << " = "
-        << (longitude.westDegrees ? shortestText(*longitude.westDegrees)
-                                  : std::string("no value (error 6)"))
+        << (longitude.read ? shortestText(longitude.read->westDegrees())
+                           : std::string("no value (error 6)"))
         << " degrees, west positive\n";
     out << "  time zone (line " << check.unitsLine
         << ", characters 20 to 25): " << quotedText(check.timeZoneText) << " = "
-        << shortestText(check.timeZoneHours) << " hours, west positive\n";
+        << shortestText(check.zone.westHours()) << " hours, west positive\n";
     out << "  units word: " << quotedText(check.unitsWord) << " = heights in "
         << heightUnitLabel(check.unit) << '\n';
     out << "  constituents stored: " << check.constituents.size() << '\n';

@@ -212,14 +212,14 @@ class Import {
             !std::isfinite(station.utcOffsetHours)) {
             return refuse(0, "--longitude and --utc-offset must be finite numbers");
         }
-        // The file's conventions: longitude and zone west positive, epochs kappa'.
-        const double longitudeWest = -station.longitudeEastDegrees;
-        const double zoneWest = -station.utcOffsetHours;
+        // The file's epochs are kappa'.
+        const Longitude longitude = Longitude::fromEastDegrees(station.longitudeEastDegrees);
+        const ZoneOffset zone = ZoneOffset::fromEastHours(station.utcOffsetHours);
         for (const PublishedConstituent& constituent : published->constituents) {
             station.constituents[static_cast<std::size_t>(constituent.number)] = WrittenConstituent{
                 constituent.amplitude,
                 convertPhase(constituent.phaseDegrees, published->phase, PhaseConvention::zone,
-                             constituent.number, longitudeWest, zoneWest)};
+                             constituent.number, longitude, zone)};
         }
         for (Constituent principal : principalConstituents) {
             const auto index = static_cast<std::size_t>(principal);

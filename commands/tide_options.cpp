@@ -172,7 +172,7 @@ std::expected<std::vector<StationForecast>, int> forecastStations(
         };
         auto station = readStationNamed(file, streams.in);
         if (!station) return failed("cannot be read (" + station.error() + ")");
-        const double standardHours = station->header.timeZone;
+        const double standardHours = station->header.zone.westHours();
         if (auto zoneAllowed = checkStationZone(standardHours); !zoneAllowed) {
             return failed("cannot be predicted (" +
                           describeSpanError(zoneAllowed.error(), request, "", standardHours) + ")");

@@ -51,7 +51,7 @@ const Row rows[] = {
     {"H(S2) of 1E308", [](Station& s) { s.constants.amplitude[2] = huge; }},
     {"H(M6) of 1E308", [](Station& s) { s.constants.amplitude[7] = huge; }},
     {"H(MU2) infinite", [](Station& s) { s.constants.amplitude[13] = infinity; }},
-    {"a time zone of 1E308", [](Station& s) { s.header.timeZone = huge; }},
+    {"a time zone of 1E308", [](Station& s) { s.header.zone = ZoneOffset::fromWestHours(huge); }},
     {"H(M2) NaN", [](Station& s) { s.constants.amplitude[1] = notANumber; }},
 };
 

@@ -9,6 +9,7 @@
 
 #include "reduce/angles.h"
 #include "reduce/tide_curve.h"
+#include "station/station_longitude.h"
 #include "test_support/harbour_station.h"
 #include "test_support/recording_trap.h"
 #include "test_support/results.h"
@@ -38,7 +39,8 @@ struct WorkedExampleStation {
         setConstituent(constants, Constituent::M2, 1.0, 100.0);
         setConstituent(constants, Constituent::S2, 0.3, 130.0);
         header.headerLine1 = headerLineWithLongitude(" 75 30.0 W");
-        header.timeZone = 5.0;
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
+        header.zone = ZoneOffset::fromWestHours(5.0);
         results.greenwichHighInterval = hoursPerM2Degree * normalizeDegrees(100.0);
         results.greenwichLowInterval = hoursPerM2Degree * normalizeDegrees(100.0 - 0.0 - 180.0);
     }
@@ -125,7 +127,8 @@ TEST(WorkedExampleStation, VariationsOfTheStation) {
         WorkedExampleStation station;
         auto& [constants, header, results, trap] = station;
         header.headerLine1 = headerLineWithLongitude(row.longitudeField);
-        header.timeZone = row.timeZone;
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
+        header.zone = ZoneOffset::fromWestHours(row.timeZone);
         if (row.withoutSolarWaves) setConstituent(constants, Constituent::S2, 0.0, 130.0);
         station.computePageTwo();
         EXPECT_TRUE(trap.errors.empty());
@@ -153,7 +156,8 @@ TEST(WorkedExampleStation, AnIntervalBelowZeroStaysNegative) {
     // 150 degrees west in zone 0: the modification, 10.35 hours, exceeds both intervals
     // but the high-water one by more.
     header.headerLine1 = headerLineWithLongitude("150  0.0 W");
-    header.timeZone = 0.0;
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+    header.zone = ZoneOffset::fromWestHours(0.0);
     station.computePageTwo();
     EXPECT_TRUE(trap.errors.empty());
     expectShown(results.ltiModification, 10.3505010, 7);
@@ -189,6 +193,7 @@ TEST(StationLongitude, ReadFromTheFirstHeaderLine) {
         SCOPED_TRACE(row.name);
         StationHeader header;
         header.headerLine1 = row.headerLine1;
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
         ReductionResults results;
         RecordingErrorTrap trap;
         computeLtiModification(header, results, trap);
@@ -229,7 +234,8 @@ TEST(ComputeLtiModification, LongitudeWithinHalfATurnOfTheZoneMeridian) {
         SCOPED_TRACE(row.name);
         StationHeader header;
         header.headerLine1 = headerLineWithLongitude(row.longitudeField);
-        header.timeZone = row.timeZone;
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
+        header.zone = ZoneOffset::fromWestHours(row.timeZone);
         ReductionResults results;
         RecordingErrorTrap trap;
         computeLtiModification(header, results, trap);
@@ -316,7 +322,8 @@ TEST(PageTwo, AStationWithoutLunarWavesFailsBothRefinementsAndGoesOn) {
     setConstituent(constants, Constituent::S2, 0.0, 130.0);
     StationHeader header;
     header.headerLine1 = headerLineWithLongitude(" 75 30.0 W");
-    header.timeZone = 5.0;
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+    header.zone = ZoneOffset::fromWestHours(5.0);
     ReductionResults results;
     results.greenwichHighInterval = 3.45;
     results.highWaterTime = 1.5;  // left from an earlier step
@@ -343,7 +350,8 @@ TEST(PageTwo, AStationWithoutLunarWavesFailsBothRefinementsAndGoesOn) {
 TEST(PageTwo, OverflowingStepsKeepTheirValues) {
     StationHeader header;
     header.headerLine1 = headerLineWithLongitude(" 75 30.0 W");
-    header.timeZone = -1.7e308;
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+    header.zone = ZoneOffset::fromWestHours(-1.7e308);
     ReductionResults results;
     results.ltiModification = 0.25;
     results.greenwichHighInterval = 1e308;

@@ -2,9 +2,12 @@
 // the reductions derive from them.
 #pragma once
 
+#include <expected>
 #include <string>
 
 #include "base/constituents.h"
+#include "base/error_number.h"
+#include "base/geo_convention.h"
 #include "base/height_unit.h"
 
 namespace estuvane {
@@ -13,7 +16,9 @@ namespace estuvane {
 struct StationHeader {
     std::string headerLine1;  // first text item; holds the longitude in characters 52..61
     std::string headerLine3;  // third text item, shown on report page two
-    double timeZone = 0.0;    // hours, west positive
+    // The longitude of header item 1, or why its fields hold none.
+    std::expected<Longitude, ErrorNumber> longitude;
+    ZoneOffset zone;                     // the units line's time zone
     HeightUnit unit = HeightUnit::feet;  // the unit of every height
 };
 

@@ -23,7 +23,7 @@ enum class EntryKind {
     group,               // starts a group; runs `stage` first when there is one
     literal,             // `text` as it stands
     resultNumber,        // a value of ReductionResults through the template `text`
-    headerNumber,        // a value of StationHeader through the template `text`
+    zoneHours,           // the station's zone, hours west, through the template `text`
     resultHoursMinutes,  // formatHoursMinutes of a value, through the template `text`
     headerText,          // a text of StationHeader through the template `text`
     headerUnit,          // the label of the station's unit through the template `text`
@@ -38,7 +38,6 @@ struct PageEntry {
     std::string_view text{};
     std::optional<ReductionStage> stage{};  // the reductions a group shows
     double ReductionResults::*result = nullptr;
-    double StationHeader::*headerValue = nullptr;
     std::string StationHeader::*headerString = nullptr;
 };
 
@@ -51,8 +50,8 @@ constexpr PageEntry literal(std::string_view text) {
 constexpr PageEntry number(std::string_view templateText, double ReductionResults::*result) {
     return {.kind = EntryKind::resultNumber, .text = templateText, .result = result};
 }
-constexpr PageEntry number(std::string_view templateText, double StationHeader::*value) {
-    return {.kind = EntryKind::headerNumber, .text = templateText, .headerValue = value};
+constexpr PageEntry zoneWestHours(std::string_view templateText) {
+    return {.kind = EntryKind::zoneHours, .text = templateText};
 }
 constexpr PageEntry hoursMinutes(std::string_view templateText, double ReductionResults::*result) {
     return {.kind = EntryKind::resultHoursMinutes, .text = templateText, .result = result};
@@ -136,7 +135,7 @@ constexpr PageEntry pageTwo[] = {
     lineEnd(),
     headerLine(&StationHeader::headerLine3), lineEnd(),
     lineEnd(),
-    number(templates::timeZone, &StationHeader::timeZone), lineEnd(),
+    zoneWestHours(templates::timeZone), lineEnd(),
     lineEnd(),
     group(ReductionStage::ltiModification),
     literal("MODIFICATION TO LTI = "), number(templates::hours, &Results::ltiModification), lineEnd(),
@@ -162,8 +161,8 @@ void appendPart(std::string& line, const PageEntry& entry, const Station& statio
         case EntryKind::resultNumber:
             line += formatWithTemplate(entry.text, station.results.*entry.result);
             break;
-        case EntryKind::headerNumber:
-            line += formatWithTemplate(entry.text, station.header.*entry.headerValue);
+        case EntryKind::zoneHours:
+            line += formatWithTemplate(entry.text, station.header.zone.westHours());
             break;
         case EntryKind::resultHoursMinutes:
             line +=

@@ -32,8 +32,9 @@ Station workedStation(HeightUnit unit = HeightUnit::feet) {
     station.constants.amplitude[2] = 0.3;
     station.constants.epoch[2] = 130.0;
     station.header.headerLine1 = workedHeaderLine1;
+    station.header.longitude = longitudeOfHeaderLine(station.header.headerLine1);
     station.header.headerLine3 = workedHeaderLine3;
-    station.header.timeZone = 5.0;
+    station.header.zone = ZoneOffset::fromWestHours(5.0);
     station.header.unit = unit;
     return station;
 }

@@ -23,7 +23,7 @@ TEST(PredictionStationTest, TakesEveryConstantTheZoneAndTheUnit) {
         SCOPED_TRACE(unit == HeightUnit::metres ? "metres" : "feet");
         Station station;
         station.header.unit = unit;
-        station.header.timeZone = -9.5;
+        station.header.zone = ZoneOffset::fromWestHours(-9.5);
         for (std::size_t n = 1; n <= constituentCount; ++n) {
             station.constants.amplitude[n] = 0.01 * static_cast<double>(n);
             station.constants.epoch[n] = 10.0 * static_cast<double>(n);

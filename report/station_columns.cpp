@@ -34,7 +34,7 @@ ColumnValue unit(const StationReduction& reduction) {
 ColumnValue timeZone(const StationReduction& reduction) {
     if (reduction.openError) return missingValue(reduction.openError);
     if (reduction.headerErrors.timeZone) return missingValue(reduction.headerErrors.timeZone);
-    return numberValue(reduction.station.header.timeZone);
+    return numberValue(reduction.station.header.zone.westHours());
 }
 
 // A value of the reductions: there when its step and every step it depends on succeeded.

@@ -127,7 +127,7 @@ DatumComparison comparison(const StationReduction& reduction, const ComparedQuan
         row.empirical = missingValue(empiricalError);
     } else if (quantity.measure == Measure::interval) {
         const double half = tidalDayHours / 2.0;
-        double greenwich = std::fmod(empirical + reduction.station.header.timeZone, half);
+        double greenwich = std::fmod(reduction.station.header.zone.utcFromZone(empirical), half);
         if (greenwich < 0.0) greenwich += half;
         row.empirical = numberValue(greenwich >= half ? 0.0 : greenwich);
     } else if (quantity.measure == Measure::level) {

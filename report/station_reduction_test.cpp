@@ -114,7 +114,7 @@ TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
 TEST(StationReduction, ATimeZoneNotReadLeavesOutWhatDependsOnIt) {
     StationReduction reduction;
     reduction.station = harbourStation();
-    reduction.station.header.timeZone = 0.0;  // what the reader leaves
+    reduction.station.header.zone = ZoneOffset::fromWestHours(0.0);  // what the reader leaves
     reduction.headerErrors.timeZone = ErrorNumber::readPastEnd;
     reduceStation(reduction);
     EXPECT_TRUE(reduction.failures.empty());  // the reader's own failures are the caller's

@@ -71,8 +71,8 @@ TEST(CheckStation, TheCleanStationHasNoWarnings) {
     for (const StationWarning& warning : check.warnings) ADD_FAILURE() << warning.text;
     EXPECT_EQ(check.constituents.size(), 4U);
     EXPECT_EQ(check.unitsLine, 4U);
-    ASSERT_TRUE(check.longitude.westDegrees.has_value());
-    EXPECT_EQ(check.longitude.westDegrees.value_or(0.0), 122.0 + 20.4 / 60.0);
+    ASSERT_TRUE(check.longitude.read.has_value());
+    EXPECT_EQ(check.longitude.read.value_or(Longitude{}).westDegrees(), 122.0 + 20.4 / 60.0);
     EXPECT_EQ(check.timeZoneText, "  8.00");
     EXPECT_EQ(check.unit, HeightUnit::feet);
 }
@@ -322,7 +322,7 @@ TEST(CheckStation, AgreesWithTheReaderOnEveryKeptStation) {
 
         EXPECT_EQ(check.headerLine1, station.header.headerLine1);
         EXPECT_EQ(check.headerLine3, station.header.headerLine3);
-        EXPECT_EQ(check.timeZoneHours, station.header.timeZone);
+        EXPECT_EQ(check.zone, station.header.zone);
         EXPECT_EQ(check.unit, station.header.unit);
         std::array<bool, constituentCount + 1> listed{};
         for (const StoredConstituent& stored : check.constituents) {

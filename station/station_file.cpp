@@ -6,6 +6,7 @@
 
 #include "base/constituents.h"
 #include "base/field_number.h"
+#include "station/station_longitude.h"
 
 namespace estuvane {
 
@@ -104,12 +105,16 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
         }
     }
 
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+
     std::size_t at = file.position().line;
     store(line, file.readWholeLine(), at, StationItem::unitsLine);
     store(unitsWord, textBeforeFirstBlank(line), at, StationItem::unitsWord);
-    store(header.timeZone,
+    double zoneWestHours = header.zone.westHours();
+    store(zoneWestHours,
           readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), at,
           StationItem::timeZone);
+    header.zone = ZoneOffset::fromWestHours(zoneWestHours);
     if (observer) observer->headerLineRead(4, at, line);
     at = file.position().line;
     store(line, file.readWholeLine(), at, StationItem::columnHeadingsLine);

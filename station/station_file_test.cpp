@@ -214,7 +214,7 @@ Contents readContents(const std::string& bytes) {
     const StationFileRead batch = readStationBytes(bytes);
     EXPECT_EQ(errorsOf(batch), result.errors);
     EXPECT_EQ(batch.station.header.headerLine1, result.station.header.headerLine1);
-    EXPECT_EQ(batch.station.header.timeZone, result.station.header.timeZone);
+    EXPECT_EQ(batch.station.header.zone, result.station.header.zone);
     EXPECT_EQ(batch.station.constants.amplitude, result.station.constants.amplitude);
     EXPECT_EQ(batch.station.constants.epoch, result.station.constants.epoch);
     return result;
@@ -250,7 +250,8 @@ TEST(ReadStationContents, ReadsTheHeaderAndTheConstituents) {
     EXPECT_EQ(read.station.header.headerLine1,
               "THE STATION, SOMEWHERE                             74  0.9 W");
     EXPECT_EQ(read.station.header.headerLine3, "AMPLITUDES IN FEET");
-    EXPECT_EQ(read.station.header.timeZone, 5.0);
+    EXPECT_EQ(read.station.header.longitude, Longitude::fromWestDegrees(74.0 + 0.9 / 60.0));
+    EXPECT_EQ(read.station.header.zone.westHours(), 5.0);
     EXPECT_EQ(read.station.header.unit, HeightUnit::feet);
     EXPECT_EQ(amplitudeOf(read.station, Constituent::M2), 2.189);
     EXPECT_EQ(epochOf(read.station, Constituent::M2), 234.1);
@@ -265,7 +266,7 @@ TEST(ReadStationContents, AnEmptyFileReports62_62_62_62_5_62) {
                                         ErrorNumber::readPastEnd, ErrorNumber::readPastEnd,
                                         ErrorNumber::noBlank, ErrorNumber::readPastEnd}));
     EXPECT_EQ(read.station.header.unit, HeightUnit::feet);
-    EXPECT_EQ(read.station.header.timeZone, 0.0);
+    EXPECT_EQ(read.station.header.zone.westHours(), 0.0);
     EXPECT_EQ(read.station.header.headerLine1, "");
 }
 
@@ -282,13 +283,13 @@ TEST(ReadStationContents, ACommaInHeaderLine1ShiftsTheFileUnlessQuoted) {
     EXPECT_EQ(shifted.station.header.headerLine1, "THE STATION");
     EXPECT_EQ(shifted.station.header.headerLine3, "LAT 40.7000 N");
     // The units line is the real line 3: characters 20 to 25 are "+5 -3." there.
-    EXPECT_EQ(shifted.station.header.timeZone, 5.0);
+    EXPECT_EQ(shifted.station.header.zone.westHours(), 5.0);
     EXPECT_EQ(amplitudeOf(shifted.station, Constituent::M2), 2.189);
 
     const Contents quoted = readContents("\"THE STATION, SOMEWHERE\"\r\n" + rest);
     EXPECT_EQ(quoted.station.header.headerLine1, "THE STATION, SOMEWHERE");
     EXPECT_EQ(quoted.station.header.headerLine3, "AMPLITUDES IN FEET +5 -3.5");
-    EXPECT_EQ(quoted.station.header.timeZone, 8.0);
+    EXPECT_EQ(quoted.station.header.zone.westHours(), 8.0);
 }
 
 struct UnitsCase {
@@ -319,7 +320,7 @@ TEST(ReadStationContents, TheUnitsLineGivesUnitLabelAndTimeZone) {
         SCOPED_TRACE("units line [" + c.unitsLine + "]");
         const Contents read = readContents(headerWithUnitsLine(c.unitsLine));
         EXPECT_EQ(read.station.header.unit, c.unit);
-        EXPECT_EQ(read.station.header.timeZone, c.timeZone);
+        EXPECT_EQ(read.station.header.zone.westHours(), c.timeZone);
         EXPECT_EQ(read.errors, c.errors);
     }
 }
@@ -402,7 +403,7 @@ TEST(ReadStationContents, AFileWithLoneLineFeedsReadsAsItsCarriageReturnCopy) {
     EXPECT_EQ(unix.errors, std::vector<ErrorNumber>{});
     EXPECT_EQ(unix.station.header.headerLine1, dos.station.header.headerLine1);
     EXPECT_EQ(unix.station.header.headerLine3, dos.station.header.headerLine3);
-    EXPECT_EQ(unix.station.header.timeZone, dos.station.header.timeZone);
+    EXPECT_EQ(unix.station.header.zone, dos.station.header.zone);
     EXPECT_EQ(unix.station.header.unit, dos.station.header.unit);
     EXPECT_EQ(unix.station.constants.amplitude, dos.station.constants.amplitude);
     EXPECT_EQ(unix.station.constants.epoch, dos.station.constants.epoch);

@@ -5,8 +5,8 @@
 
 #include "base/message_text.h"
 #include "base/printable_text.h"
-#include "reduce/local_intervals.h"
 #include "station/station_file.h"
+#include "station/station_longitude.h"
 
 namespace estuvane {
 

@@ -52,9 +52,9 @@ TEST(WriteStationFile, WritesTheHeaderInTheReadersColumns) {
     auto file = StationFileReader::fromBytes(*bytes);
     const StationCheck check = checkStation(file);
     EXPECT_TRUE(check.clean());
-    ASSERT_TRUE(check.longitude.westDegrees.has_value());
-    EXPECT_NEAR(check.longitude.westDegrees.value_or(0.0), 74.015, 1e-12);
-    EXPECT_EQ(check.timeZoneHours, 5.0);
+    ASSERT_TRUE(check.longitude.read.has_value());
+    EXPECT_NEAR(check.longitude.read.value_or(Longitude{}).westDegrees(), 74.015, 1e-12);
+    EXPECT_EQ(check.zone.westHours(), 5.0);
 }
 
 TEST(WriteStationFile, LongitudesZonesAndUnits) {
