@@ -100,10 +100,10 @@ TEST(FailureReach, EachValueTakesTheNumberOfTheEarliestFailureThatReachesIt) {
         {F::phaseAge, std::nullopt},
         {F::ratioM4, ErrorNumber::overflow},
         {F::ratioS2, ErrorNumber::divisionByZero},
-        {F::greenwichHighInterval, ErrorNumber::overflow},  // from ratio_m4
-        {F::springRange, ErrorNumber::overflow},            // mean range, from ratio_m4
-        {F::ltiModification, ErrorNumber::readPastEnd},     // the time zone alone
-        {F::fullChangeAngle, ErrorNumber::overflow},        // the lunar time, from ratio_m4
+        {F::zoneMeridianHighInterval, ErrorNumber::overflow},  // from ratio_m4
+        {F::springRange, ErrorNumber::overflow},               // mean range, from ratio_m4
+        {F::ltiModification, ErrorNumber::readPastEnd},        // the time zone alone
+        {F::fullChangeAngle, ErrorNumber::overflow},           // the lunar time, from ratio_m4
         {F::stationLongitude, std::nullopt},
     };
     for (const auto& row : expected) {

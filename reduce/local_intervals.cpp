@@ -110,9 +110,9 @@ void computeLtiModification(const StationHeader& header, ReductionResults& resul
 
 void computeDemodifiedIntervals(ReductionResults& results, ErrorTrap& trap) {
     storeStep(results, ReductionStep::demodifiedHighInterval,
-              Checked(results.greenwichHighInterval) - results.ltiModification, trap);
+              Checked(results.zoneMeridianHighInterval) - results.ltiModification, trap);
     storeStep(results, ReductionStep::demodifiedLowInterval,
-              Checked(results.greenwichLowInterval) - results.ltiModification, trap);
+              Checked(results.zoneMeridianLowInterval) - results.ltiModification, trap);
 }
 
 void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResults& results,
@@ -124,7 +124,7 @@ void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResul
     // From the modified Greenwich interval, on M2 with its overtides M4, M6 and M8 alone.
     storeStep(
         results, ReductionStep::highWaterTimeLunar,
-        refineHighWater(constants, results.greenwichHighInterval, 0, results.highWaterTolerance),
+        refineHighWater(constants, results.zoneMeridianHighInterval, 0, results.highWaterTolerance),
         trap);
     storeStep(results, ReductionStep::meanLocalInterval,
               Checked(results.highWaterTime) - results.ltiModification, trap);

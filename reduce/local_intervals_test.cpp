@@ -41,8 +41,8 @@ struct WorkedExampleStation {
         header.headerLine1 = headerLineWithLongitude(" 75 30.0 W");
         header.longitude = longitudeOfHeaderLine(header.headerLine1);
         header.zone = ZoneOffset::fromWestHours(5.0);
-        results.greenwichHighInterval = hoursPerM2Degree * normalizeDegrees(100.0);
-        results.greenwichLowInterval = hoursPerM2Degree * normalizeDegrees(100.0 - 0.0 - 180.0);
+        results.zoneMeridianHighInterval = hoursPerM2Degree * normalizeDegrees(100.0);
+        results.zoneMeridianLowInterval = hoursPerM2Degree * normalizeDegrees(100.0 - 0.0 - 180.0);
     }
 
     void computePageTwo() {
@@ -61,8 +61,8 @@ struct WorkedExampleStation {
 TEST(WorkedExampleStation, EveryPageTwoValueToTheDigitsShown) {
     WorkedExampleStation station;
     auto& [constants, header, results, trap] = station;
-    expectShown(results.greenwichHighInterval, 3.4499999, 7);
-    expectShown(results.greenwichLowInterval, 9.6599998, 7);
+    expectShown(results.zoneMeridianHighInterval, 3.4499999, 7);
+    expectShown(results.zoneMeridianLowInterval, 9.6599998, 7);
 
     computeLtiModification(header, results, trap);
     EXPECT_EQ(results.stationLongitude, 75.5);
@@ -93,7 +93,7 @@ TEST(WorkedExampleStation, TheRefinementsTakeOneAndThreePasses) {
     computeDemodifiedIntervals(results, trap);
     computeMeanLocalInterval(constants, results, trap);
 
-    const auto first = refineHighWaterCountingPasses(constants, results.greenwichHighInterval, 0,
+    const auto first = refineHighWaterCountingPasses(constants, results.zoneMeridianHighInterval, 0,
                                                      results.highWaterTolerance);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->passes, 1);
@@ -134,8 +134,8 @@ TEST(WorkedExampleStation, VariationsOfTheStation) {
         EXPECT_TRUE(trap.errors.empty());
         expectShown(results.ltiModification, row.ltiModification, 7);
         if (row.ltiModification == 0.0) {
-            EXPECT_EQ(results.demodifiedHighInterval, results.greenwichHighInterval);
-            EXPECT_EQ(results.demodifiedLowInterval, results.greenwichLowInterval);
+            EXPECT_EQ(results.demodifiedHighInterval, results.zoneMeridianHighInterval);
+            EXPECT_EQ(results.demodifiedLowInterval, results.zoneMeridianLowInterval);
             expectShown(results.meanLocalInterval, 3.4501670, 7);
         }
         if (row.withoutSolarWaves) {
@@ -325,7 +325,7 @@ TEST(PageTwo, AStationWithoutLunarWavesFailsBothRefinementsAndGoesOn) {
     header.longitude = longitudeOfHeaderLine(header.headerLine1);
     header.zone = ZoneOffset::fromWestHours(5.0);
     ReductionResults results;
-    results.greenwichHighInterval = 3.45;
+    results.zoneMeridianHighInterval = 3.45;
     results.highWaterTime = 1.5;  // left from an earlier step
     RecordingErrorTrap trap;
 
@@ -354,8 +354,8 @@ TEST(PageTwo, OverflowingStepsKeepTheirValues) {
     header.zone = ZoneOffset::fromWestHours(-1.7e308);
     ReductionResults results;
     results.ltiModification = 0.25;
-    results.greenwichHighInterval = 1e308;
-    results.greenwichLowInterval = 2.0;
+    results.zoneMeridianHighInterval = 1e308;
+    results.zoneMeridianLowInterval = 2.0;
     RecordingErrorTrap trap;
 
     computeLtiModification(header, results, trap);  // 5.2 + 1.7e308: finite

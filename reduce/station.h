@@ -39,15 +39,17 @@ struct ReductionResults {
     double ratioO1K1 = 0.0;
     double ratioN2 = 0.0;
 
-    // Overtide phases and Greenwich intervals.
+    // Overtide phases and the lunitidal intervals they give, referred to the zone's
+    // meridian: the pages call them Greenwich intervals; the datum comparison adds the
+    // zone to refer them to Greenwich.
     double highWaterPhaseM4 = 0.0;
     double lowWaterPhaseM4 = 0.0;
     double highWaterCorrectionM6 = 0.0;
     double highWaterPhase = 0.0;
-    double greenwichHighInterval = 0.0;
+    double zoneMeridianHighInterval = 0.0;
     double lowWaterCorrectionM6 = 0.0;
     double lowWaterPhase = 0.0;
-    double greenwichLowInterval = 0.0;
+    double zoneMeridianLowInterval = 0.0;
 
     // Ranges and mean high and low water.
     double highWaterHeight = 0.0;

@@ -49,8 +49,8 @@ constexpr std::array compared = {
     ComparedQuantity{"dlq", "MLW - MLLW", Measure::difference, F::mlwMinusMllw, &P::dlq},
     ComparedQuantity{"z0", "MEAN WATER LEVEL - MLLW = Z0", Measure::difference, F::mwlMinusMllw, &P::msl},
     ComparedQuantity{"mn", "MEAN RANGE", Measure::difference, F::meanRange, &P::mn},
-    ComparedQuantity{"hwi_h", "GREENWICH HIGH WATER INTERVAL", Measure::interval, F::greenwichHighInterval, &P::highWaterIntervalHours},
-    ComparedQuantity{"lwi_h", "GREENWICH LOW WATER INTERVAL",  Measure::interval, F::greenwichLowInterval, &P::lowWaterIntervalHours},
+    ComparedQuantity{"hwi_h", "GREENWICH HIGH WATER INTERVAL", Measure::interval, F::zoneMeridianHighInterval, &P::highWaterIntervalHours},
+    ComparedQuantity{"lwi_h", "GREENWICH LOW WATER INTERVAL",  Measure::interval, F::zoneMeridianLowInterval, &P::lowWaterIntervalHours},
     ComparedQuantity{"tide_type", "TIDE TYPE", Measure::tideType, F::typeRatio, nullptr},
 };
 // clang-format on

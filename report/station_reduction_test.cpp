@@ -107,7 +107,7 @@ TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
     reduceStation(reduction);
     EXPECT_EQ(reduction.resultError(ResultField::ratioM4), ErrorNumber::overflow);
     EXPECT_EQ(reduction.resultError(ResultField::ratioS2), ErrorNumber::divisionByZero);
-    EXPECT_EQ(reduction.resultError(ResultField::greenwichHighInterval), ErrorNumber::overflow);
+    EXPECT_EQ(reduction.resultError(ResultField::zoneMeridianHighInterval), ErrorNumber::overflow);
     EXPECT_EQ(reduction.resultError(ResultField::phaseAge), std::nullopt);
 }
 
