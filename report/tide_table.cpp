@@ -31,8 +31,10 @@ const std::array<TideColumn, 9> tideColumns{{
      [](const TideTable&, const ListedTide& listed) { return isoUtcTime(listed.tide.time); }},
     {"type", [](const TideTable&,
                 const ListedTide& listed) { return std::string(tideKindName(listed.tide.kind)); }},
-    {"height", [](const TideTable&,
-                  const ListedTide& listed) { return formatTideHeight(listed.tide.height); }},
+    {"height",
+     [](const TideTable&, const ListedTide& listed) {
+         return formatTideHeight(listed.tide.heightAboveDatum);
+     }},
     {"unit", [](const TideTable& table,
                 const ListedTide&) { return std::string(heightUnitSymbol(table.heading.unit)); }},
     {"rank", [](const TideTable&,
@@ -158,7 +160,7 @@ void writeTideTableText(std::ostream& out, std::span<const TideTable> tables) {
             << "date            time            height  tide\n";
         std::string shownDate;
         for (const ListedTide& listed : table.tides) {
-            const TideExtreme& tide = listed.tide;
+            const DatumTide& tide = listed.tide;
             const std::string local = isoZoneTimeWithOffset(tide.time, table.span.zone);
             std::string date = local.substr(0, 10);
             if (date == shownDate) {
@@ -171,7 +173,7 @@ void writeTideTableText(std::ostream& out, std::span<const TideTable> tables) {
             char line[160];
             std::snprintf(line, sizeof line, "%s  %s  %8s  %c  %s%s\n", date.c_str(),
                           local.substr(11).c_str(),
-                          formatTableHeight(tide.height, table.heading.unit).c_str(),
+                          formatTableHeight(tide.heightAboveDatum, table.heading.unit).c_str(),
                           tide.kind == TideKind::high ? 'H' : 'L',
                           tideName(tide.kind, tide.rank).c_str(), listed.smallPair ? " *" : "");
             out << line;

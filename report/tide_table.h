@@ -10,6 +10,7 @@
 
 #include "base/height_unit.h"
 #include "predict/extremes.h"
+#include "report/datum_tide.h"
 #include "report/tide_span.h"
 
 namespace estuvane {
@@ -50,7 +51,7 @@ std::string heightsPhrase(const TideHeading& heading);
 // A tide as a table lists it: smallPair for a high and low the datums' rule counts as
 // no tide (closer than 2 hours, or than 0.1 foot or 0.03 metre); such a tide has no rank.
 struct ListedTide {
-    TideExtreme tide;  // height above the heading's datum, in its unit
+    DatumTide tide;  // height above the heading's datum, in its unit
     bool smallPair = false;
 };
 

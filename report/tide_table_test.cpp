@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // below the datum.
 const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2, TideZone::fixedHoursWest(8.0)};
 const UtcHours start = spanStart(december);
-const std::vector<TideExtreme> fixtureTides{
+const std::vector<DatumTide> fixtureTides{
     {start + 4.0 + 32.0 / 60.0, 11.2345, TideKind::high, TideRank::higher},
     {start + 10.0 + 58.4 / 60.0, 4.1, TideKind::low, TideRank::higher},
     {start + 17.0 + 0.6 / 60.0, 9.8765, TideKind::high, TideRank::single},
@@ -106,11 +106,11 @@ TEST(TideTable, JsonHasTheKeysOfTheCsv) {
 // A height of any size the station file holds is written whole: every digit in CSV, the
 // same number in JSON.
 TEST(TideTable, HugeHeightsAreWrittenWhole) {
-    const std::vector<TideExtreme> huge{
+    const std::vector<DatumTide> huge{
         {fixtureTides[0].time, 1e35, TideKind::high, TideRank::single},
         {fixtureTides[1].time, -2.5e300, TideKind::low, TideRank::single}};
     TideTable table{headingOf("HONOLULU", "HONOLULU", HeightUnit::feet), december, {}};
-    for (const TideExtreme& tide : huge) table.tides.push_back({tide, false});
+    for (const DatumTide& tide : huge) table.tides.push_back({tide, false});
     const std::vector<TideTable> tables{table};
     std::ostringstream csv, json, text;
     writeTideTableCsv(csv, tables);
