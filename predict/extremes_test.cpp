@@ -213,7 +213,7 @@ TEST(ExtremesTest, TheTidesOfADayAreTheSameFromAnySpanAndZone) {
         const auto alone = findExtremes(station, day, day + 24.0);
         ASSERT_TRUE(alone.has_value());
         PredictionStation moved = station;
-        moved.timeZoneHours += 0.5;
+        moved.zone = ZoneOffset::fromWestHours(moved.zone.westHours() + 0.5);
         for (std::size_t j = 0; j < tideConstituentCount; ++j) {
             moved.zoneEpochDegrees[j] -= constituentTable[j].speedDegreesPerHour * 0.5;
         }

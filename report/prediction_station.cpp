@@ -10,7 +10,7 @@ PredictionStation predictionStationOf(const Station& station) {
         prediction.amplitude[j] = station.constants.amplitude[j + 1];
         prediction.zoneEpochDegrees[j] = station.constants.epoch[j + 1];
     }
-    prediction.timeZoneHours = station.header.zone.westHours();
+    prediction.zone = station.header.zone;
     prediction.unit = station.header.unit;
     return prediction;
 }

@@ -30,7 +30,7 @@ TEST(PredictionStationTest, TakesEveryConstantTheZoneAndTheUnit) {
         }
         const PredictionStation prediction = predictionStationOf(station);
         EXPECT_EQ(prediction.unit, unit);
-        EXPECT_EQ(prediction.timeZoneHours, -9.5);
+        EXPECT_EQ(prediction.zone.westHours(), -9.5);
         EXPECT_EQ(prediction.amplitude[0], 0.01);           // M2
         EXPECT_EQ(prediction.zoneEpochDegrees[36], 370.0);  // MS4
     }
