@@ -34,9 +34,9 @@ bool plausibleZoneName(std::string_view name) {
 
 }  // namespace
 
-TideZone TideZone::fixedHoursWest(double hoursWest) {
+TideZone TideZone::fixed(ZoneOffset offset) {
     TideZone zone;
-    zone.fixedHoursWest_ = hoursWest;
+    zone.fixed_ = offset;
     return zone;
 }
 
@@ -54,15 +54,15 @@ std::optional<TideZone> TideZone::named(std::string_view name) {
     }
 }
 
-double TideZone::hoursWestAt(UtcHours instant) const {
-    if (zone_ == nullptr) return fixedHoursWest_;
+ZoneOffset TideZone::offsetAt(UtcHours instant) const {
+    if (zone_ == nullptr) return fixed_;
     const date::sys_info info = zone_->get_info(sysSecondsOf(instant));
-    return -static_cast<double>(info.offset.count()) / secondsPerHour;
+    return ZoneOffset::fromEastHours(static_cast<double>(info.offset.count()) / secondsPerHour);
 }
 
 UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
     if (zone_ == nullptr) {
-        return utcHoursOfSys(std::chrono::sys_seconds{civilDay}) + fixedHoursWest_;
+        return fixed_.utcFromZone(utcHoursOfSys(std::chrono::sys_seconds{civilDay}));
     }
     const date::local_seconds midnight{civilDay.time_since_epoch()};
     const date::local_info info = zone_->get_info(midnight);
@@ -79,8 +79,8 @@ UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
     return utcHoursOfSys(start);
 }
 
-std::string isoOffsetText(double hoursWest) {
-    const long offsetMinutes = std::lround(-hoursWest * 60.0);
+std::string isoOffsetText(ZoneOffset offset) {
+    const long offsetMinutes = std::lround(offset.eastHours() * 60.0);
     const long magnitude = std::labs(offsetMinutes);
     char text[32];
     std::snprintf(text, sizeof text, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', magnitude / 60,

@@ -50,8 +50,8 @@ std::expected<Station, std::string> readStationNamed(const std::string& name, st
 // for a name the database does not hold.
 std::optional<TideZone> zoneNamed(const std::string& name, double standardHours) {
     const std::string lower = asciiLowerCase(name);
-    if (lower == "standard") return TideZone::fixedHoursWest(standardHours);
-    if (lower == "utc") return TideZone::fixedHoursWest(0.0);
+    if (lower == "standard") return TideZone::fixed(ZoneOffset::fromWestHours(standardHours));
+    if (lower == "utc") return TideZone::fixed(ZoneOffset{});
     return TideZone::named(name);
 }
 

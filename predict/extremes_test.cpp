@@ -301,7 +301,7 @@ TEST(ExtremesTest, ATideIsListedInTheSpanOfItsRoundedMinute) {
     ASSERT_FALSE(second->empty());
     EXPECT_NEAR(second->front().time, from + 24.0 - 10.0 / 3600.0, 1e-4);
     for (const TideExtreme& e : *first) {
-        const CivilMinute shown = civilMinuteOf(e.time, 0.0);
+        const CivilMinute shown = civilMinuteOf(e.time, ZoneOffset{});
         EXPECT_EQ(shown.day, 28);
     }
 }

@@ -20,7 +20,8 @@ TidePlot fixturePlot() {
     plot.heading.stationName = "SEATTLE & <TACOMA>, \"PUGET\" SOUND";
     plot.heading.stationText = plot.heading.stationName;
     plot.heading.unit = HeightUnit::feet;
-    plot.span = {std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
+    plot.span = {std::chrono::sys_days{2026y / 12 / 1}, 30,
+                 TideZone::fixed(ZoneOffset::fromWestHours(8.0))};
     plot.epochName = "1983-2001";
     const auto height = [](double hours) {
         const double degree = std::numbers::pi / 180.0;

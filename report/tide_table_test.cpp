@@ -14,7 +14,8 @@ using namespace std::chrono_literals;
 
 // Three tides across a zone midnight that is not UTC's, a tide with no rank and one
 // below the datum.
-const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2, TideZone::fixedHoursWest(8.0)};
+const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2,
+                        TideZone::fixed(ZoneOffset::fromWestHours(8.0))};
 const UtcHours start = spanStart(december);
 const std::vector<DatumTide> fixtureTides{
     {start + 4.0 + 32.0 / 60.0, 11.2345, TideKind::high, TideRank::higher},
