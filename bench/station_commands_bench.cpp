@@ -55,8 +55,8 @@ void importOneTable(benchmark::State& state) {
         const auto constants = readConstantsTable(table, PhaseConvention::greenwich);
         StationToWrite station;
         station.name = "THE BATTERY, NEW YORK HARBOR, NEW YORK";
-        station.longitudeEastDegrees = -74.015;
-        station.utcOffsetHours = -5;
+        station.longitude = Longitude::fromWestDegrees(74.015);
+        station.zone = ZoneOffset::fromWestHours(5);
         for (const PublishedConstituent& constituent : constants->constituents) {
             station.constituents[static_cast<std::size_t>(constituent.number)] = WrittenConstituent{
                 constituent.amplitude,

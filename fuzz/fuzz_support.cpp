@@ -46,8 +46,8 @@ void requirePublishedConstantsSound(
     std::set<int> numbers;
     StationToWrite station;
     station.name = "FUZZ";
-    station.longitudeEastDegrees = -75.0;
-    station.utcOffsetHours = -5.0;
+    station.longitude = Longitude::fromWestDegrees(75.0);
+    station.zone = ZoneOffset::fromWestHours(5.0);
     for (const PublishedConstituent& constituent : constants->constituents) {
         require(constituent.number >= 1 && constituent.number <= constituentCount,
                 "a constituent number in 1..37");
