@@ -158,7 +158,7 @@ TEST(StationDialogue, EachStationStartsFromNothing) {
     EXPECT_EQ(session.station.constants.H(Constituent::K1), 0.0);
     EXPECT_EQ(session.station.constants.H(Constituent::M2), 1.5);
     EXPECT_EQ(session.station.results.meanRange, 0.0);
-    EXPECT_EQ(session.station.header.unitLabel, "METERS");
+    EXPECT_EQ(session.station.header.unit, HeightUnit::metres);
     EXPECT_EQ(session.station.header.headerLine1, "SECOND");
 }
 

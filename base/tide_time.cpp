@@ -29,10 +29,9 @@ UtcHours utcHoursOf(int year, int month, int day, double hourOfDay) {
     return daysSinceReference(date) * hoursPerDay + hourOfDay;
 }
 
-UtcHours utcHoursOfZoneTime(const CivilMinute& zoneTime, double timeZoneHours) {
-    return utcHoursOf(zoneTime.year, zoneTime.month, zoneTime.day,
-                      zoneTime.hour + zoneTime.minute / minutesPerHour) +
-           timeZoneHours;
+UtcHours utcHoursOfZoneTime(const CivilMinute& zoneTime, ZoneOffset zone) {
+    return zone.utcFromZone(utcHoursOf(zoneTime.year, zoneTime.month, zoneTime.day,
+                                       zoneTime.hour + zoneTime.minute / minutesPerHour));
 }
 
 UtcHours yearStartUtcHours(int year) {
@@ -45,8 +44,8 @@ int utcYearOf(UtcHours instant) {
     return static_cast<int>(date.year());
 }
 
-CivilMinute civilMinuteOf(UtcHours instant, double timeZoneHours) {
-    const double zoneMinutes = std::floor((instant - timeZoneHours) * minutesPerHour + 0.5);
+CivilMinute civilMinuteOf(UtcHours instant, ZoneOffset zone) {
+    const double zoneMinutes = std::floor(zone.zoneFromUtc(instant) * minutesPerHour + 0.5);
     const auto totalMinutes = static_cast<std::int64_t>(zoneMinutes);
     constexpr std::int64_t minutesPerDay = std::int64_t{24} * 60;
     std::int64_t dayNumber = totalMinutes / minutesPerDay;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/geo_convention.h"
+
 namespace estuvane {
 
 // Hours since 1900-01-01 00:00 UTC (no leap seconds: every day has 24 hours). A double
@@ -21,20 +23,20 @@ struct CivilMinute {
     friend bool operator==(const CivilMinute&, const CivilMinute&) = default;
 };
 
-// Zone time is UTC less the station's time zone: UTC = zone time + timeZoneHours (west
-// positive, +8 for Pacific Standard Time).
+// Zone time is UTC less the hours west of the zone: UTC = zone.utcFromZone(zone time)
+// (Pacific Standard Time is 8 h west).
 UtcHours utcHoursOf(int year, int month, int day, double hourOfDay = 0.0);
-UtcHours utcHoursOfZoneTime(const CivilMinute& zoneTime, double timeZoneHours);
+UtcHours utcHoursOfZoneTime(const CivilMinute& zoneTime, ZoneOffset zone);
 
 // 00:00 UTC on 1 January of the year.
 UtcHours yearStartUtcHours(int year);
 // The calendar year (UTC) that holds the instant.
 int utcYearOf(UtcHours instant);
 
-// The instant as a date and time in the zone (timeZoneHours 0 for UTC), rounded to the
+// The instant as a date and time in the zone (ZoneOffset{} for UTC), rounded to the
 // nearest minute (a half minute rounds up), with the carry into the hour, day, month and
 // year.
-CivilMinute civilMinuteOf(UtcHours instant, double timeZoneHours);
+CivilMinute civilMinuteOf(UtcHours instant, ZoneOffset zone);
 
 // Whether the instant, rounded to the nearest minute as civilMinuteOf lists it, falls in
 // [from, to) (instants on whole minutes): a tide in a span's last half minute is listed

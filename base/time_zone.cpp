@@ -64,9 +64,9 @@ long long offsetEastSeconds(const std::string& name, long long epochSeconds) {
 
 }  // namespace
 
-TideZone TideZone::fixedHoursWest(double hoursWest) {
+TideZone TideZone::fixed(ZoneOffset offset) {
     TideZone zone;
-    zone.fixedHoursWest_ = hoursWest;
+    zone.fixed_ = offset;
     return zone;
 }
 
@@ -77,9 +77,10 @@ std::optional<TideZone> TideZone::named(std::string_view name) {
     return zone;
 }
 
-double TideZone::hoursWestAt(UtcHours instant) const {
-    if (name_.empty()) return fixedHoursWest_;
-    return -static_cast<double>(offsetEastSeconds(name_, epochSecondsOf(instant))) / secondsPerHour;
+ZoneOffset TideZone::offsetAt(UtcHours instant) const {
+    if (name_.empty()) return fixed_;
+    return ZoneOffset::fromEastHours(
+        static_cast<double>(offsetEastSeconds(name_, epochSecondsOf(instant))) / secondsPerHour);
 }
 
 /*
@@ -94,7 +95,7 @@ UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
     const long long midnight =
         static_cast<long long>(civilDay.time_since_epoch().count()) * secondsPerDay;
     if (name_.empty()) {
-        return utcHoursOf(midnight) + fixedHoursWest_;
+        return fixed_.utcFromZone(utcHoursOf(midnight));
     }
     const long long before = offsetEastSeconds(name_, midnight - secondsPerDay);
     const long long after = offsetEastSeconds(name_, midnight + secondsPerDay);
@@ -117,8 +118,8 @@ UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
     return utcHoursOf(high);
 }
 
-std::string isoOffsetText(double hoursWest) {
-    const long offsetMinutes = std::lround(-hoursWest * 60.0);
+std::string isoOffsetText(ZoneOffset offset) {
+    const long offsetMinutes = std::lround(offset.eastHours() * 60.0);
     const long magnitude = std::labs(offsetMinutes);
     char text[32];
     std::snprintf(text, sizeof text, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', magnitude / 60,

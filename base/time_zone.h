@@ -17,15 +17,15 @@ namespace estuvane {
 class TideZone {
   public:
     TideZone() = default;  // UTC
-    // A fixed zone, hours west of Greenwich (+8 for Pacific Standard Time), finite.
-    static TideZone fixedHoursWest(double hoursWest);
+    // A fixed zone (Pacific Standard Time is 8 h west), finite.
+    static TideZone fixed(ZoneOffset offset);
     // A zone of the system's database by its name ("America/Los_Angeles", "UTC"); none for
     // a name the database does not hold (or a name that is not printable ASCII of at most
     // 64 characters).
     static std::optional<TideZone> named(std::string_view name);
 
-    // Hours west of Greenwich at the instant (UTC = zone time + the hours).
-    double hoursWestAt(UtcHours instant) const;
+    // The zone's offset from UTC at the instant.
+    ZoneOffset offsetAt(UtcHours instant) const;
     // The first instant of the civil day in the zone: its 00:00, or the end of a
     // daylight-saving gap that swallows its midnight.
     UtcHours dayStart(std::chrono::sys_days civilDay) const;
@@ -33,12 +33,12 @@ class TideZone {
     const std::string& databaseName() const { return name_; }
 
   private:
-    double fixedHoursWest_ = 0.0;
+    ZoneOffset fixed_;
     std::string name_;  // empty for a fixed zone
 };
 
-// "+05:30", "-08:00", "+00:00": the offset east of UTC of hours west, rounded to the
-// minute, as ISO 8601 writes it after a time.
-std::string isoOffsetText(double hoursWest);
+// "+05:30", "-08:00", "+00:00": the offset east of UTC, rounded to the minute, as ISO
+// 8601 writes it after a time.
+std::string isoOffsetText(ZoneOffset offset);
 
 }  // namespace estuvane

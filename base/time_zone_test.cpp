@@ -34,7 +34,7 @@ TEST(TideZone, OffsetsFollowTheDatabasesChanges) {
         SCOPED_TRACE(testing::Message() << c.zone << " " << c.instant);
         const auto zone = TideZone::named(c.zone);
         ASSERT_TRUE(zone.has_value());
-        EXPECT_DOUBLE_EQ(zone.value_or(TideZone{}).hoursWestAt(c.instant), c.hoursWest);
+        EXPECT_DOUBLE_EQ(zone.value_or(TideZone{}).offsetAt(c.instant).westHours(), c.hoursWest);
     }
 }
 
@@ -57,8 +57,9 @@ TEST(TideZone, DaysBeginAtMidnightOrWhenTheGapEnds) {
         ASSERT_TRUE(zone.has_value());
         EXPECT_DOUBLE_EQ(zone.value_or(TideZone{}).dayStart(c.day), c.start);
     }
-    EXPECT_DOUBLE_EQ(TideZone::fixedHoursWest(8.0).dayStart(sys_days{2026y / 12 / 1}),
-                     utcHoursOf(2026, 12, 1, 8.0));
+    EXPECT_DOUBLE_EQ(
+        TideZone::fixed(ZoneOffset::fromWestHours(8.0)).dayStart(sys_days{2026y / 12 / 1}),
+        utcHoursOf(2026, 12, 1, 8.0));
 }
 
 TEST(TideZone, NamesTheDatabaseLacksAreNone) {
@@ -68,14 +69,14 @@ TEST(TideZone, NamesTheDatabaseLacksAreNone) {
         EXPECT_FALSE(TideZone::named(name).has_value());
     }
     EXPECT_EQ(TideZone::named("UTC").value_or(TideZone{}).databaseName(), "UTC");
-    EXPECT_EQ(TideZone::fixedHoursWest(8.0).databaseName(), "");
+    EXPECT_EQ(TideZone::fixed(ZoneOffset::fromWestHours(8.0)).databaseName(), "");
 }
 
 TEST(TideZone, OffsetTexts) {
-    EXPECT_EQ(isoOffsetText(8.0), "-08:00");
-    EXPECT_EQ(isoOffsetText(-5.5), "+05:30");
-    EXPECT_EQ(isoOffsetText(0.0), "+00:00");
-    EXPECT_EQ(isoOffsetText(-12.75), "+12:45");
+    EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(8.0)), "-08:00");
+    EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(-5.5)), "+05:30");
+    EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(0.0)), "+00:00");
+    EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(-12.75)), "+12:45");
 }
 
 }  // namespace

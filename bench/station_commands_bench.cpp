@@ -30,9 +30,9 @@ std::string sampleTable() {
     const StationCheck check = checkStation(file);
     std::string table = "Name,Amplitude (ft),Phase\n";
     for (const StoredConstituent& stored : check.constituents) {
-        const double greenwich = convertPhase(
-            stored.epochDegrees, PhaseConvention::zone, PhaseConvention::greenwich, stored.number,
-            check.longitude.westDegrees.value_or(0.0), check.timeZoneHours);
+        const double greenwich =
+            convertPhase(stored.epochDegrees, PhaseConvention::zone, PhaseConvention::greenwich,
+                         stored.number, check.longitude.read.value_or(Longitude{}), check.zone);
         table += std::string(ConstituentNames[static_cast<std::size_t>(stored.number)]) + "," +
                  std::to_string(stored.amplitude) + "," + std::to_string(greenwich) + "\n";
     }
@@ -55,13 +55,14 @@ void importOneTable(benchmark::State& state) {
         const auto constants = readConstantsTable(table, PhaseConvention::greenwich);
         StationToWrite station;
         station.name = "THE BATTERY, NEW YORK HARBOR, NEW YORK";
-        station.longitudeEastDegrees = -74.015;
-        station.utcOffsetHours = -5;
+        station.longitude = Longitude::fromWestDegrees(74.015);
+        station.zone = ZoneOffset::fromWestHours(5);
         for (const PublishedConstituent& constituent : constants->constituents) {
             station.constituents[static_cast<std::size_t>(constituent.number)] = WrittenConstituent{
                 constituent.amplitude,
                 convertPhase(constituent.phaseDegrees, PhaseConvention::greenwich,
-                             PhaseConvention::zone, constituent.number, 74.015, 5)};
+                             PhaseConvention::zone, constituent.number,
+                             Longitude::fromWestDegrees(74.015), ZoneOffset::fromWestHours(5))};
         }
         const auto bytes = writeStationFile(station);
         auto file = StationFileReader::fromBytes(*bytes);

@@ -24,7 +24,8 @@ using namespace estuvane;
 using namespace std::chrono_literals;
 
 const std::string seattlePath = ESTUVANE_SOURCE_DIR "/examples/seattle.txt";
-const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
+const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 30,
+                        TideZone::fixed(ZoneOffset::fromWestHours(8.0))};
 
 Station seattle() {
     Station station;

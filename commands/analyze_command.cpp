@@ -306,15 +306,15 @@ class Analyze {
             "ANALYSED FROM " + (options_.series == "-"
                                     ? std::string("STANDARD INPUT")
                                     : std::filesystem::path(options_.series).filename().string());
-        station.longitudeEastDegrees = longitudeEastDegrees;
-        station.utcOffsetHours = utcOffsetHours;
+        station.longitude = Longitude::fromEastDegrees(longitudeEastDegrees);
+        station.zone = ZoneOffset::fromEastHours(utcOffsetHours);
         station.unit = series.unit;
         for (const AnalysedConstituent& c : analysis.constituents) {
             const int number = static_cast<int>(c.place) + 1;
             station.constituents[c.place + 1] = WrittenConstituent{
-                c.amplitude, convertPhase(c.greenwichPhaseDegrees, PhaseConvention::greenwich,
-                                          PhaseConvention::zone, number,
-                                          -station.longitudeEastDegrees, -station.utcOffsetHours)};
+                c.amplitude,
+                convertPhase(c.greenwichPhaseDegrees, PhaseConvention::greenwich,
+                             PhaseConvention::zone, number, station.longitude, station.zone)};
         }
         for (std::string_view name : principal) {
             if (!station.constituents[placeOfName(name).value_or(0) + 1]) {

@@ -14,6 +14,7 @@
 #include "base/printable_text.h"
 #include "commands/standard_input.h"
 #include "commands/station_refusal.h"
+#include "report/height_unit_text.h"
 #include "station/foreign_table.h"
 
 namespace estuvane {
@@ -56,14 +57,14 @@ void writeCheckReport(std::ostream& out, std::string_view fileName, const Statio
     out << "  longitude: degrees " << quotedText(longitude.degreesText) << ", minutes "
         << quotedText(longitude.minutesText) << ", hemisphere "
         << quotedText(longitude.hemisphereText) << (longitude.east ? " (east)" : " (west)") << " = "
-        << (longitude.westDegrees ? shortestText(*longitude.westDegrees)
-                                  : std::string("no value (error 6)"))
+        << (longitude.read ? shortestText(longitude.read->westDegrees())
+                           : std::string("no value (error 6)"))
         << " degrees, west positive\n";
     out << "  time zone (line " << check.unitsLine
         << ", characters 20 to 25): " << quotedText(check.timeZoneText) << " = "
-        << shortestText(check.timeZoneHours) << " hours, west positive\n";
-    out << "  units word: " << quotedText(check.unitsWord) << " = heights in " << check.unitLabel
-        << '\n';
+        << shortestText(check.zone.westHours()) << " hours, west positive\n";
+    out << "  units word: " << quotedText(check.unitsWord) << " = heights in "
+        << heightUnitLabel(check.unit) << '\n';
     out << "  constituents stored: " << check.constituents.size() << '\n';
     if (!check.constituents.empty()) {
         out << "    name             H            k   line\n";

@@ -192,21 +192,19 @@ class Import {
             }
             station.source = latitudeItem(latitude);
         }
-        station.longitudeEastDegrees = *options_.longitudeEastDegrees;
-        station.utcOffsetHours = *options_.utcOffsetHours;
+        station.longitude = Longitude::fromEastDegrees(*options_.longitudeEastDegrees);
+        station.zone = ZoneOffset::fromEastHours(*options_.utcOffsetHours);
         station.unit = *unit;
-        if (!std::isfinite(station.longitudeEastDegrees) ||
-            !std::isfinite(station.utcOffsetHours)) {
+        if (!std::isfinite(*options_.longitudeEastDegrees) ||
+            !std::isfinite(*options_.utcOffsetHours)) {
             return refuse(0, "--longitude and --utc-offset must be finite numbers");
         }
-        // The file's conventions: longitude and zone west positive, epochs kappa'.
-        const double longitudeWest = -station.longitudeEastDegrees;
-        const double zoneWest = -station.utcOffsetHours;
+        // The file's epochs are kappa'.
         for (const PublishedConstituent& constituent : published->constituents) {
             station.constituents[static_cast<std::size_t>(constituent.number)] = WrittenConstituent{
                 constituent.amplitude,
                 convertPhase(constituent.phaseDegrees, published->phase, PhaseConvention::zone,
-                             constituent.number, longitudeWest, zoneWest)};
+                             constituent.number, station.longitude, station.zone)};
         }
         for (Constituent principal : principalConstituents) {
             const auto index = static_cast<std::size_t>(principal);
@@ -229,7 +227,7 @@ class Import {
             note(0, formatText("and {} more left out", published->leftOut.size() - listed));
         }
         if (const std::string slip =
-                hemisphereNote(station.longitudeEastDegrees, station.utcOffsetHours);
+                hemisphereNote(station.longitude.eastDegrees(), station.zone.eastHours());
             !slip.empty()) {
             streams_.err << "estuvane import: warning: " << slip << '\n';
             status = exitSomeFailed;

@@ -57,25 +57,27 @@ TEST(MakeTideSpan, ChecksTheDaysAndTheYearsPredicted) {
     const auto now = std::chrono::system_clock::time_point{};
     const std::vector<Case> cases{
         {"2026-12-01", 30, 8.0,
-         TideSpan{sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)}},
+         TideSpan{sys_days{2026y / 12 / 1}, 30, TideZone::fixed(ZoneOffset::fromWestHours(8.0))}},
         {"2026-12-01", 1, 8.0,
-         TideSpan{sys_days{2026y / 12 / 1}, 1, TideZone::fixedHoursWest(8.0)}},
+         TideSpan{sys_days{2026y / 12 / 1}, 1, TideZone::fixed(ZoneOffset::fromWestHours(8.0))}},
         {"2026-12-01", 400, -9.0,
-         TideSpan{sys_days{2026y / 12 / 1}, 400, TideZone::fixedHoursWest(-9.0)}},
+         TideSpan{sys_days{2026y / 12 / 1}, 400, TideZone::fixed(ZoneOffset::fromWestHours(-9.0))}},
         {"2100-12-02", 30, 0.0,
-         TideSpan{sys_days{2100y / 12 / 2}, 30, TideZone::fixedHoursWest(0.0)}},  // ends 12-31
+         TideSpan{sys_days{2100y / 12 / 2}, 30,
+                  TideZone::fixed(ZoneOffset::fromWestHours(0.0))}},  // ends 12-31
         {"2100-12-03", 30, 0.0, std::unexpected(SpanError::spanPastEnd)},
         {"2100-12-31", 1, 0.0,
-         TideSpan{sys_days{2100y / 12 / 31}, 1, TideZone::fixedHoursWest(0.0)}},
+         TideSpan{sys_days{2100y / 12 / 31}, 1, TideZone::fixed(ZoneOffset::fromWestHours(0.0))}},
         // The predicted years are UTC's: a zone west of Greenwich ends them early, one
         // east of it begins them late.
         {"2100-12-31", 1, 8.0, std::unexpected(SpanError::spanPastEnd)},
         {"2100-12-31", 1, -9.0,
-         TideSpan{sys_days{2100y / 12 / 31}, 1, TideZone::fixedHoursWest(-9.0)}},
+         TideSpan{sys_days{2100y / 12 / 31}, 1, TideZone::fixed(ZoneOffset::fromWestHours(-9.0))}},
         {"1900-01-01", 1, -9.0, std::unexpected(SpanError::spanBeforeStart)},
-        {"1900-01-01", 1, 8.0, TideSpan{sys_days{1900y / 1 / 1}, 1, TideZone::fixedHoursWest(8.0)}},
+        {"1900-01-01", 1, 8.0,
+         TideSpan{sys_days{1900y / 1 / 1}, 1, TideZone::fixed(ZoneOffset::fromWestHours(8.0))}},
         {"1900-01-02", 1, -9.0,
-         TideSpan{sys_days{1900y / 1 / 2}, 1, TideZone::fixedHoursWest(-9.0)}},
+         TideSpan{sys_days{1900y / 1 / 2}, 1, TideZone::fixed(ZoneOffset::fromWestHours(-9.0))}},
         {"2026-12-01", 0, 8.0, std::unexpected(SpanError::daysOutOfRange)},
         {"2026-12-01", -3, 8.0, std::unexpected(SpanError::daysOutOfRange)},
         {"2026-12-01", 401, 8.0, std::unexpected(SpanError::daysOutOfRange)},
@@ -84,8 +86,9 @@ TEST(MakeTideSpan, ChecksTheDaysAndTheYearsPredicted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.value_or("(none)") << " " << c.days);
-        const auto span = makeTideSpan({c.from, std::nullopt, c.days},
-                                       TideZone::fixedHoursWest(c.timeZoneHours), now);
+        const auto span =
+            makeTideSpan({c.from, std::nullopt, c.days},
+                         TideZone::fixed(ZoneOffset::fromWestHours(c.timeZoneHours)), now);
         ASSERT_EQ(span.has_value(), c.expected.has_value());
         if (span) {
             EXPECT_EQ(span->firstDay, c.expected->firstDay);
@@ -114,7 +117,9 @@ TEST(MakeTideSpan, DefaultsToTodayAndSixDaysMoreInTheZone) {
         std::optional<TideZone> zone;
         sys_days expected;
     };
-    const auto fixed = TideZone::fixedHoursWest;
+    const auto fixed = [](double hoursWest) {
+        return TideZone::fixed(ZoneOffset::fromWestHours(hoursWest));
+    };
     const std::vector<Case> cases{
         {sys_days{2026y / 12 / 30} + 8h, fixed(8.0), sys_days{2026y / 12 / 30}},
         {sys_days{2027y / 1 / 1} + 7h, fixed(8.0), sys_days{2026y / 12 / 31}},  // 23:00
@@ -156,7 +161,8 @@ TEST(MakeTideSpan, ToNamesTheLastDay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.to.value_or(""));
-        const auto span = makeTideSpan(c.request, TideZone::fixedHoursWest(8.0), {});
+        const auto span =
+            makeTideSpan(c.request, TideZone::fixed(ZoneOffset::fromWestHours(8.0)), {});
         ASSERT_EQ(span.has_value(), c.days.has_value());
         if (span) {
             EXPECT_EQ(span->days, *c.days);

@@ -55,8 +55,8 @@ std::expected<Station, std::string> readStationNamed(const std::string& name, Fi
 // for a name the database does not hold.
 std::optional<TideZone> zoneNamed(const std::string& name, double standardHours) {
     const std::string lower = asciiLowerCase(name);
-    if (lower == "standard") return TideZone::fixedHoursWest(standardHours);
-    if (lower == "utc") return TideZone::fixedHoursWest(0.0);
+    if (lower == "standard") return TideZone::fixed(ZoneOffset::fromWestHours(standardHours));
+    if (lower == "utc") return TideZone::fixed(ZoneOffset{});
     return TideZone::named(name);
 }
 
@@ -188,7 +188,7 @@ std::expected<std::vector<StationForecast>, CommandFailure> forecastStations(
         auto station = readStationNamed(file, files, warnings);
         if (!station) return failed(station.error());
         writeWarningLines(streams.err, file, warnings);
-        const double standardHours = station->header.timeZone;
+        const double standardHours = station->header.zone.westHours();
         if (auto zoneAllowed = checkStationZone(standardHours); !zoneAllowed) {
             return failed("cannot be predicted (" +
                           describeSpanError(zoneAllowed.error(), request, "", standardHours) + ")");

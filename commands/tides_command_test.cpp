@@ -90,7 +90,7 @@ Station readExample(const std::filesystem::path& path) {
 // the zone turned into Greenwich phases (G = kappa' + a * TZ).
 class DirectTide {
   public:
-    explicit DirectTide(const Station& station) : timeZoneHours_(station.header.timeZone) {
+    explicit DirectTide(const Station& station) : timeZoneHours_(station.header.zone.westHours()) {
         for (std::size_t j = 0; j < tideConstituentCount; ++j) {
             const auto number = constituentNumber(constituentTable[j].name);
             EXPECT_TRUE(number.has_value()) << constituentTable[j].name;
@@ -175,10 +175,11 @@ void checkTableAgainstTheMinutes(bool datumRule) {
         const auto datums = predictDatums(predictionStationOf(station));
         ASSERT_TRUE(datums.has_value());
         const double mllw = datums->mllwFromMeanLevel;
-        const bool metres = station.header.unitLabel == "METERS";
+        const bool metres = station.header.unit == HeightUnit::metres;
         const double smallestRange = metres ? 0.03 : 0.1;
 
-        const UtcHours start = utcHoursOf(fromYear, fromMonth, fromDay) + station.header.timeZone;
+        const UtcHours start =
+            utcHoursOf(fromYear, fromMonth, fromDay) + station.header.zone.westHours();
         const UtcHours end = start + 24.0 * spanDays;
         DirectTide tide(station);
         const std::vector<MinuteExtreme> direct = minuteExtremes(tide, start - 6.0, end + 6.0);
@@ -245,7 +246,7 @@ TEST(TidesCommand, StepHeightsAreTheDirectSum) {
         const auto datums = predictDatums(predictionStationOf(station));
         ASSERT_TRUE(datums.has_value());
         DirectTide tide(station);
-        const UtcHours start = utcHoursOf(2026, 12, 30) + station.header.timeZone;
+        const UtcHours start = utcHoursOf(2026, 12, 30) + station.header.zone.westHours();
         std::istringstream lines(run.out);
         std::string line;
         std::getline(lines, line);

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::require(check.headerLine1 == station.header.headerLine1, "header item 1 as read");
     fuzz::require(check.headerLine3 == station.header.headerLine3, "header item 3 as read");
-    fuzz::require(check.timeZoneHours == station.header.timeZone, "the time zone as read");
-    fuzz::require(check.unitLabel == station.header.unitLabel, "the unit as read");
+    fuzz::require(check.zone == station.header.zone, "the time zone as read");
+    fuzz::require(check.unit == station.header.unit, "the unit as read");
     std::size_t listedAmplitudes = 0;
     for (const StoredConstituent& stored : check.constituents) {
         const auto index = static_cast<std::size_t>(stored.number);

@@ -35,15 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and days that begin in order.
     if (const std::optional<TideZone> named = TideZone::named(text)) {
         const UtcHours instant = utcHoursOf(2026, 3, 8, 10.0);
-        fuzz::require(std::abs(named->hoursWestAt(instant)) <= 24.0, "an offset within a day");
+        fuzz::require(std::abs(named->offsetAt(instant).westHours()) <= 24.0,
+                      "an offset within a day");
         const std::chrono::sys_days day{std::chrono::year{2026} / 3 / 8};
         fuzz::require(named->dayStart(day) < named->dayStart(day + std::chrono::days{1}),
                       "a day begins before the next");
     }
     constexpr std::array<int, 5> dayCounts{0, 1, 30, 400, 401};
     const std::array<std::optional<TideZone>, 4> zones{
-        TideZone::fixedHoursWest(8.0), TideZone::fixedHoursWest(-9.5),
-        TideZone::fixedHoursWest(0.0), TideZone::named("America/Santiago")};
+        TideZone::fixed(ZoneOffset::fromWestHours(8.0)),
+        TideZone::fixed(ZoneOffset::fromWestHours(-9.5)),
+        TideZone::fixed(ZoneOffset::fromWestHours(0.0)), TideZone::named("America/Santiago")};
     for (const std::optional<TideZone>& zone : zones) {
         if (!zone) {
             fuzz::require(false, "the system's database holds America/Santiago");

@@ -26,7 +26,7 @@ void requireFiniteStation(const Station& station) {
     for (double v : values) require(std::isfinite(v), "a reduction result is not finite");
     for (double v : station.constants.amplitude) require(std::isfinite(v), "amplitude not finite");
     for (double v : station.constants.epoch) require(std::isfinite(v), "epoch not finite");
-    require(std::isfinite(station.header.timeZone), "time zone not finite");
+    require(std::isfinite(station.header.zone.westHours()), "time zone not finite");
 }
 
 void requirePublishedConstantsSound(
@@ -46,8 +46,8 @@ void requirePublishedConstantsSound(
     std::set<int> numbers;
     StationToWrite station;
     station.name = "FUZZ";
-    station.longitudeEastDegrees = -75.0;
-    station.utcOffsetHours = -5.0;
+    station.longitude = Longitude::fromWestDegrees(75.0);
+    station.zone = ZoneOffset::fromWestHours(5.0);
     for (const PublishedConstituent& constituent : constants->constituents) {
         require(constituent.number >= 1 && constituent.number <= constituentCount,
                 "a constituent number in 1..37");
@@ -55,8 +55,9 @@ void requirePublishedConstantsSound(
         require(std::isfinite(constituent.amplitude) && constituent.amplitude >= 0.0,
                 "a finite amplitude, not negative");
         require(std::isfinite(constituent.phaseDegrees), "a finite phase");
-        const double epoch = convertPhase(constituent.phaseDegrees, PhaseConvention::greenwich,
-                                          PhaseConvention::zone, constituent.number, 75.0, 5.0);
+        const double epoch = convertPhase(
+            constituent.phaseDegrees, PhaseConvention::greenwich, PhaseConvention::zone,
+            constituent.number, Longitude::fromWestDegrees(75.0), ZoneOffset::fromWestHours(5.0));
         require(epoch >= 0.0 && epoch < 360.0, "a converted phase in [0, 360)");
         station.constituents[static_cast<std::size_t>(constituent.number)] =
             WrittenConstituent{constituent.amplitude, epoch};

@@ -135,8 +135,9 @@ TEST(TideTimeTest, CalendarConversionsRoundToTheMinuteWithTheirCarry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.instant);
-        EXPECT_EQ(civilMinuteOf(c.instant, c.zone), c.expected);
-        EXPECT_NEAR(utcHoursOfZoneTime(c.expected, c.zone), c.instant, 0.5 / 60.0 + 1e-9);
+        EXPECT_EQ(civilMinuteOf(c.instant, ZoneOffset::fromWestHours(c.zone)), c.expected);
+        EXPECT_NEAR(utcHoursOfZoneTime(c.expected, ZoneOffset::fromWestHours(c.zone)), c.instant,
+                    0.5 / 60.0 + 1e-9);
     }
     EXPECT_EQ(utcYearOf(yearStartUtcHours(1983)), 1983);
     EXPECT_EQ(utcYearOf(yearStartUtcHours(1983) - 1e-6), 1982);

@@ -35,7 +35,7 @@ double meanHourlyHeight(const PredictionStation& station, int firstYear, int las
         for (std::size_t j = 0; j < tideConstituentCount; ++j) {
             if (station.amplitude[j] == 0.0) continue;
             const double a = constituentTable[j].speedDegreesPerHour;
-            const double g = station.zoneEpochDegrees[j] + a * station.timeZoneHours;
+            const double g = station.zoneEpochDegrees[j] + a * station.zone.westHours();
             const std::complex<double> z =
                 arguments.nodeFactor[j] * station.amplitude[j] *
                 std::polar(1.0,

@@ -213,7 +213,7 @@ TEST(ExtremesTest, TheTidesOfADayAreTheSameFromAnySpanAndZone) {
         const auto alone = findExtremes(station, day, day + 24.0);
         ASSERT_TRUE(alone.has_value());
         PredictionStation moved = station;
-        moved.timeZoneHours += 0.5;
+        moved.zone = ZoneOffset::fromWestHours(moved.zone.westHours() + 0.5);
         for (std::size_t j = 0; j < tideConstituentCount; ++j) {
             moved.zoneEpochDegrees[j] -= constituentTable[j].speedDegreesPerHour * 0.5;
         }
@@ -301,7 +301,7 @@ TEST(ExtremesTest, ATideIsListedInTheSpanOfItsRoundedMinute) {
     ASSERT_FALSE(second->empty());
     EXPECT_NEAR(second->front().time, from + 24.0 - 10.0 / 3600.0, 1e-4);
     for (const TideExtreme& e : *first) {
-        const CivilMinute shown = civilMinuteOf(e.time, 0.0);
+        const CivilMinute shown = civilMinuteOf(e.time, ZoneOffset{});
         EXPECT_EQ(shown.day, 28);
     }
 }

@@ -108,7 +108,7 @@ void ExtremumRefiner::phasorsOfYear(const YearArguments& year, UtcHours instant,
         // G reduced first: an epoch of any size is an angle, and the hours' term must
         // not be lost beside it.
         const double g =
-            reducedDegrees(station_->zoneEpochDegrees[j] + a * station_->timeZoneHours);
+            reducedDegrees(station_->zoneEpochDegrees[j] + a * station_->zone.westHours());
         const double argument =
             reducedDegrees(a * hours + year.equilibriumPlusNodeDegrees[j] - g) * degree;
         const double magnitude = year.nodeFactor[j] * station_->amplitude[j];

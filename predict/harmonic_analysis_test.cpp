@@ -53,7 +53,7 @@ Record predicted(const PredictionStation& station, UtcHours first, double stepHo
 
 double greenwichOf(const PredictionStation& station, std::size_t j) {
     return reducedDegrees(station.zoneEpochDegrees[j] +
-                          constituentTable[j].speedDegreesPerHour * station.timeZoneHours);
+                          constituentTable[j].speedDegreesPerHour * station.zone.westHours());
 }
 
 // Two years of hourly heights resolve every pair of the 37; with gaps cut in (a week, a

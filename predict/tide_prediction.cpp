@@ -18,7 +18,7 @@ constexpr double largestAmplitudeSum = 1e100;
 // The Greenwich phase lag of constituent j: G = kappa' + a * TZ.
 double greenwichEpochDegrees(const PredictionStation& station, std::size_t j) {
     return station.zoneEpochDegrees[j] +
-           constituentTable[j].speedDegreesPerHour * station.timeZoneHours;
+           constituentTable[j].speedDegreesPerHour * station.zone.westHours();
 }
 
 bool predictable(UtcHours instant) {
@@ -29,7 +29,7 @@ bool predictable(UtcHours instant) {
 }  // namespace
 
 std::expected<void, ErrorNumber> checkPredictionStation(const PredictionStation& station) {
-    if (!std::isfinite(station.timeZoneHours)) return std::unexpected(ErrorNumber::overflow);
+    if (!std::isfinite(station.zone.westHours())) return std::unexpected(ErrorNumber::overflow);
     bool anyAmplitude = false;
     double amplitudeSum = 0.0;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {

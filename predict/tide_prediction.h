@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error_number.h"
+#include "base/geo_convention.h"
 #include "base/height_unit.h"
 #include "base/tide_time.h"
 #include "predict/astronomy.h"
@@ -19,7 +20,7 @@ namespace estuvane {
 struct PredictionStation {
     std::array<double, tideConstituentCount> amplitude{};         // H, station's unit
     std::array<double, tideConstituentCount> zoneEpochDegrees{};  // kappa' of the zone
-    double timeZoneHours = 0.0;  // west positive: UTC = zone time + timeZoneHours
+    ZoneOffset zone;  // the zone of the epochs: UTC = zone time + zone.westHours()
     HeightUnit unit = HeightUnit::feet;
 };
 

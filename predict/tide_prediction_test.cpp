@@ -33,7 +33,7 @@ TEST(TidePredictionTest, ZoneEpochsReferToTheZoneMeridian) {
     greenwich.zoneEpochDegrees[0] = 100.0 + 5.0 * 28.9841042341;
     PredictionStation eastern = stationOf({{"M2", 1.0}});
     eastern.zoneEpochDegrees[0] = 100.0;
-    eastern.timeZoneHours = 5.0;
+    eastern.zone = ZoneOffset::fromWestHours(5.0);
     const YearArguments year = yearArgumentsOf(2000);
     for (int step = 0; step < 30; ++step) {
         const double t = year.startUtcHours + 1.7 * step;

@@ -51,7 +51,7 @@ const Row rows[] = {
     {"H(S2) of 1E308", [](Station& s) { s.constants.amplitude[2] = huge; }},
     {"H(M6) of 1E308", [](Station& s) { s.constants.amplitude[7] = huge; }},
     {"H(MU2) infinite", [](Station& s) { s.constants.amplitude[13] = infinity; }},
-    {"a time zone of 1E308", [](Station& s) { s.header.timeZone = huge; }},
+    {"a time zone of 1E308", [](Station& s) { s.header.zone = ZoneOffset::fromWestHours(huge); }},
     {"H(M2) NaN", [](Station& s) { s.constants.amplitude[1] = notANumber; }},
 };
 
@@ -100,10 +100,10 @@ TEST(FailureReach, EachValueTakesTheNumberOfTheEarliestFailureThatReachesIt) {
         {F::phaseAge, std::nullopt},
         {F::ratioM4, ErrorNumber::overflow},
         {F::ratioS2, ErrorNumber::divisionByZero},
-        {F::greenwichHighInterval, ErrorNumber::overflow},  // from ratio_m4
-        {F::springRange, ErrorNumber::overflow},            // mean range, from ratio_m4
-        {F::ltiModification, ErrorNumber::readPastEnd},     // the time zone alone
-        {F::fullChangeAngle, ErrorNumber::overflow},        // the lunar time, from ratio_m4
+        {F::zoneMeridianHighInterval, ErrorNumber::overflow},  // from ratio_m4
+        {F::springRange, ErrorNumber::overflow},               // mean range, from ratio_m4
+        {F::ltiModification, ErrorNumber::readPastEnd},        // the time zone alone
+        {F::fullChangeAngle, ErrorNumber::overflow},           // the lunar time, from ratio_m4
         {F::stationLongitude, std::nullopt},
     };
     for (const auto& row : expected) {

@@ -33,10 +33,6 @@ constexpr double westmostZoneHoursWest = 12.0;
 // Half the difference of the S2 and M2 speeds, degrees per hour: (30 - 28.9841042) / 2.
 constexpr double halfSolarLunarSpeedDifference = 0.5079478999999996;
 
-Checked checkedFrom(const std::expected<double, ErrorNumber>& number) {
-    return number ? Checked(*number) : Checked::failed(number.error());
-}
-
 }  // namespace
 
 /*
@@ -100,28 +96,23 @@ double longitudeNearZoneMeridian(double westDegrees, double zoneHoursWest) {
 
 void computeLtiModification(const StationHeader& header, ReductionResults& results,
                             ErrorTrap& trap) {
-    const std::string& line = header.headerLine1;
-    const Checked degrees = checkedFrom(readFieldNumber(
-        fieldCharacters(line, longitudeDegreesColumns.first, longitudeDegreesColumns.last)));
-    const Checked minutes = checkedFrom(readFieldNumber(
-        fieldCharacters(line, longitudeMinutesColumns.first, longitudeMinutesColumns.last)));
-    Checked longitude = degrees + minutes / 60.0;
-    if (line.size() >= hemisphereColumn && line[hemisphereColumn - 1] == 'E') {
-        longitude = -longitude;
-    }
-    storeStep(results, ReductionStep::stationLongitude, longitude, trap);
+    storeStep(results, ReductionStep::stationLongitude,
+              header.longitude ? Checked(header.longitude->westDegrees())
+                               : Checked::failed(header.longitude.error()),
+              trap);
+    const double zoneWestHours = header.zone.westHours();
     storeStep(results, ReductionStep::ltiModification,
-              Checked(longitudeNearZoneMeridian(results.stationLongitude, header.timeZone)) /
+              Checked(longitudeNearZoneMeridian(results.stationLongitude, zoneWestHours)) /
                       lunarHourAngleDegreesPerHour -
-                  header.timeZone,
+                  zoneWestHours,
               trap);
 }
 
 void computeDemodifiedIntervals(ReductionResults& results, ErrorTrap& trap) {
     storeStep(results, ReductionStep::demodifiedHighInterval,
-              Checked(results.greenwichHighInterval) - results.ltiModification, trap);
+              Checked(results.zoneMeridianHighInterval) - results.ltiModification, trap);
     storeStep(results, ReductionStep::demodifiedLowInterval,
-              Checked(results.greenwichLowInterval) - results.ltiModification, trap);
+              Checked(results.zoneMeridianLowInterval) - results.ltiModification, trap);
 }
 
 void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResults& results,
@@ -133,7 +124,7 @@ void computeMeanLocalInterval(const HarmonicConstants& constants, ReductionResul
     // From the modified Greenwich interval, on M2 with its overtides M4, M6 and M8 alone.
     storeStep(
         results, ReductionStep::highWaterTimeLunar,
-        refineHighWater(constants, results.greenwichHighInterval, 0, results.highWaterTolerance),
+        refineHighWater(constants, results.zoneMeridianHighInterval, 0, results.highWaterTolerance),
         trap);
     storeStep(results, ReductionStep::meanLocalInterval,
               Checked(results.highWaterTime) - results.ltiModification, trap);

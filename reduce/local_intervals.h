@@ -5,19 +5,12 @@
 
 #include <expected>
 
-#include "base/field_number.h"
 #include "reduce/station.h"
 #include "reduce/step.h"
 
 namespace estuvane {
 
 inline constexpr int highWaterRefinementPassLimit = 100;
-
-// The longitude in the first header line: degrees, minutes, and the hemisphere letter
-// ("E" for east, anything else west).
-inline constexpr FieldColumns longitudeDegreesColumns{52, 54};
-inline constexpr FieldColumns longitudeMinutesColumns{56, 59};
-inline constexpr std::size_t hemisphereColumn = 61;
 
 // Newton's method on the tide curve from timeHours until the slope is within
 // toleranceHeightPerHour; returns the time one step beyond the first point that passed.
@@ -43,7 +36,7 @@ std::expected<HighWaterRefinement, ErrorNumber> refineHighWaterCountingPasses(
 // UTC+14), where one turn always suffices. Any other value, NaN included, is returned as is.
 double longitudeNearZoneMeridian(double westDegrees, double zoneHoursWest);
 
-// The modification: stationLongitude (from characters 52..61 of headerLine1, as read),
+// The modification: stationLongitude (the header's longitude, as the reader took it),
 // ltiModification (from the longitude near the zone's meridian).
 void computeLtiModification(const StationHeader& header, ReductionResults& results,
                             ErrorTrap& trap);

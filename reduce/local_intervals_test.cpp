@@ -9,6 +9,7 @@
 
 #include "reduce/angles.h"
 #include "reduce/tide_curve.h"
+#include "station/station_longitude.h"
 #include "test_support/harbour_station.h"
 #include "test_support/recording_trap.h"
 #include "test_support/results.h"
@@ -38,9 +39,10 @@ struct WorkedExampleStation {
         setConstituent(constants, Constituent::M2, 1.0, 100.0);
         setConstituent(constants, Constituent::S2, 0.3, 130.0);
         header.headerLine1 = headerLineWithLongitude(" 75 30.0 W");
-        header.timeZone = 5.0;
-        results.greenwichHighInterval = hoursPerM2Degree * normalizeDegrees(100.0);
-        results.greenwichLowInterval = hoursPerM2Degree * normalizeDegrees(100.0 - 0.0 - 180.0);
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
+        header.zone = ZoneOffset::fromWestHours(5.0);
+        results.zoneMeridianHighInterval = hoursPerM2Degree * normalizeDegrees(100.0);
+        results.zoneMeridianLowInterval = hoursPerM2Degree * normalizeDegrees(100.0 - 0.0 - 180.0);
     }
 
     void computePageTwo() {
@@ -59,8 +61,8 @@ struct WorkedExampleStation {
 TEST(WorkedExampleStation, EveryPageTwoValueToTheDigitsShown) {
     WorkedExampleStation station;
     auto& [constants, header, results, trap] = station;
-    expectShown(results.greenwichHighInterval, 3.4499999, 7);
-    expectShown(results.greenwichLowInterval, 9.6599998, 7);
+    expectShown(results.zoneMeridianHighInterval, 3.4499999, 7);
+    expectShown(results.zoneMeridianLowInterval, 9.6599998, 7);
 
     computeLtiModification(header, results, trap);
     EXPECT_EQ(results.stationLongitude, 75.5);
@@ -91,7 +93,7 @@ TEST(WorkedExampleStation, TheRefinementsTakeOneAndThreePasses) {
     computeDemodifiedIntervals(results, trap);
     computeMeanLocalInterval(constants, results, trap);
 
-    const auto first = refineHighWaterCountingPasses(constants, results.greenwichHighInterval, 0,
+    const auto first = refineHighWaterCountingPasses(constants, results.zoneMeridianHighInterval, 0,
                                                      results.highWaterTolerance);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->passes, 1);
@@ -125,14 +127,15 @@ TEST(WorkedExampleStation, VariationsOfTheStation) {
         WorkedExampleStation station;
         auto& [constants, header, results, trap] = station;
         header.headerLine1 = headerLineWithLongitude(row.longitudeField);
-        header.timeZone = row.timeZone;
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
+        header.zone = ZoneOffset::fromWestHours(row.timeZone);
         if (row.withoutSolarWaves) setConstituent(constants, Constituent::S2, 0.0, 130.0);
         station.computePageTwo();
         EXPECT_TRUE(trap.errors.empty());
         expectShown(results.ltiModification, row.ltiModification, 7);
         if (row.ltiModification == 0.0) {
-            EXPECT_EQ(results.demodifiedHighInterval, results.greenwichHighInterval);
-            EXPECT_EQ(results.demodifiedLowInterval, results.greenwichLowInterval);
+            EXPECT_EQ(results.demodifiedHighInterval, results.zoneMeridianHighInterval);
+            EXPECT_EQ(results.demodifiedLowInterval, results.zoneMeridianLowInterval);
             expectShown(results.meanLocalInterval, 3.4501670, 7);
         }
         if (row.withoutSolarWaves) {
@@ -153,7 +156,8 @@ TEST(WorkedExampleStation, AnIntervalBelowZeroStaysNegative) {
     // 150 degrees west in zone 0: the modification, 10.35 hours, exceeds both intervals
     // but the high-water one by more.
     header.headerLine1 = headerLineWithLongitude("150  0.0 W");
-    header.timeZone = 0.0;
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+    header.zone = ZoneOffset::fromWestHours(0.0);
     station.computePageTwo();
     EXPECT_TRUE(trap.errors.empty());
     expectShown(results.ltiModification, 10.3505010, 7);
@@ -189,6 +193,7 @@ TEST(StationLongitude, ReadFromTheFirstHeaderLine) {
         SCOPED_TRACE(row.name);
         StationHeader header;
         header.headerLine1 = row.headerLine1;
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
         ReductionResults results;
         RecordingErrorTrap trap;
         computeLtiModification(header, results, trap);
@@ -229,7 +234,8 @@ TEST(ComputeLtiModification, LongitudeWithinHalfATurnOfTheZoneMeridian) {
         SCOPED_TRACE(row.name);
         StationHeader header;
         header.headerLine1 = headerLineWithLongitude(row.longitudeField);
-        header.timeZone = row.timeZone;
+        header.longitude = longitudeOfHeaderLine(header.headerLine1);
+        header.zone = ZoneOffset::fromWestHours(row.timeZone);
         ReductionResults results;
         RecordingErrorTrap trap;
         computeLtiModification(header, results, trap);
@@ -316,9 +322,10 @@ TEST(PageTwo, AStationWithoutLunarWavesFailsBothRefinementsAndGoesOn) {
     setConstituent(constants, Constituent::S2, 0.0, 130.0);
     StationHeader header;
     header.headerLine1 = headerLineWithLongitude(" 75 30.0 W");
-    header.timeZone = 5.0;
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+    header.zone = ZoneOffset::fromWestHours(5.0);
     ReductionResults results;
-    results.greenwichHighInterval = 3.45;
+    results.zoneMeridianHighInterval = 3.45;
     results.highWaterTime = 1.5;  // left from an earlier step
     RecordingErrorTrap trap;
 
@@ -343,11 +350,12 @@ TEST(PageTwo, AStationWithoutLunarWavesFailsBothRefinementsAndGoesOn) {
 TEST(PageTwo, OverflowingStepsKeepTheirValues) {
     StationHeader header;
     header.headerLine1 = headerLineWithLongitude(" 75 30.0 W");
-    header.timeZone = -1.7e308;
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+    header.zone = ZoneOffset::fromWestHours(-1.7e308);
     ReductionResults results;
     results.ltiModification = 0.25;
-    results.greenwichHighInterval = 1e308;
-    results.greenwichLowInterval = 2.0;
+    results.zoneMeridianHighInterval = 1e308;
+    results.zoneMeridianLowInterval = 2.0;
     RecordingErrorTrap trap;
 
     computeLtiModification(header, results, trap);  // 5.2 + 1.7e308: finite

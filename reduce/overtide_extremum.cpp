@@ -159,7 +159,7 @@ void computeGreenwichIntervals(const HarmonicConstants& constants, ReductionResu
     storeStep(results, ReductionStep::highWaterPhase,
               normalizeDegrees(Checked(results.highWaterPhaseM4) + results.highWaterCorrectionM6),
               trap);
-    storeStep(results, ReductionStep::greenwichHighInterval,
+    storeStep(results, ReductionStep::zoneMeridianHighInterval,
               Checked(hoursPerDegreeM2) * normalizeDegrees(kM2 - results.highWaterPhase), trap);
 
     storeStep(results, ReductionStep::lowWaterCorrectionM6, correctionM6(results.lowWaterPhaseM4),
@@ -169,7 +169,7 @@ void computeGreenwichIntervals(const HarmonicConstants& constants, ReductionResu
               trap);
     // Low water falls half an M2 cycle from high water: the 180 is taken off before
     // the reduction to one turn.
-    storeStep(results, ReductionStep::greenwichLowInterval,
+    storeStep(results, ReductionStep::zoneMeridianLowInterval,
               Checked(hoursPerDegreeM2) * normalizeDegrees(kM2 - results.lowWaterPhase - 180.0),
               trap);
 }

@@ -18,8 +18,8 @@ std::expected<double, ErrorNumber> compoundExtremumPhase(int sense, int order, d
                                                          double phaseDegrees);
 
 // The eight interval steps, in order: highWaterPhaseM4, lowWaterPhaseM4,
-// highWaterCorrectionM6, highWaterPhase, greenwichHighInterval, lowWaterCorrectionM6,
-// lowWaterPhase, greenwichLowInterval. Each failed step reports and keeps its target.
+// highWaterCorrectionM6, highWaterPhase, zoneMeridianHighInterval, lowWaterCorrectionM6,
+// lowWaterPhase, zoneMeridianLowInterval. Each failed step reports and keeps its target.
 void computeGreenwichIntervals(const HarmonicConstants& constants, ReductionResults& results,
                                ErrorTrap& trap);
 

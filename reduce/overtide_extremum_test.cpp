@@ -140,7 +140,7 @@ TEST(GreenwichIntervalsTest, Stations) {
         double phaseM6;
         double epochM2;
         // highWaterPhaseM4, lowWaterPhaseM4, highWaterCorrectionM6, highWaterPhase,
-        // greenwichHighInterval, lowWaterCorrectionM6, lowWaterPhase, greenwichLowInterval
+        // zoneMeridianHighInterval, lowWaterCorrectionM6, lowWaterPhase, zoneMeridianLowInterval
         std::array<double, 8> expected;
     } cases[] = {
         {"no overtides, k(M2) 100: 3.4499999 and 9.6599998 hours",
@@ -188,9 +188,14 @@ TEST(GreenwichIntervalsTest, Stations) {
         computeGreenwichIntervals(constants, results, trap);
         EXPECT_TRUE(trap.errors.empty());
         const std::array<double, 8> computed = {
-            results.highWaterPhaseM4, results.lowWaterPhaseM4,       results.highWaterCorrectionM6,
-            results.highWaterPhase,   results.greenwichHighInterval, results.lowWaterCorrectionM6,
-            results.lowWaterPhase,    results.greenwichLowInterval,
+            results.highWaterPhaseM4,
+            results.lowWaterPhaseM4,
+            results.highWaterCorrectionM6,
+            results.highWaterPhase,
+            results.zoneMeridianHighInterval,
+            results.lowWaterCorrectionM6,
+            results.lowWaterPhase,
+            results.zoneMeridianLowInterval,
         };
         EXPECT_EQ(computed, c.expected);
     }
@@ -210,10 +215,10 @@ TEST(GreenwichIntervalsTest, HugeM2EpochGivesIntervalsWithinOneCycle) {
         RecordingErrorTrap trap;
         computeGreenwichIntervals(constants, results, trap);
         EXPECT_TRUE(trap.errors.empty());
-        EXPECT_GE(results.greenwichHighInterval, 0.0);
-        EXPECT_LT(results.greenwichHighInterval, 12.42);
-        EXPECT_GE(results.greenwichLowInterval, 0.0);
-        EXPECT_LT(results.greenwichLowInterval, 12.42);
+        EXPECT_GE(results.zoneMeridianHighInterval, 0.0);
+        EXPECT_LT(results.zoneMeridianHighInterval, 12.42);
+        EXPECT_GE(results.zoneMeridianLowInterval, 0.0);
+        EXPECT_LT(results.zoneMeridianLowInterval, 12.42);
     }
 }
 

@@ -57,10 +57,10 @@ enum class ReductionStep : std::uint8_t {
     lowWaterPhaseM4,
     highWaterCorrectionM6,
     highWaterPhase,
-    greenwichHighInterval,
+    zoneMeridianHighInterval,
     lowWaterCorrectionM6,
     lowWaterPhase,
-    greenwichLowInterval,
+    zoneMeridianLowInterval,
     // Mean range: high and low water term by term.
     highWaterM2,
     highWaterS2Allowance,

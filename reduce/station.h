@@ -2,9 +2,13 @@
 // the reductions derive from them.
 #pragma once
 
+#include <expected>
 #include <string>
 
 #include "base/constituents.h"
+#include "base/error_number.h"
+#include "base/geo_convention.h"
+#include "base/height_unit.h"
 
 namespace estuvane {
 
@@ -12,8 +16,10 @@ namespace estuvane {
 struct StationHeader {
     std::string headerLine1;  // first text item; holds the longitude in characters 52..61
     std::string headerLine3;  // third text item, shown on report page two
-    double timeZone = 0.0;    // hours, west positive
-    std::string unitLabel;    // "FEET" or "METERS": the unit of every height
+    // The longitude of header item 1, or why its fields hold none.
+    std::expected<Longitude, ErrorNumber> longitude;
+    ZoneOffset zone;                     // the units line's time zone
+    HeightUnit unit = HeightUnit::feet;  // the unit of every height
 };
 
 // Every quantity the reductions compute. Angles in degrees, ages, intervals and times
@@ -33,15 +39,17 @@ struct ReductionResults {
     double ratioO1K1 = 0.0;
     double ratioN2 = 0.0;
 
-    // Overtide phases and Greenwich intervals.
+    // Overtide phases and the lunitidal intervals they give, referred to the zone's
+    // meridian: the pages call them Greenwich intervals; the datum comparison adds the
+    // zone to refer them to Greenwich.
     double highWaterPhaseM4 = 0.0;
     double lowWaterPhaseM4 = 0.0;
     double highWaterCorrectionM6 = 0.0;
     double highWaterPhase = 0.0;
-    double greenwichHighInterval = 0.0;
+    double zoneMeridianHighInterval = 0.0;
     double lowWaterCorrectionM6 = 0.0;
     double lowWaterPhase = 0.0;
-    double greenwichLowInterval = 0.0;
+    double zoneMeridianLowInterval = 0.0;
 
     // Ranges and mean high and low water.
     double highWaterHeight = 0.0;

@@ -117,6 +117,11 @@ constexpr double signOf(double v) {
     return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
 }
 
+// The number, or its error, as a Checked.
+inline Checked checkedFrom(const std::expected<double, ErrorNumber>& number) {
+    return number ? Checked(*number) : Checked::failed(number.error());
+}
+
 constexpr std::expected<double, ErrorNumber> toExpected(const Checked& c) {
     if (!c.ok()) return std::unexpected(c.error);
     return c.value;

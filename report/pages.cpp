@@ -9,6 +9,7 @@
 
 #include "reduce/ages.h"
 #include "reduce/stages.h"
+#include "report/height_unit_text.h"
 #include "report/hours_minutes.h"
 #include "report/template.h"
 
@@ -22,9 +23,10 @@ enum class EntryKind {
     group,               // starts a group; runs `stage` first when there is one
     literal,             // `text` as it stands
     resultNumber,        // a value of ReductionResults through the template `text`
-    headerNumber,        // a value of StationHeader through the template `text`
+    zoneHours,           // the station's zone, hours west, through the template `text`
     resultHoursMinutes,  // formatHoursMinutes of a value, through the template `text`
     headerText,          // a text of StationHeader through the template `text`
+    headerUnit,          // the label of the station's unit through the template `text`
     headerLine,          // a text of StationHeader as it stands
     tideTypeText,        // the text of the tide type of typeRatio
     lineEnd,             // ends the line, for the screen and the printer channel
@@ -36,7 +38,6 @@ struct PageEntry {
     std::string_view text{};
     std::optional<ReductionStage> stage{};  // the reductions a group shows
     double ReductionResults::*result = nullptr;
-    double StationHeader::*headerValue = nullptr;
     std::string StationHeader::*headerString = nullptr;
 };
 
@@ -49,8 +50,8 @@ constexpr PageEntry literal(std::string_view text) {
 constexpr PageEntry number(std::string_view templateText, double ReductionResults::*result) {
     return {.kind = EntryKind::resultNumber, .text = templateText, .result = result};
 }
-constexpr PageEntry number(std::string_view templateText, double StationHeader::*value) {
-    return {.kind = EntryKind::headerNumber, .text = templateText, .headerValue = value};
+constexpr PageEntry zoneWestHours(std::string_view templateText) {
+    return {.kind = EntryKind::zoneHours, .text = templateText};
 }
 constexpr PageEntry hoursMinutes(std::string_view templateText, double ReductionResults::*result) {
     return {.kind = EntryKind::resultHoursMinutes, .text = templateText, .result = result};
@@ -71,8 +72,12 @@ constexpr PageEntry printerLineEnd() {
     return {.kind = EntryKind::printerLineEnd};
 }
 
+constexpr PageEntry unitText(std::string_view templateText) {
+    return {.kind = EntryKind::headerUnit, .text = templateText};
+}
+
 // The unit that follows every height: a field of six characters.
-constexpr PageEntry unitLabel = text(templates::unit, &StationHeader::unitLabel);
+constexpr PageEntry unitLabel = unitText(templates::unit);
 
 using Results = ReductionResults;
 
@@ -89,8 +94,8 @@ constexpr PageEntry pageOne[] = {
     lineEnd(),
     group(ReductionStage::greenwichIntervals),
     literal("MODIFIED GREENWICH LUNITIDAL INTERVAL - HIGH "),
-        hoursMinutes(templates::highLowSeparator, &Results::greenwichHighInterval),
-        hoursMinutes(templates::unit, &Results::greenwichLowInterval), lineEnd(),
+        hoursMinutes(templates::highLowSeparator, &Results::zoneMeridianHighInterval),
+        hoursMinutes(templates::unit, &Results::zoneMeridianLowInterval), lineEnd(),
     lineEnd(),
     group(ReductionStage::meanRange),
     literal("MEAN    RANGE    = "), number(templates::height, &Results::meanRange), unitLabel, lineEnd(),
@@ -117,7 +122,7 @@ constexpr PageEntry pageOne[] = {
     literal("MEAN LOW WATER  -  MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mlwMinusMllw),
         unitLabel, lineEnd(),
     literal("MEAN WATER LEVEL - MEAN LOWER LOW  WATER = "), number(templates::height, &Results::mwlMinusMllw),
-        text(templates::datumUnit, &StationHeader::unitLabel), lineEnd(),
+        unitText(templates::datumUnit), lineEnd(),
     // Page two follows on the same paper after these two lines.
     printerLineEnd(),
     printerLineEnd(),
@@ -130,7 +135,7 @@ constexpr PageEntry pageTwo[] = {
     lineEnd(),
     headerLine(&StationHeader::headerLine3), lineEnd(),
     lineEnd(),
-    number(templates::timeZone, &StationHeader::timeZone), lineEnd(),
+    zoneWestHours(templates::timeZone), lineEnd(),
     lineEnd(),
     group(ReductionStage::ltiModification),
     literal("MODIFICATION TO LTI = "), number(templates::hours, &Results::ltiModification), lineEnd(),
@@ -156,8 +161,8 @@ void appendPart(std::string& line, const PageEntry& entry, const Station& statio
         case EntryKind::resultNumber:
             line += formatWithTemplate(entry.text, station.results.*entry.result);
             break;
-        case EntryKind::headerNumber:
-            line += formatWithTemplate(entry.text, station.header.*entry.headerValue);
+        case EntryKind::zoneHours:
+            line += formatWithTemplate(entry.text, station.header.zone.westHours());
             break;
         case EntryKind::resultHoursMinutes:
             line +=
@@ -165,6 +170,9 @@ void appendPart(std::string& line, const PageEntry& entry, const Station& statio
             break;
         case EntryKind::headerText:
             line += formatWithTemplate(entry.text, station.header.*entry.headerString);
+            break;
+        case EntryKind::headerUnit:
+            line += formatWithTemplate(entry.text, heightUnitLabel(station.header.unit));
             break;
         case EntryKind::headerLine:
             line += station.header.*entry.headerString;

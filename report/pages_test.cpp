@@ -25,16 +25,17 @@ const std::string workedHeaderLine1 =
 const std::string workedHeaderLine3 = "M2 AND S2 ONLY, TIME ZONE 5 WEST";
 
 // H(M2) = 1, k(M2) = 100, H(S2) = 0.3, k(S2) = 130, every other amplitude 0.
-Station workedStation(std::string unitLabel = "FEET") {
+Station workedStation(HeightUnit unit = HeightUnit::feet) {
     Station station;
     station.constants.amplitude[1] = 1.0;
     station.constants.epoch[1] = 100.0;
     station.constants.amplitude[2] = 0.3;
     station.constants.epoch[2] = 130.0;
     station.header.headerLine1 = workedHeaderLine1;
+    station.header.longitude = longitudeOfHeaderLine(station.header.headerLine1);
     station.header.headerLine3 = workedHeaderLine3;
-    station.header.timeZone = 5.0;
-    station.header.unitLabel = std::move(unitLabel);
+    station.header.zone = ZoneOffset::fromWestHours(5.0);
+    station.header.unit = unit;
     return station;
 }
 
@@ -207,7 +208,7 @@ TEST(ReportPages, FailedStepsReportAmongThePageLinesAndNotOnPaper) {
     Station station;
     station.constants.amplitude[4] = 0.5;  // H(K1): (K1+O1)/M2 divides 0.5 by 0
     station.header.headerLine1 = "ZERO M2 STATION";
-    station.header.unitLabel = "FEET";
+    station.header.unit = HeightUnit::feet;
     const PageHeading heading = headingFor(station);
 
     writeReportPageOne(fixture.output, heading, station);
@@ -320,25 +321,21 @@ TEST(ReportPages, FailedStepsReportAmongThePageLinesAndNotOnPaper) {
 // longer name loses what does not fit.
 TEST(ReportPages, UnitLabelStandsInItsFieldBehindEveryHeight) {
     struct UnitCase {
-        std::string unitLabel;
+        HeightUnit unit;
         std::string springNeapRow;
         std::string datumRow;
     };
     const std::vector<UnitCase> cases = {
-        {"FEET", "SPRING  RANGE    =  +2.65 FEET        NEAP    RANGE    =  +1.48 FEET  ",
+        {HeightUnit::feet, "SPRING  RANGE    =  +2.65 FEET        NEAP    RANGE    =  +1.48 FEET  ",
          "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06 FEET   = Z0"},
-        {"METERS", "SPRING  RANGE    =  +2.65 METERS      NEAP    RANGE    =  +1.48 METERS",
+        {HeightUnit::metres,
+         "SPRING  RANGE    =  +2.65 METERS      NEAP    RANGE    =  +1.48 METERS",
          "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06 METERS = Z0"},
-        {"FATHOMS", "SPRING  RANGE    =  +2.65 FATHOM      NEAP    RANGE    =  +1.48 FATHOM",
-         "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06 FATHOM = Z0"},
-        {"",
-         "SPRING  RANGE    =  +2.65" + std::string(13, ' ') + "NEAP    RANGE    =  +1.48       ",
-         "MEAN WATER LEVEL - MEAN LOWER LOW  WATER =  +1.06        = Z0"},
     };
     for (const UnitCase& c : cases) {
-        SCOPED_TRACE("unit label \"" + c.unitLabel + "\"");
+        SCOPED_TRACE(c.springNeapRow);
         ReportFixture fixture;
-        Station station = workedStation(c.unitLabel);
+        Station station = workedStation(c.unit);
         writeReportPageOne(fixture.output, headingFor(station), station);
         EXPECT_EQ(fixture.screen.row(14), padded(c.springNeapRow));
         EXPECT_EQ(fixture.screen.row(22), padded(c.datumRow));

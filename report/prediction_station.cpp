@@ -1,7 +1,5 @@
 #include "report/prediction_station.h"
 
-#include <string_view>
-
 namespace estuvane {
 
 PredictionStation predictionStationOf(const Station& station) {
@@ -12,9 +10,8 @@ PredictionStation predictionStationOf(const Station& station) {
         prediction.amplitude[j] = station.constants.amplitude[j + 1];
         prediction.zoneEpochDegrees[j] = station.constants.epoch[j + 1];
     }
-    prediction.timeZoneHours = station.header.timeZone;
-    prediction.unit = station.header.unitLabel == std::string_view("METERS") ? HeightUnit::metres
-                                                                             : HeightUnit::feet;
+    prediction.zone = station.header.zone;
+    prediction.unit = station.header.unit;
     return prediction;
 }
 

@@ -6,8 +6,7 @@
 
 namespace estuvane {
 
-// The amplitudes and zone epochs in the prediction's order, the time zone and the unit
-// ("METERS" is metres, anything else feet).
+// The amplitudes and zone epochs in the prediction's order, the time zone and the unit.
 PredictionStation predictionStationOf(const Station& station);
 
 }  // namespace estuvane

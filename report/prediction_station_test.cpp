@@ -19,19 +19,18 @@ TEST(PredictionStationTest, BothConstituentTablesListTheSameNamesInOrder) {
 }
 
 TEST(PredictionStationTest, TakesEveryConstantTheZoneAndTheUnit) {
-    for (const auto& [label, unit] :
-         {std::pair{"FEET", HeightUnit::feet}, std::pair{"METERS", HeightUnit::metres}}) {
-        SCOPED_TRACE(label);
+    for (const HeightUnit unit : {HeightUnit::feet, HeightUnit::metres}) {
+        SCOPED_TRACE(unit == HeightUnit::metres ? "metres" : "feet");
         Station station;
-        station.header.unitLabel = label;
-        station.header.timeZone = -9.5;
+        station.header.unit = unit;
+        station.header.zone = ZoneOffset::fromWestHours(-9.5);
         for (std::size_t n = 1; n <= constituentCount; ++n) {
             station.constants.amplitude[n] = 0.01 * static_cast<double>(n);
             station.constants.epoch[n] = 10.0 * static_cast<double>(n);
         }
         const PredictionStation prediction = predictionStationOf(station);
         EXPECT_EQ(prediction.unit, unit);
-        EXPECT_EQ(prediction.timeZoneHours, -9.5);
+        EXPECT_EQ(prediction.zone.westHours(), -9.5);
         EXPECT_EQ(prediction.amplitude[0], 0.01);           // M2
         EXPECT_EQ(prediction.zoneEpochDegrees[36], 370.0);  // MS4
     }

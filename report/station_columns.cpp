@@ -6,6 +6,7 @@
 #include "base/height_unit.h"
 
 #include "reduce/ages.h"
+#include "report/height_unit_text.h"
 
 namespace estuvane {
 namespace {
@@ -85,14 +86,12 @@ ColumnValue utcOffsetColumn(const StationReduction& reduction) {
     if (reduction.openError) return missingValue(reduction.openError);
     if (reduction.headerErrors.timeZone) return missingValue(reduction.headerErrors.timeZone);
     // The file's zone is hours west of Greenwich; ISO 8601 counts them east.
-    return numberValue(-reduction.station.header.timeZone + 0.0);
+    return numberValue(reduction.station.header.zone.eastHours() + 0.0);
 }
 
 ColumnValue unitSymbolColumn(const StationReduction& reduction) {
     if (reduction.openError) return missingValue(reduction.openError);
-    // The reader's unit label is METERS for METRIC and FEET for every other word.
-    return textValue(heightUnitSymbol(
-        reduction.station.header.unitLabel == "METERS" ? HeightUnit::metres : HeightUnit::feet));
+    return textValue(heightUnitSymbol(reduction.station.header.unit));
 }
 
 namespace {
@@ -109,8 +108,8 @@ constexpr std::array columns = {
     StationColumn{"diurnal_age_h", hours, ColumnKind::value, result<F::diurnalAge>},
     StationColumn{"type_ratio", ratio, ColumnKind::value, result<F::typeRatio>},
     StationColumn{"tide_type", "", ColumnKind::value, tideType},
-    StationColumn{"greenwich_hwi_h", hours, ColumnKind::value, result<F::greenwichHighInterval>},
-    StationColumn{"greenwich_lwi_h", hours, ColumnKind::value, result<F::greenwichLowInterval>},
+    StationColumn{"greenwich_hwi_h", hours, ColumnKind::value, result<F::zoneMeridianHighInterval>},
+    StationColumn{"greenwich_lwi_h", hours, ColumnKind::value, result<F::zoneMeridianLowInterval>},
     StationColumn{"mean_range", height, ColumnKind::value, result<F::meanRange>},
     StationColumn{"spring_range", height, ColumnKind::value, result<F::springRange>},
     StationColumn{"neap_range", height, ColumnKind::value, result<F::neapRange>},

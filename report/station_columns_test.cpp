@@ -70,7 +70,7 @@ TEST(StationColumns, StationNamedEastPositiveAsIso8601HasIt) {
         SCOPED_TRACE(row.westDegrees);
         StationReduction reduction;
         reduction.station.results.stationLongitude = row.westDegrees;
-        reduction.station.header.timeZone = row.zoneHoursWest;
+        reduction.station.header.zone = ZoneOffset::fromWestHours(row.zoneHoursWest);
         const ColumnValue east = longitudeEastColumn(reduction);
         const ColumnValue offset = utcOffsetColumn(reduction);
         ASSERT_EQ(east.kind, ColumnValue::Kind::number);
@@ -83,11 +83,11 @@ TEST(StationColumns, StationNamedEastPositiveAsIso8601HasIt) {
     StationReduction reduction;
     reduction.station.header.headerLine1 =
         "  SEATTLE, PUGET SOUND, WASHINGTON                 122 20.4 W";
-    reduction.station.header.unitLabel = "METERS";
+    reduction.station.header.unit = HeightUnit::metres;
     EXPECT_EQ(stationNameColumn(reduction).text, "SEATTLE, PUGET SOUND, WASHINGTON");
     EXPECT_EQ(headerLine1Column(reduction).text, reduction.station.header.headerLine1);
     EXPECT_EQ(unitSymbolColumn(reduction).text, "m");
-    reduction.station.header.unitLabel = "FEET";
+    reduction.station.header.unit = HeightUnit::feet;
     EXPECT_EQ(unitSymbolColumn(reduction).text, "ft");
 }
 

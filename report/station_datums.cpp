@@ -7,6 +7,7 @@
 #include "base/ascii_case.h"
 #include "reduce/ages.h"
 #include "reduce/result_fields.h"
+#include "report/height_unit_text.h"
 #include "report/hours_minutes.h"
 #include "report/prediction_station.h"
 
@@ -48,8 +49,8 @@ constexpr std::array compared = {
     ComparedQuantity{"dlq", "MLW - MLLW", Measure::difference, F::mlwMinusMllw, &P::dlq},
     ComparedQuantity{"z0", "MEAN WATER LEVEL - MLLW = Z0", Measure::difference, F::mwlMinusMllw, &P::msl},
     ComparedQuantity{"mn", "MEAN RANGE", Measure::difference, F::meanRange, &P::mn},
-    ComparedQuantity{"hwi_h", "GREENWICH HIGH WATER INTERVAL", Measure::interval, F::greenwichHighInterval, &P::highWaterIntervalHours},
-    ComparedQuantity{"lwi_h", "GREENWICH LOW WATER INTERVAL",  Measure::interval, F::greenwichLowInterval, &P::lowWaterIntervalHours},
+    ComparedQuantity{"hwi_h", "GREENWICH HIGH WATER INTERVAL", Measure::interval, F::zoneMeridianHighInterval, &P::highWaterIntervalHours},
+    ComparedQuantity{"lwi_h", "GREENWICH LOW WATER INTERVAL",  Measure::interval, F::zoneMeridianLowInterval, &P::lowWaterIntervalHours},
     ComparedQuantity{"tide_type", "TIDE TYPE", Measure::tideType, F::typeRatio, nullptr},
 };
 // clang-format on
@@ -59,7 +60,7 @@ bool present(const ColumnValue& value) {
 }
 
 HeightUnit unitOf(const StationReduction& reduction) {
-    return predictionStationOf(reduction.station).unit;
+    return reduction.station.header.unit;
 }
 
 // The prediction's datums, or why there are none.
@@ -126,7 +127,7 @@ DatumComparison comparison(const StationReduction& reduction, const ComparedQuan
         row.empirical = missingValue(empiricalError);
     } else if (quantity.measure == Measure::interval) {
         const double half = tidalDayHours / 2.0;
-        double greenwich = std::fmod(empirical + reduction.station.header.timeZone, half);
+        double greenwich = std::fmod(reduction.station.header.zone.utcFromZone(empirical), half);
         if (greenwich < 0.0) greenwich += half;
         row.empirical = numberValue(greenwich >= half ? 0.0 : greenwich);
     } else if (quantity.measure == Measure::level) {
@@ -321,10 +322,10 @@ std::span<const StationColumn> predictedColumns() {
 std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     std::vector<std::string> lines;
     const int firstYear = reduction.predictionFirstYear.value_or(defaultEpochFirstYear);
-    const std::string unit = reduction.station.header.unitLabel;
+    const HeightUnit unit = reduction.station.header.unit;
     lines.push_back("DATUMS BY PREDICTION OVER " + std::to_string(firstYear) + "-" +
-                    std::to_string(firstYear + epochYears - 1) + ", " + unit +
-                    " ABOVE PREDICTED MLLW");
+                    std::to_string(firstYear + epochYears - 1) + ", " +
+                    std::string(heightUnitLabel(unit)) + " ABOVE PREDICTED MLLW");
     if (!reduction.prediction) {
         const ErrorNumber error = reduction.predictionError.value_or(ErrorNumber::overflow);
         lines.push_back("");
@@ -371,8 +372,9 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
     form += "   " + asciiUpperCase(tideClassName(datums.tideClass));
     lines.push_back(form);
     lines.push_back("");
-    lines.push_back(unit == "METERS" ? "* DIFFER BY MORE THAN 0.03 METRE OR A QUARTER OF AN HOUR"
-                                     : "* DIFFER BY MORE THAN 0.1 FOOT OR A QUARTER OF AN HOUR");
+    lines.push_back(unit == HeightUnit::metres
+                        ? "* DIFFER BY MORE THAN 0.03 METRE OR A QUARTER OF AN HOUR"
+                        : "* DIFFER BY MORE THAN 0.1 FOOT OR A QUARTER OF AN HOUR");
     return lines;
 }
 

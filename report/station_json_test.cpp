@@ -12,7 +12,7 @@ TEST(StationJson, OneLineWithNullsAndTheirErrorNumbers) {
     StationReduction reduction;
     reduction.fileName = "odd \"name\"\x01.txt";
     reduction.station.header.headerLine1 = "PORT \xff BAD BYTE";
-    reduction.station.header.unitLabel = "METERS";
+    reduction.station.header.unit = HeightUnit::metres;
     reduction.station.results.typeRatio = 7.0;  // kept from a failed step: never shown
     reduction.station.results.phaseAge = 1.25;
     reduction.resultErrors[static_cast<std::size_t>(ResultField::typeRatio)] =

@@ -107,14 +107,14 @@ TEST(StationReduction, AValueReachedByTwoFailuresTakesTheEarliestNumber) {
     reduceStation(reduction);
     EXPECT_EQ(reduction.resultError(ResultField::ratioM4), ErrorNumber::overflow);
     EXPECT_EQ(reduction.resultError(ResultField::ratioS2), ErrorNumber::divisionByZero);
-    EXPECT_EQ(reduction.resultError(ResultField::greenwichHighInterval), ErrorNumber::overflow);
+    EXPECT_EQ(reduction.resultError(ResultField::zoneMeridianHighInterval), ErrorNumber::overflow);
     EXPECT_EQ(reduction.resultError(ResultField::phaseAge), std::nullopt);
 }
 
 TEST(StationReduction, ATimeZoneNotReadLeavesOutWhatDependsOnIt) {
     StationReduction reduction;
     reduction.station = harbourStation();
-    reduction.station.header.timeZone = 0.0;  // what the reader leaves
+    reduction.station.header.zone = ZoneOffset::fromWestHours(0.0);  // what the reader leaves
     reduction.headerErrors.timeZone = ErrorNumber::readPastEnd;
     reduceStation(reduction);
     EXPECT_TRUE(reduction.failures.empty());  // the reader's own failures are the caller's

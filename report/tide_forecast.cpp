@@ -61,7 +61,7 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
     TideForecast forecast;
     forecast.heading.stationName = printableStationName(station.header.headerLine1);
     forecast.heading.stationText = stationNameText(station.header.headerLine1);
-    forecast.heading.unitLabel = station.header.unitLabel;
+    forecast.heading.unit = station.header.unit;
     forecast.span = span;
     forecast.prediction = predictionStationOf(station);
     auto datums = predictDatums(forecast.prediction);
@@ -70,8 +70,10 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
     auto tides = predictTides(forecast.prediction, spanStart(span), spanEnd(span),
                               forecast.datums.tidalDays);
     if (!tides) return std::unexpected(tides.error());
-    forecast.tides = std::move(*tides);
-    for (TideExtreme& tide : forecast.tides) tide.height -= forecast.datums.mllwFromMeanLevel;
+    forecast.tides.reserve(tides->size());
+    for (const TideExtreme& tide : *tides) {
+        forecast.tides.push_back(tideAboveDatum(tide, forecast.datums.mllwFromMeanLevel));
+    }
     forecast.frame.stationUnit = forecast.prediction.unit;
     forecast.frame.shownUnit = forecast.prediction.unit;
     return forecast;
@@ -79,7 +81,7 @@ std::expected<TideForecast, ErrorNumber> forecastTides(const Station& station,
 
 void referForecast(TideForecast& forecast, const HeightFrame& frame) {
     forecast.frame = frame;
-    forecast.heading.unitLabel = frame.shownUnit == HeightUnit::metres ? "METERS" : "FEET";
+    forecast.heading.unit = frame.shownUnit;
     forecast.heading.datumName = frame.datumName;
     forecast.heading.publishedAbovePredicted = frame.publishedAbovePredicted;
 }
@@ -88,8 +90,8 @@ std::expected<TideTable, ErrorNumber> tideTableOf(const TideForecast& forecast, 
     TideTable table{forecast.heading, forecast.span, {}};
     if (datumRule) {
         table.tides.reserve(forecast.tides.size());
-        for (TideExtreme tide : forecast.tides) {
-            tide.height = forecast.frame.shown(tide.height);
+        for (DatumTide tide : forecast.tides) {
+            tide.heightAboveDatum = forecast.frame.shown(tide.heightAboveDatum);
             table.tides.push_back({tide, false});
         }
         return table;
@@ -103,14 +105,15 @@ std::expected<TideTable, ErrorNumber> tideTableOf(const TideForecast& forecast, 
     constexpr double sameTideHours = 1.0 / 3600.0;
     table.tides.reserve(every->size());
     auto ranked = forecast.tides.begin();
-    for (TideExtreme tide : *every) {
+    for (const TideExtreme& found : *every) {
+        DatumTide tide = tideAboveDatum(found, forecast.datums.mllwFromMeanLevel);
         while (ranked != forecast.tides.end() && ranked->time < tide.time - sameTideHours) {
             ++ranked;
         }
         const bool counted = ranked != forecast.tides.end() && ranked->kind == tide.kind &&
                              std::fabs(ranked->time - tide.time) < sameTideHours;
         tide.rank = counted ? ranked->rank : TideRank::single;
-        tide.height = forecast.frame.shown(tide.height - forecast.datums.mllwFromMeanLevel);
+        tide.heightAboveDatum = forecast.frame.shown(tide.heightAboveDatum);
         table.tides.push_back({tide, !counted});
     }
     return table;
@@ -139,16 +142,17 @@ std::expected<TidePlot, ErrorNumber> tidePlotOf(const Station& station,
     for (std::size_t i = 0; i < count; ++i) {
         const UtcHours instant = start + stepHours * static_cast<double>(i);
         for (; tide != forecast.tides.end() && tide->time < instant; ++tide) {
-            plot.curve.push_back({tide->time, frame.shown(tide->height)});
+            plot.curve.push_back({tide->time, frame.shown(tide->heightAboveDatum)});
         }
         plot.curve.push_back(
             {instant, frame.shown((*heights)[i] - forecast.datums.mllwFromMeanLevel)});
     }
     for (; tide != forecast.tides.end(); ++tide) {
-        plot.curve.push_back({tide->time, frame.shown(tide->height)});
+        plot.curve.push_back({tide->time, frame.shown(tide->heightAboveDatum)});
     }
     plot.tides = forecast.tides;
-    for (TideExtreme& shown : plot.tides) shown.height = frame.shown(shown.height);
+    for (DatumTide& shown : plot.tides)
+        shown.heightAboveDatum = frame.shown(shown.heightAboveDatum);
 
     const PredictedDatums& datums = forecast.datums;
     plot.datums = {

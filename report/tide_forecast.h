@@ -8,6 +8,7 @@
 
 #include "predict/datums.h"
 #include "reduce/station.h"
+#include "report/datum_tide.h"
 #include "report/tide_datum.h"
 #include "report/tide_plot.h"
 #include "report/tide_span.h"
@@ -18,10 +19,10 @@ namespace estuvane {
 struct TideForecast {
     TideHeading heading;
     TideSpan span;
-    PredictionStation prediction;    // the station as the prediction takes it
-    PredictedDatums datums;          // of the default epoch, above the predicted MLLW
-    std::vector<TideExtreme> tides;  // of the span, in time order, above the predicted MLLW
-    HeightFrame frame;               // how the table and plot show heights (MLLW, own unit)
+    PredictionStation prediction;  // the station as the prediction takes it
+    PredictedDatums datums;        // of the default epoch, above the predicted MLLW
+    std::vector<DatumTide> tides;  // of the span, in time order, above the predicted MLLW
+    HeightFrame frame;             // how the table and plot show heights (MLLW, own unit)
 };
 
 // The tides of the span, ranked in the tidal days of the epoch's datums. Fails with the

@@ -32,7 +32,8 @@ TEST(TidePlotOf, EmpiricalDatumsAreTheReductionsAboveThePredictedMllw) {
         Station station = harbourStation();
         row.change(station);
         const auto forecast = forecastTides(
-            station, TideSpan{sys_days{2026y / 12 / 1}, 7, TideZone::fixedHoursWest(5.0)});
+            station,
+            TideSpan{sys_days{2026y / 12 / 1}, 7, TideZone::fixed(ZoneOffset::fromWestHours(5.0))});
         ASSERT_TRUE(forecast.has_value());
         const auto plot = tidePlotOf(station, *forecast);
         ASSERT_TRUE(plot.has_value());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/message_text.h"
+#include "report/height_unit_text.h"
 
 namespace estuvane {
 
@@ -33,7 +34,7 @@ std::expected<void, ErrorNumber> writeTideHeights(std::ostream& out,
     std::vector<double> heights;
     for (const TideForecast& forecast : forecasts) {
         const TideHeading& heading = forecast.heading;
-        const std::string unit(heightUnitSymbol(heading.unitLabel));
+        const std::string unit(heightUnitSymbol(heading.unit));
         const std::string station = format == HeightsFormat::csv ? csvField(heading.stationText)
                                                                  : jsonString(heading.stationText);
         const std::string datum =
@@ -64,8 +65,7 @@ std::expected<void, ErrorNumber> writeTideHeights(std::ostream& out,
                 switch (format) {
                     case HeightsFormat::text:
                         out << local.substr(0, 10) << ' ' << local.substr(11) << "  "
-                            << rightAligned(formatTableHeight(height, heading.unitLabel), 8)
-                            << '\n';
+                            << rightAligned(formatTableHeight(height, heading.unit), 8) << '\n';
                         break;
                     case HeightsFormat::csv:
                         out << local << ',' << isoUtcTime(instant) << ','

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/printable_text.h"
+#include "report/height_unit_text.h"
 
 namespace estuvane {
 
@@ -171,7 +172,7 @@ double markerSizeFor(const TideSpan& span) {
     return std::clamp(dayWidth * 0.35, 1.5, tideMarkerSize);
 }
 
-bool markerFilled(const TideExtreme& tide) {
+bool markerFilled(const DatumTide& tide) {
     return tide.rank == TideRank::single ||
            (tide.kind == TideKind::high && tide.rank == TideRank::higher) ||
            (tide.kind == TideKind::low && tide.rank == TideRank::lower);
@@ -403,19 +404,20 @@ void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
 }
 
 void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
-    const std::string unit(heightUnitSymbol(plot.heading.unitLabel));
+    const std::string unit(heightUnitSymbol(plot.heading.unit));
     svg.raw("<g class=\"tides\" stroke=\"#222222\" stroke-width=\"1.1\">\n");
     const double size = markerSizeFor(plot.span);
     // A marker is drawn only where it can be told apart: no marker of its kind within a
     // marker's width across (a row of them reads as a band, whatever their heights), and
     // no marker of the other kind overlapping it (closer than its width across and its
     // height up or down).
-    const auto overlaps = [&](const TideExtreme& a, const TideExtreme& b) {
+    const auto overlaps = [&](const DatumTide& a, const DatumTide& b) {
         return std::fabs(frame.x(a.time) - frame.x(b.time)) < 2.0 * size &&
-               (a.kind == b.kind || std::fabs(frame.y(a.height) - frame.y(b.height)) < 1.8 * size);
+               (a.kind == b.kind ||
+                std::fabs(frame.y(a.heightAboveDatum) - frame.y(b.heightAboveDatum)) < 1.8 * size);
     };
     for (std::size_t i = 0; i < plot.tides.size(); ++i) {
-        const TideExtreme& tide = plot.tides[i];
+        const DatumTide& tide = plot.tides[i];
         if (!frame.holdsTime(tide.time)) continue;
         bool apart = true;
         // The neighbours on either side within a marker's width: a bounded walk, the
@@ -433,12 +435,12 @@ void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
         if (!apart) continue;
         const std::string local = isoMinuteText(zoneMinuteOf(tide.time, plot.span.zone));
         const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) + " " +
-                                  local.substr(11, 5) + " " + formatTideHeight(tide.height) + " " +
-                                  unit;
+                                  local.substr(11, 5) + " " +
+                                  formatTideHeight(tide.heightAboveDatum) + " " + unit;
         svg.raw("<path class=\"");
         svg.raw(tideKindName(tide.kind));
         svg.raw("\" d=\"");
-        svg.raw(markerPath(frame.x(tide.time), frame.y(tide.height), tide.kind, size));
+        svg.raw(markerPath(frame.x(tide.time), frame.y(tide.heightAboveDatum), tide.kind, size));
         svg.raw(markerFilled(tide) ? "\" fill=\"#222222\"><title>" : "\" fill=\"#ffffff\"><title>");
         svg.raw(xmlText(title));
         svg.raw("</title></path>\n");
@@ -470,9 +472,9 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
         if (style.source == DatumSource::prediction) text.append(plot.epochName);
         svg.text(x + 42.0, y, "", text);
     }
-    const std::array<TideExtreme, 2> samples{
+    const std::array<DatumTide, 2> samples{
         {{0.0, 0.0, TideKind::high, TideRank::higher}, {0.0, 0.0, TideKind::low, TideRank::lower}}};
-    for (const TideExtreme& sample : samples) {
+    for (const DatumTide& sample : samples) {
         place(x, y);
         svg.raw("<path d=\"" + markerPath(x + 8.0, y - 4.0, sample.kind, tideMarkerSize) +
                 "\" fill=\"#222222\" stroke=\"#222222\"/>\n");
@@ -558,7 +560,7 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
         any = true;
     };
     for (const TidePoint& point : plot.curve) include(point.height);
-    for (const TideExtreme& tide : plot.tides) include(tide.height);
+    for (const DatumTide& tide : plot.tides) include(tide.heightAboveDatum);
     for (const PlotDatum& datum : plot.datums) {
         if (datum.source != DatumSource::epochExtreme) include(datum.height);
     }
@@ -567,7 +569,7 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
     // The axis spans the heights drawn, not the round ticks around them.
     const PlotFrame frame(plot.span, high > low ? low - margin : ticks.first,
                           high > low ? high + margin : ticks.last);
-    const std::string unitSymbol(heightUnitSymbol(plot.heading.unitLabel));
+    const std::string unitSymbol(heightUnitSymbol(plot.heading.unit));
 
     SvgDocument svg;
     svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");

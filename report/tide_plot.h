@@ -31,9 +31,9 @@ struct PlotDatum {
 struct TidePlot {
     TideHeading heading;
     TideSpan span;
-    std::string epochName;           // the datums' epoch, "1983-2001"
-    std::vector<TidePoint> curve;    // in time order
-    std::vector<TideExtreme> tides;  // in time order, heights above MLLW
+    std::string epochName;         // the datums' epoch, "1983-2001"
+    std::vector<TidePoint> curve;  // in time order
+    std::vector<DatumTide> tides;  // in time order, heights above the heading's datum
     std::vector<PlotDatum> datums;
 };
 

@@ -19,8 +19,9 @@ TidePlot fixturePlot() {
     TidePlot plot;
     plot.heading.stationName = "SEATTLE & <TACOMA>, \"PUGET\" SOUND";
     plot.heading.stationText = plot.heading.stationName;
-    plot.heading.unitLabel = "FEET";
-    plot.span = {std::chrono::sys_days{2026y / 12 / 1}, 30, TideZone::fixedHoursWest(8.0)};
+    plot.heading.unit = HeightUnit::feet;
+    plot.span = {std::chrono::sys_days{2026y / 12 / 1}, 30,
+                 TideZone::fixed(ZoneOffset::fromWestHours(8.0))};
     plot.epochName = "1983-2001";
     const auto height = [](double hours) {
         const double degree = std::numbers::pi / 180.0;
@@ -83,11 +84,11 @@ TEST(TidePlot, EveryTideAndDatumIsDrawnAndNamed) {
     const TidePlot plot = fixturePlot();
     const std::string svg = writeTidePlotSvg(plot);
     std::size_t highs = 0;
-    for (const TideExtreme& tide : plot.tides) highs += tide.kind == TideKind::high ? 1 : 0;
+    for (const DatumTide& tide : plot.tides) highs += tide.kind == TideKind::high ? 1 : 0;
     EXPECT_EQ(countOf(svg, "<path class=\"high\""), highs);
     EXPECT_EQ(countOf(svg, "<path class=\"low\""), plot.tides.size() - highs);
     // The first high of the fixture, as its marker's title names it.
-    const TideExtreme& first = plot.tides.front();
+    const DatumTide& first = plot.tides.front();
     EXPECT_EQ(first.kind, TideKind::high);
     EXPECT_NE(svg.find("<title>higher high 2026-12-01 00:30 12.563 ft</title>"), std::string::npos);
     // Datums within the heights are lines; LAT and HAT lie beyond them, marked at the edges.
@@ -121,9 +122,9 @@ TEST(TidePlot, MarkersStandAtTheirHeightsOnTheAxis) {
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), marker);
          it != std::sregex_iterator(); ++it, ++index) {
         ASSERT_LT(index, plot.tides.size());
-        const TideExtreme& tide = plot.tides[index];
+        const DatumTide& tide = plot.tides[index];
         SCOPED_TRACE(testing::Message() << "tide " << index);
-        EXPECT_NEAR(std::stod((*it)[3]), yOf(tide.height), 0.15);
+        EXPECT_NEAR(std::stod((*it)[3]), yOf(tide.heightAboveDatum), 0.15);
         const double x = std::stod((*it)[2]);
         EXPECT_GT(x, previousX);
         previousX = x;

@@ -31,21 +31,21 @@ std::string isoMinuteText(const CivilMinute& minute) {
     return text;
 }
 
-std::string isoZoneTime(UtcHours instant, double timeZoneHours) {
-    return isoMinuteText(civilMinuteOf(instant, timeZoneHours));
+std::string isoZoneTime(UtcHours instant, ZoneOffset zone) {
+    return isoMinuteText(civilMinuteOf(instant, zone));
 }
 
 std::string isoUtcTime(UtcHours instant) {
-    return isoMinuteText(civilMinuteOf(instant, 0.0)) + "Z";
+    return isoMinuteText(civilMinuteOf(instant, ZoneOffset{})) + "Z";
 }
 
 CivilMinute zoneMinuteOf(UtcHours instant, const TideZone& zone) {
-    return civilMinuteOf(instant, zone.hoursWestAt(instant));
+    return civilMinuteOf(instant, zone.offsetAt(instant));
 }
 
 std::string isoZoneTimeWithOffset(UtcHours instant, const TideZone& zone) {
-    const double hoursWest = zone.hoursWestAt(instant);
-    return isoMinuteText(civilMinuteOf(instant, hoursWest)) + isoOffsetText(hoursWest);
+    const ZoneOffset offset = zone.offsetAt(instant);
+    return isoMinuteText(civilMinuteOf(instant, offset)) + isoOffsetText(offset);
 }
 
 std::string isoDate(std::chrono::sys_days day) {
@@ -60,9 +60,8 @@ std::string spanDaysText(const TideSpan& span) {
     return text;
 }
 
-std::string zoneOffsetName(double timeZoneHours) {
-    // West positive in the station file; ISO offsets are east positive.
-    const long offsetMinutes = std::lround(-timeZoneHours * 60.0);
+std::string zoneOffsetName(ZoneOffset zone) {
+    const long offsetMinutes = std::lround(zone.eastHours() * 60.0);
     if (offsetMinutes == 0) return "UTC";
     const long magnitude = std::labs(offsetMinutes);
     char text[48];
@@ -73,7 +72,7 @@ std::string zoneOffsetName(double timeZoneHours) {
 
 std::string zoneHeadingName(const TideZone& zone) {
     if (!zone.databaseName().empty()) return "local time " + zone.databaseName();
-    return "zone time " + zoneOffsetName(zone.hoursWestAt(0.0));
+    return "zone time " + zoneOffsetName(zone.offsetAt(0.0));
 }
 
 }  // namespace estuvane

@@ -25,7 +25,7 @@ UtcHours spanEnd(const TideSpan& span);
 std::string isoMinuteText(const CivilMinute& minute);
 // The instant rounded to the minute in the zone, "2026-12-01T04:32"; in UTC with the
 // designator, "2026-12-01T12:32Z".
-std::string isoZoneTime(UtcHours instant, double timeZoneHours);
+std::string isoZoneTime(UtcHours instant, ZoneOffset zone);
 std::string isoUtcTime(UtcHours instant);
 // The instant rounded to the minute in the zone with the zone's offset at that instant,
 // "2026-12-01T04:32-08:00", "2026-07-01T05:32-07:00".
@@ -39,7 +39,7 @@ std::string spanDaysText(const TideSpan& span);
 
 // The zone as an offset from UTC, "UTC-08:00" for 8 hours west, "UTC+05:30" for 5.5 hours
 // east, "UTC" for 0; rounded to the minute.
-std::string zoneOffsetName(double timeZoneHours);
+std::string zoneOffsetName(ZoneOffset zone);
 // The zone as a heading names it: "zone time UTC-08:00" for a fixed zone (the station's
 // standard zone, "zone time UTC" for UTC), "local time America/Los_Angeles" for a zone of
 // the database.

@@ -33,29 +33,32 @@ TEST(TideDays, AnInstantInZoneTimeAndInUtc) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "zone " << c.timeZoneHours << " hours " << c.hoursFromStart);
-        const TideSpan span{december2026, 31, TideZone::fixedHoursWest(c.timeZoneHours)};
+        const TideSpan span{december2026, 31,
+                            TideZone::fixed(ZoneOffset::fromWestHours(c.timeZoneHours))};
         const UtcHours instant = spanStart(span) + c.hoursFromStart;
-        EXPECT_EQ(isoZoneTime(instant, c.timeZoneHours), c.local);
+        EXPECT_EQ(isoZoneTime(instant, ZoneOffset::fromWestHours(c.timeZoneHours)), c.local);
         EXPECT_EQ(isoUtcTime(instant), c.utc);
     }
 }
 
 TEST(TideDays, SpanDaysForAHeading) {
-    EXPECT_EQ(spanDaysText({december2026, 30, TideZone::fixedHoursWest(8.0)}),
+    EXPECT_EQ(spanDaysText({december2026, 30, TideZone::fixed(ZoneOffset::fromWestHours(8.0))}),
               "2026-12-01 to 2026-12-30");
-    EXPECT_EQ(spanDaysText({december2026, 31, TideZone::fixedHoursWest(8.0)}),
+    EXPECT_EQ(spanDaysText({december2026, 31, TideZone::fixed(ZoneOffset::fromWestHours(8.0))}),
               "2026-12-01 to 2026-12-31");
-    EXPECT_EQ(spanDaysText({december2026, 1, TideZone::fixedHoursWest(8.0)}), "2026-12-01");
-    EXPECT_EQ(spanDaysText({december2026, 32, TideZone::fixedHoursWest(8.0)}),
+    EXPECT_EQ(spanDaysText({december2026, 1, TideZone::fixed(ZoneOffset::fromWestHours(8.0))}),
+              "2026-12-01");
+    EXPECT_EQ(spanDaysText({december2026, 32, TideZone::fixed(ZoneOffset::fromWestHours(8.0))}),
               "2026-12-01 to 2027-01-01");
 }
 
 TEST(TideDays, SpanStartsAndEndsAtZoneMidnight) {
-    const TideSpan seattle{december2026, 30, TideZone::fixedHoursWest(8.0)};
+    const TideSpan seattle{december2026, 30, TideZone::fixed(ZoneOffset::fromWestHours(8.0))};
     EXPECT_EQ(isoUtcTime(spanStart(seattle)), "2026-12-01T08:00Z");
     EXPECT_EQ(isoUtcTime(spanEnd(seattle)), "2026-12-31T08:00Z");
     EXPECT_DOUBLE_EQ(spanEnd(seattle) - spanStart(seattle), 720.0);
-    const TideSpan tokyo{sys_days{1900y / 1 / 1}, 1, TideZone::fixedHoursWest(-9.0)};
+    const TideSpan tokyo{sys_days{1900y / 1 / 1}, 1,
+                         TideZone::fixed(ZoneOffset::fromWestHours(-9.0))};
     EXPECT_EQ(isoUtcTime(spanStart(tokyo)), "1899-12-31T15:00Z");
 }
 
@@ -88,7 +91,7 @@ TEST(TideDays, ZoneOffsetsAreEastPositive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zone " << c.timeZoneHours);
-        EXPECT_EQ(zoneOffsetName(c.timeZoneHours), c.name);
+        EXPECT_EQ(zoneOffsetName(ZoneOffset::fromWestHours(c.timeZoneHours)), c.name);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/printable_text.h"
+#include "report/height_unit_text.h"
 #include "report/station_csv.h"
 
 namespace estuvane {
@@ -31,12 +32,12 @@ const std::array<TideColumn, 9> tideColumns{{
      [](const TideTable&, const ListedTide& listed) { return isoUtcTime(listed.tide.time); }},
     {"type", [](const TideTable&,
                 const ListedTide& listed) { return std::string(tideKindName(listed.tide.kind)); }},
-    {"height", [](const TideTable&,
-                  const ListedTide& listed) { return formatTideHeight(listed.tide.height); }},
-    {"unit",
-     [](const TideTable& table, const ListedTide&) {
-         return std::string(heightUnitSymbol(table.heading.unitLabel));
+    {"height",
+     [](const TideTable&, const ListedTide& listed) {
+         return formatTideHeight(listed.tide.heightAboveDatum);
      }},
+    {"unit", [](const TideTable& table,
+                const ListedTide&) { return std::string(heightUnitSymbol(table.heading.unit)); }},
     {"rank", [](const TideTable&,
                 const ListedTide& listed) { return std::string(tideRankName(listed.tide.rank)); }},
     {"datum", [](const TideTable& table, const ListedTide&) { return table.heading.datumName; }},
@@ -81,14 +82,6 @@ std::string stationNameText(std::string_view headerLine1) {
     return printableText(name, Unprintable::questionMark);
 }
 
-std::string_view heightUnitSymbol(std::string_view unitLabel) {
-    return unitLabel == "METERS" ? "m" : "ft";
-}
-
-std::string_view heightUnitWord(std::string_view unitLabel) {
-    return unitLabel == "METERS" ? "metres" : "feet";
-}
-
 namespace {
 
 // As long as the number needs, at `decimals` places: 1E35 has 36 digits before the point.
@@ -109,8 +102,8 @@ std::string formatTideHeight(double height) {
     return fixedHeight(height, 3);
 }
 
-std::string formatTableHeight(double height, std::string_view unitLabel) {
-    return fixedHeight(height, unitLabel == "METERS" ? 2 : 1);
+std::string formatTableHeight(double height, HeightUnit unit) {
+    return fixedHeight(height, unit == HeightUnit::metres ? 2 : 1);
 }
 
 std::string_view tideKindName(TideKind kind) {
@@ -138,13 +131,13 @@ std::string tideName(TideKind kind, TideRank rank) {
 
 std::string heightsPhrase(const TideHeading& heading) {
     std::string phrase = "heights in ";
-    phrase.append(heightUnitWord(heading.unitLabel)).append(" above ").append(heading.datumName);
+    phrase.append(heightUnitWord(heading.unit)).append(" above ").append(heading.datumName);
     if (heading.publishedAbovePredicted) {
         const double difference = *heading.publishedAbovePredicted;
         phrase.append(" (")
             .append(formatTideHeight(std::fabs(difference)))
             .append(" ")
-            .append(heightUnitSymbol(heading.unitLabel))
+            .append(heightUnitSymbol(heading.unit))
             .append(difference < 0.0 ? " below" : " above")
             .append(" the predicted ")
             .append(heading.datumName.substr(std::string_view("published ").size()))
@@ -168,7 +161,7 @@ void writeTideTableText(std::ostream& out, std::span<const TideTable> tables) {
             << "date            time            height  tide\n";
         std::string shownDate;
         for (const ListedTide& listed : table.tides) {
-            const TideExtreme& tide = listed.tide;
+            const DatumTide& tide = listed.tide;
             const std::string local = isoZoneTimeWithOffset(tide.time, table.span.zone);
             std::string date = local.substr(0, 10);
             if (date == shownDate) {
@@ -181,7 +174,7 @@ void writeTideTableText(std::ostream& out, std::span<const TideTable> tables) {
             char line[160];
             std::snprintf(line, sizeof line, "%s  %s  %8s  %c  %s%s\n", date.c_str(),
                           local.substr(11).c_str(),
-                          formatTableHeight(tide.height, table.heading.unitLabel).c_str(),
+                          formatTableHeight(tide.heightAboveDatum, table.heading.unit).c_str(),
                           tide.kind == TideKind::high ? 'H' : 'L',
                           tideName(tide.kind, tide.rank).c_str(), listed.smallPair ? " *" : "");
             out << line;

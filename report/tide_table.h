@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/height_unit.h"
 #include "predict/extremes.h"
+#include "report/datum_tide.h"
 #include "report/tide_span.h"
 
 namespace estuvane {
@@ -17,8 +19,8 @@ namespace estuvane {
 struct TideHeading {
     std::string stationName;  // printable ASCII (see printableStationName)
     std::string stationText;  // the same name in UTF-8 where the file's bytes are valid UTF-8
-    std::string unitLabel;    // "FEET" or "METERS": the unit of the heights shown
-    std::string datumName = "MLLW";  // "MLLW", "MSL", "STATION", "published MLLW", ...
+    HeightUnit unit = HeightUnit::feet;  // the unit of the heights shown
+    std::string datumName = "MLLW";      // "MLLW", "MSL", "STATION", "published MLLW", ...
     // For a published datum: how far it lies above the predicted datum of its name, in
     // the unit shown.
     std::optional<double> publishedAbovePredicted;
@@ -31,16 +33,12 @@ std::string printableStationName(std::string_view headerLine1);
 // characters, else as printableStationName gives it.
 std::string stationNameText(std::string_view headerLine1);
 
-// "ft" for FEET, "m" for METERS: the unit column of the CSV and JSON.
-std::string_view heightUnitSymbol(std::string_view unitLabel);
-// "feet" or "metres", for sentences.
-std::string_view heightUnitWord(std::string_view unitLabel);
 // The height to the millimetre or the thousandth of a foot, "11.234", "-0.052", never
 // "-0.000"; every digit of a height of any size.
 std::string formatTideHeight(double height);
 // The height as the printed table rounds it: to 0.1 of a foot, or 0.01 of a metre,
 // never "-0.0".
-std::string formatTableHeight(double height, std::string_view unitLabel);
+std::string formatTableHeight(double height, HeightUnit unit);
 // "high", "low"; "higher", "lower" or "" for the rank (a day's only high or low).
 std::string_view tideKindName(TideKind kind);
 std::string_view tideRankName(TideRank rank);
@@ -53,7 +51,7 @@ std::string heightsPhrase(const TideHeading& heading);
 // A tide as a table lists it: smallPair for a high and low the datums' rule counts as
 // no tide (closer than 2 hours, or than 0.1 foot or 0.03 metre); such a tide has no rank.
 struct ListedTide {
-    TideExtreme tide;  // height above the heading's datum, in its unit
+    DatumTide tide;  // height above the heading's datum, in its unit
     bool smallPair = false;
 };
 

@@ -14,23 +14,24 @@ using namespace std::chrono_literals;
 
 // Three tides across a zone midnight that is not UTC's, a tide with no rank and one
 // below the datum.
-const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2, TideZone::fixedHoursWest(8.0)};
+const TideSpan december{std::chrono::sys_days{2026y / 12 / 1}, 2,
+                        TideZone::fixed(ZoneOffset::fromWestHours(8.0))};
 const UtcHours start = spanStart(december);
-const std::vector<TideExtreme> fixtureTides{
+const std::vector<DatumTide> fixtureTides{
     {start + 4.0 + 32.0 / 60.0, 11.2345, TideKind::high, TideRank::higher},
     {start + 10.0 + 58.4 / 60.0, 4.1, TideKind::low, TideRank::higher},
     {start + 17.0 + 0.6 / 60.0, 9.8765, TideKind::high, TideRank::single},
     {start + 23.0 + 59.7 / 60.0, -1.05, TideKind::low, TideRank::lower},
 };
-TideHeading headingOf(std::string name, std::string text, std::string unitLabel) {
+TideHeading headingOf(std::string name, std::string text, HeightUnit unit) {
     TideHeading heading;
     heading.stationName = std::move(name);
     heading.stationText = std::move(text);
-    heading.unitLabel = std::move(unitLabel);
+    heading.unit = unit;
     return heading;
 }
-const TideHeading seattleHeading =
-    headingOf("SEATTLE, PUGET SOUND, WASHINGTON", "SEATTLE, PUGET SOUND, WASHINGTON", "FEET");
+const TideHeading seattleHeading = headingOf("SEATTLE, PUGET SOUND, WASHINGTON",
+                                             "SEATTLE, PUGET SOUND, WASHINGTON", HeightUnit::feet);
 
 std::vector<TideTable> tablesOf(const TideHeading& heading, const TideSpan& span,
                                 std::vector<bool> smallPairs = {}) {
@@ -59,7 +60,7 @@ TEST(TideTable, TextTableByCalendarDay) {
 // Two stations, a block each; the small pairs marked and explained.
 TEST(TideTable, TextTableMarksSmallPairsAndSeparatesStations) {
     auto tables = tablesOf(seattleHeading, december, {false, true, true, false});
-    auto metric = tablesOf(headingOf("HONOLULU", "HONOLULU", "METERS"), december);
+    auto metric = tablesOf(headingOf("HONOLULU", "HONOLULU", HeightUnit::metres), december);
     tables.push_back(metric.front());
     std::ostringstream out;
     writeTideTableText(out, tables);
@@ -89,7 +90,8 @@ TEST(TideTable, CsvColumnsWithOffsetsAndUtcEndingInZ) {
 
 TEST(TideTable, JsonHasTheKeysOfTheCsv) {
     std::ostringstream out;
-    writeTideTableJson(out, tablesOf(headingOf("TROMS?", "TROMS\xc3\x98", "METERS"), december));
+    writeTideTableJson(
+        out, tablesOf(headingOf("TROMS?", "TROMS\xc3\x98", HeightUnit::metres), december));
     const auto rows = nlohmann::json::parse(out.str());
     ASSERT_EQ(rows.size(), fixtureTides.size());
     EXPECT_EQ(rows[0].dump(),
@@ -105,11 +107,11 @@ TEST(TideTable, JsonHasTheKeysOfTheCsv) {
 // A height of any size the station file holds is written whole: every digit in CSV, the
 // same number in JSON.
 TEST(TideTable, HugeHeightsAreWrittenWhole) {
-    const std::vector<TideExtreme> huge{
+    const std::vector<DatumTide> huge{
         {fixtureTides[0].time, 1e35, TideKind::high, TideRank::single},
         {fixtureTides[1].time, -2.5e300, TideKind::low, TideRank::single}};
-    TideTable table{headingOf("HONOLULU", "HONOLULU", "FEET"), december, {}};
-    for (const TideExtreme& tide : huge) table.tides.push_back({tide, false});
+    TideTable table{headingOf("HONOLULU", "HONOLULU", HeightUnit::feet), december, {}};
+    for (const DatumTide& tide : huge) table.tides.push_back({tide, false});
     const std::vector<TideTable> tables{table};
     std::ostringstream csv, json, text;
     writeTideTableCsv(csv, tables);
@@ -151,19 +153,18 @@ TEST(TideTable, SmallFormatters) {
     }
     EXPECT_EQ(tideName(TideKind::low, TideRank::lower), "lower low");
     EXPECT_EQ(tideName(TideKind::high, TideRank::single), "high");
-    EXPECT_EQ(heightUnitSymbol("METERS"), "m");
-    EXPECT_EQ(heightUnitSymbol("FEET"), "ft");
     struct Rounded {
         double height;
-        std::string_view unitLabel;
+        HeightUnit unit;
         std::string_view text;
     };
-    for (const Rounded& c : std::vector<Rounded>{{11.25, "FEET", "11.2"},  // 11.25 is below
-                                                 {-0.04, "FEET", "0.0"},
-                                                 {-0.004, "METERS", "0.00"},
-                                                 {3.456, "METERS", "3.46"}}) {
+    for (const Rounded& c :
+         std::vector<Rounded>{{11.25, HeightUnit::feet, "11.2"},  // 11.25 is below
+                              {-0.04, HeightUnit::feet, "0.0"},
+                              {-0.004, HeightUnit::metres, "0.00"},
+                              {3.456, HeightUnit::metres, "3.46"}}) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(formatTableHeight(c.height, c.unitLabel), c.text);
+        EXPECT_EQ(formatTableHeight(c.height, c.unit), c.text);
     }
     EXPECT_EQ(csvField("a,b"), "\"a,b\"");
     EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");

@@ -23,9 +23,9 @@ int constituentSpecies(int number) {
  * kappa' = G - a * TZ.
  */
 double convertPhase(double phaseDegrees, PhaseConvention from, PhaseConvention to, int number,
-                    double longitudeWestDegrees, double zoneWestHours) {
-    const double speciesTimesLongitude = constituentSpecies(number) * longitudeWestDegrees;
-    const double speedTimesZone = constituentSpeedDegreesPerHour(number) * zoneWestHours;
+                    Longitude longitude, ZoneOffset zone) {
+    const double speciesTimesLongitude = constituentSpecies(number) * longitude.westDegrees();
+    const double speedTimesZone = constituentSpeedDegreesPerHour(number) * zone.westHours();
     double greenwich = phaseDegrees;
     if (from == PhaseConvention::local) greenwich = phaseDegrees + speciesTimesLongitude;
     if (from == PhaseConvention::zone) greenwich = phaseDegrees + speedTimesZone;

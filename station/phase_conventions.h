@@ -2,6 +2,8 @@
 // kappa'), the conversions between them, and the speed and species they need.
 #pragma once
 
+#include "base/geo_convention.h"
+
 namespace estuvane {
 
 enum class PhaseConvention {
@@ -17,10 +19,10 @@ double constituentSpeedDegreesPerHour(int number);
 int constituentSpecies(int number);
 
 // The phase of constituent `number` in another convention, degrees in [0, 360).
-// longitudeWestDegrees: the station's longitude, west positive; zoneWestHours: its time
-// zone, west positive (UTC = zone time + zoneWestHours). All arguments finite.
+// The station's longitude L and its zone TZ enter west positive (UTC = zone time + TZ).
+// All arguments finite.
 //   G = kappa + species * L      kappa' = G - speed * TZ
 double convertPhase(double phaseDegrees, PhaseConvention from, PhaseConvention to, int number,
-                    double longitudeWestDegrees, double zoneWestHours);
+                    Longitude longitude, ZoneOffset zone);
 
 }  // namespace estuvane

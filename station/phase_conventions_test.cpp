@@ -17,17 +17,20 @@ TEST(ConvertPhase, TheWorkedExamplesOfTheAstronomy) {
     const int m2 = static_cast<int>(Constituent::M2);
     const double zone = 100.0;
     const double greenwich = 100.0 + 5.0 * 28.9841042341;
-    EXPECT_NEAR(convertPhase(zone, PhaseConvention::zone, PhaseConvention::greenwich, m2, 70, 5),
+    EXPECT_NEAR(convertPhase(zone, PhaseConvention::zone, PhaseConvention::greenwich, m2,
+                             Longitude::fromWestDegrees(70), ZoneOffset::fromWestHours(5)),
                 greenwich, 1e-12);
-    EXPECT_NEAR(convertPhase(zone, PhaseConvention::zone, PhaseConvention::local, m2, 70, 5),
+    EXPECT_NEAR(convertPhase(zone, PhaseConvention::zone, PhaseConvention::local, m2,
+                             Longitude::fromWestDegrees(70), ZoneOffset::fromWestHours(5)),
                 greenwich - 140.0, 1e-12);
     // 139.77 E on zone -9: G = kappa' - 9 a and kappa = G + species * 139.77.
     const int k1 = static_cast<int>(Constituent::K1);
     const double expectedG = std::fmod(200.0 - 9.0 * 15.0410686390 + 720.0, 360.0);
-    EXPECT_NEAR(
-        convertPhase(200.0, PhaseConvention::zone, PhaseConvention::greenwich, k1, -139.77, -9),
-        expectedG, 1e-12);
-    EXPECT_NEAR(convertPhase(200.0, PhaseConvention::zone, PhaseConvention::local, k1, -139.77, -9),
+    EXPECT_NEAR(convertPhase(200.0, PhaseConvention::zone, PhaseConvention::greenwich, k1,
+                             Longitude::fromEastDegrees(139.77), ZoneOffset::fromEastHours(9)),
+                expectedG, 1e-12);
+    EXPECT_NEAR(convertPhase(200.0, PhaseConvention::zone, PhaseConvention::local, k1,
+                             Longitude::fromEastDegrees(139.77), ZoneOffset::fromEastHours(9)),
                 std::fmod(expectedG + 139.77, 360.0), 1e-12);
 }
 
@@ -38,10 +41,14 @@ TEST(ConvertPhase, EveryConventionRoundTripsForEveryConstituent) {
         for (PhaseConvention from : all) {
             for (PhaseConvention to : all) {
                 SCOPED_TRACE(std::string(ConstituentNames[static_cast<std::size_t>(number)]));
-                const double there = convertPhase(123.4, from, to, number, 122.34, 8);
+                const double there =
+                    convertPhase(123.4, from, to, number, Longitude::fromWestDegrees(122.34),
+                                 ZoneOffset::fromWestHours(8));
                 EXPECT_GE(there, 0.0);
                 EXPECT_LT(there, 360.0);
-                const double back = convertPhase(there, to, from, number, 122.34, 8);
+                const double back =
+                    convertPhase(there, to, from, number, Longitude::fromWestDegrees(122.34),
+                                 ZoneOffset::fromWestHours(8));
                 EXPECT_NEAR(std::remainder(back - 123.4, 360.0), 0.0, 1e-9);
             }
         }

@@ -10,8 +10,8 @@
 #include "base/field_number.h"
 #include "base/message_text.h"
 #include "base/printable_text.h"
-#include "reduce/failure_reach.h"
 #include "reduce/local_intervals.h"
+#include "station/station_longitude.h"
 
 namespace estuvane {
 
@@ -214,8 +214,8 @@ class CheckBuilder final : public StationReadObserver {
     // After the reader: the header's fields, the longitude and the file's own warnings.
     void finish(const Station& station) {
         const StationHeader& header = station.header;
-        check_.timeZoneHours = header.timeZone;
-        check_.unitLabel = header.unitLabel;
+        check_.zone = header.zone;
+        check_.unit = header.unit;
         const std::string_view unitsLine = unitsLine_;
         if (unitsLineRead_) {
             const std::size_t blank = unitsLine.find(' ');
@@ -378,16 +378,8 @@ class CheckBuilder final : public StationReadObserver {
         longitude.minutes = readFieldNumber(longitude.minutesText).value_or(0.0);
         longitude.east = longitude.hemisphereText == "E";
 
-        // The longitude exactly as the reductions take it.
-        // A step that fails stores nothing, so the not-a-number put there first stays.
-        Station scratch;
-        scratch.header = header;
-        scratch.results.stationLongitude = std::nan("");
-        FailureLog trap;
-        computeLtiModification(scratch.header, scratch.results, trap);
-        if (std::isfinite(scratch.results.stationLongitude)) {
-            longitude.westDegrees = scratch.results.stationLongitude;
-        }
+        // The longitude exactly as the reader took it for the reductions.
+        if (header.longitude) longitude.read = *header.longitude;
         if (itemFailed_[0]) return;
 
         const std::size_t printableLimit = std::min(item.size(), hemisphereColumn - 1);
@@ -454,12 +446,13 @@ class CheckBuilder final : public StationReadObserver {
     }
 
     void checkZoneAgainstLongitude() {
-        if (!check_.longitude.westDegrees) return;
-        const double readDegrees = *check_.longitude.westDegrees;
+        if (!check_.longitude.read) return;
+        const double readDegrees = check_.longitude.read->westDegrees();
+        const double zoneWestHours = check_.zone.westHours();
         // Across the date line the zone is compared with the longitude a turn away, as
         // the reductions take it (Nuku'alofa, 175.167 W in zone -13, is 11.68 - 24 h).
-        const double nearDegrees = longitudeNearZoneMeridian(readDegrees, check_.timeZoneHours);
-        const double difference = check_.timeZoneHours - nearDegrees / degreesPerZoneHour;
+        const double nearDegrees = longitudeNearZoneMeridian(readDegrees, zoneWestHours);
+        const double difference = zoneWestHours - nearDegrees / degreesPerZoneHour;
         if (std::fabs(difference) > zoneFromLongitudeLimitHours) {
             const char* acrossDateLine =
                 nearDegrees < readDegrees   ? ", less 24 h across the date line"
@@ -470,7 +463,7 @@ class CheckBuilder final : public StationReadObserver {
                 formatText("the time zone {} h is {} h from the longitude's "
                            "{} h (longitude {} degrees west / 15{}); both are west "
                            "positive",
-                           shortestText(check_.timeZoneHours), fixedText(std::fabs(difference), 2),
+                           shortestText(zoneWestHours), fixedText(std::fabs(difference), 2),
                            fixedText(readDegrees / degreesPerZoneHour, 2),
                            shortestText(readDegrees), acrossDateLine));
         }

@@ -42,8 +42,8 @@ struct LongitudeAsRead {
     std::string hemisphereText;  // 61: empty when the item is shorter
     double degrees = 0.0;        // 0 when the field fails (error 6)
     double minutes = 0.0;
-    bool east = false;                  // exactly "E" in character 61
-    std::optional<double> westDegrees;  // degrees + minutes / 60, east negative; none: error 6
+    bool east = false;              // exactly "E" in character 61
+    std::optional<Longitude> read;  // as the reader took it; none when a field holds no number
 };
 
 // Lines that stored nothing and warnings are kept for at most this many lines of one
@@ -59,9 +59,9 @@ struct StationCheck {
     LongitudeAsRead longitude;
     std::size_t unitsLine = 0;                    // the line the units line was read from
     std::string timeZoneText;                     // its characters 20 to 25
-    double timeZoneHours = 0.0;                   // west positive
+    ZoneOffset zone;                              // as read
     std::string unitsWord;                        // the text before the units line's first blank
-    std::string unitLabel;                        // "FEET" or "METERS", as the report shows it
+    HeightUnit unit = HeightUnit::feet;           // the unit the units word gives
     std::vector<StoredConstituent> constituents;  // in constituent number order
     std::vector<UnstoredLine> unstoredLines;      // in line order, at most checkListLimit
     std::size_t unstoredLinesNotListed = 0;

@@ -71,10 +71,10 @@ TEST(CheckStation, TheCleanStationHasNoWarnings) {
     for (const StationWarning& warning : check.warnings) ADD_FAILURE() << warning.text;
     EXPECT_EQ(check.constituents.size(), 4U);
     EXPECT_EQ(check.unitsLine, 4U);
-    ASSERT_TRUE(check.longitude.westDegrees.has_value());
-    EXPECT_EQ(check.longitude.westDegrees.value_or(0.0), 122.0 + 20.4 / 60.0);
+    ASSERT_TRUE(check.longitude.read.has_value());
+    EXPECT_EQ(check.longitude.read.value_or(Longitude{}).westDegrees(), 122.0 + 20.4 / 60.0);
     EXPECT_EQ(check.timeZoneText, "  8.00");
-    EXPECT_EQ(check.unitLabel, "FEET");
+    EXPECT_EQ(check.unit, HeightUnit::feet);
 }
 
 // Across the date line the zone is compared with the longitude nearest its meridian:
@@ -331,8 +331,8 @@ TEST(CheckStation, AgreesWithTheReaderOnEveryKeptStation) {
 
         EXPECT_EQ(check.headerLine1, station.header.headerLine1);
         EXPECT_EQ(check.headerLine3, station.header.headerLine3);
-        EXPECT_EQ(check.timeZoneHours, station.header.timeZone);
-        EXPECT_EQ(check.unitLabel, station.header.unitLabel);
+        EXPECT_EQ(check.zone, station.header.zone);
+        EXPECT_EQ(check.unit, station.header.unit);
         std::array<bool, constituentCount + 1> listed{};
         for (const StoredConstituent& stored : check.constituents) {
             const auto index = static_cast<std::size_t>(stored.number);
@@ -365,8 +365,8 @@ TEST(ReadAndCheckStation, OneReadGivesWhatTheReaderAndTheCheckGiveApart) {
         }
         EXPECT_EQ(both.read.station.header.headerLine1, apart.station.header.headerLine1);
         EXPECT_EQ(both.read.station.header.headerLine3, apart.station.header.headerLine3);
-        EXPECT_EQ(both.read.station.header.timeZone, apart.station.header.timeZone);
-        EXPECT_EQ(both.read.station.header.unitLabel, apart.station.header.unitLabel);
+        EXPECT_EQ(both.read.station.header.zone.westHours(), apart.station.header.zone.westHours());
+        EXPECT_EQ(both.read.station.header.unit, apart.station.header.unit);
         EXPECT_EQ(both.read.station.constants.amplitude, apart.station.constants.amplitude);
         EXPECT_EQ(both.read.station.constants.epoch, apart.station.constants.epoch);
     });

@@ -7,6 +7,7 @@
 
 #include "base/constituents.h"
 #include "base/field_number.h"
+#include "station/station_longitude.h"
 
 namespace estuvane {
 
@@ -117,12 +118,16 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
         }
     }
 
+    header.longitude = longitudeOfHeaderLine(header.headerLine1);
+
     std::size_t at = file.position().line;
     readLine(at, StationItem::unitsLine);
     store(unitsWord, textBeforeFirstBlank(line), at, StationItem::unitsWord);
-    store(header.timeZone,
+    double zoneWestHours = header.zone.westHours();
+    store(zoneWestHours,
           readFieldNumber(fieldCharacters(line, timeZoneColumns.first, timeZoneColumns.last)), at,
           StationItem::timeZone);
+    header.zone = ZoneOffset::fromWestHours(zoneWestHours);
     if (observer) observer->headerLineRead(4, at, line);
     at = file.position().line;
     readLine(at, StationItem::columnHeadingsLine);
@@ -156,7 +161,7 @@ void readContents(StationFileReader& file, Station& station, Report&& report,
             observer->constituentLineRead(at, line, name, amplitude, epochDegrees, number);
     }
 
-    header.unitLabel = unitsWord == metricUnitsWord ? "METERS" : "FEET";
+    header.unit = unitsWord == metricUnitsWord ? HeightUnit::metres : HeightUnit::feet;
     // The file ended on a failed read, not at its end: what was read is not the station.
     if (file.readError() != 0)
         report(ErrorNumber::deviceIoError, file.position().line, StationItem::fileRead);

@@ -214,7 +214,7 @@ Contents readContents(const std::string& bytes) {
     const StationFileRead batch = readStationBytes(bytes);
     EXPECT_EQ(errorsOf(batch), result.errors);
     EXPECT_EQ(batch.station.header.headerLine1, result.station.header.headerLine1);
-    EXPECT_EQ(batch.station.header.timeZone, result.station.header.timeZone);
+    EXPECT_EQ(batch.station.header.zone, result.station.header.zone);
     EXPECT_EQ(batch.station.constants.amplitude, result.station.constants.amplitude);
     EXPECT_EQ(batch.station.constants.epoch, result.station.constants.epoch);
     return result;
@@ -250,8 +250,9 @@ TEST(ReadStationContents, ReadsTheHeaderAndTheConstituents) {
     EXPECT_EQ(read.station.header.headerLine1,
               "THE STATION, SOMEWHERE                             74  0.9 W");
     EXPECT_EQ(read.station.header.headerLine3, "AMPLITUDES IN FEET");
-    EXPECT_EQ(read.station.header.timeZone, 5.0);
-    EXPECT_EQ(read.station.header.unitLabel, "FEET");
+    EXPECT_EQ(read.station.header.longitude, Longitude::fromWestDegrees(74.0 + 0.9 / 60.0));
+    EXPECT_EQ(read.station.header.zone.westHours(), 5.0);
+    EXPECT_EQ(read.station.header.unit, HeightUnit::feet);
     EXPECT_EQ(amplitudeOf(read.station, Constituent::M2), 2.189);
     EXPECT_EQ(epochOf(read.station, Constituent::M2), 234.1);
     EXPECT_EQ(amplitudeOf(read.station, Constituent::S2), 0.420);
@@ -264,8 +265,8 @@ TEST(ReadStationContents, AnEmptyFileReports62_62_62_62_5_62) {
               (std::vector<ErrorNumber>{ErrorNumber::readPastEnd, ErrorNumber::readPastEnd,
                                         ErrorNumber::readPastEnd, ErrorNumber::readPastEnd,
                                         ErrorNumber::noBlank, ErrorNumber::readPastEnd}));
-    EXPECT_EQ(read.station.header.unitLabel, "FEET");
-    EXPECT_EQ(read.station.header.timeZone, 0.0);
+    EXPECT_EQ(read.station.header.unit, HeightUnit::feet);
+    EXPECT_EQ(read.station.header.zone.westHours(), 0.0);
     EXPECT_EQ(read.station.header.headerLine1, "");
 }
 
@@ -282,41 +283,44 @@ TEST(ReadStationContents, ACommaInHeaderLine1ShiftsTheFileUnlessQuoted) {
     EXPECT_EQ(shifted.station.header.headerLine1, "THE STATION");
     EXPECT_EQ(shifted.station.header.headerLine3, "LAT 40.7000 N");
     // The units line is the real line 3: characters 20 to 25 are "+5 -3." there.
-    EXPECT_EQ(shifted.station.header.timeZone, 5.0);
+    EXPECT_EQ(shifted.station.header.zone.westHours(), 5.0);
     EXPECT_EQ(amplitudeOf(shifted.station, Constituent::M2), 2.189);
 
     const Contents quoted = readContents("\"THE STATION, SOMEWHERE\"\r\n" + rest);
     EXPECT_EQ(quoted.station.header.headerLine1, "THE STATION, SOMEWHERE");
     EXPECT_EQ(quoted.station.header.headerLine3, "AMPLITUDES IN FEET +5 -3.5");
-    EXPECT_EQ(quoted.station.header.timeZone, 8.0);
+    EXPECT_EQ(quoted.station.header.zone.westHours(), 8.0);
 }
 
 struct UnitsCase {
     std::string unitsLine;
-    std::string unitLabel;
+    HeightUnit unit;
     double timeZone;
     std::vector<ErrorNumber> errors;
 };
 
 TEST(ReadStationContents, TheUnitsLineGivesUnitLabelAndTimeZone) {
     const std::vector<UnitsCase> cases = {
-        {unitsLine("METRIC", "  8.00"), "METERS", 8.0, {}},
-        {unitsLine("metric", "  8.00"), "FEET", 8.0, {}},
-        {unitsLine("METRICAL", "  8.00"), "FEET", 8.0, {}},
-        {unitsLine(" METRIC", "  8.00"), "FEET", 8.0, {}},      // begins with a blank: empty word
-        {"METRIC\t8.00", "FEET", 0.0, {ErrorNumber::noBlank}},  // a tab is no blank
-        {"METRIC", "FEET", 0.0, {ErrorNumber::noBlank}},
-        {"FEET FEET", "FEET", 0.0, {}},  // shorter than 20 characters
-        {unitsLine("FEET", "   5.0"), "FEET", 5.0, {}},
-        {unitsLine("FEET", "-1"), "FEET", -1.0, {}},
-        {unitsLine("FEET", "+10.5XX"), "FEET", 10.5, {}},  // only 20..25 are read
-        {unitsLine("FEET", "1E999"), "FEET", 0.0, {ErrorNumber::overflow}},
+        {unitsLine("METRIC", "  8.00"), HeightUnit::metres, 8.0, {}},
+        {unitsLine("metric", "  8.00"), HeightUnit::feet, 8.0, {}},
+        {unitsLine("METRICAL", "  8.00"), HeightUnit::feet, 8.0, {}},
+        {unitsLine(" METRIC", "  8.00"),
+         HeightUnit::feet,
+         8.0,
+         {}},  // begins with a blank: empty word
+        {"METRIC\t8.00", HeightUnit::feet, 0.0, {ErrorNumber::noBlank}},  // a tab is no blank
+        {"METRIC", HeightUnit::feet, 0.0, {ErrorNumber::noBlank}},
+        {"FEET FEET", HeightUnit::feet, 0.0, {}},  // shorter than 20 characters
+        {unitsLine("FEET", "   5.0"), HeightUnit::feet, 5.0, {}},
+        {unitsLine("FEET", "-1"), HeightUnit::feet, -1.0, {}},
+        {unitsLine("FEET", "+10.5XX"), HeightUnit::feet, 10.5, {}},  // only 20..25 are read
+        {unitsLine("FEET", "1E999"), HeightUnit::feet, 0.0, {ErrorNumber::overflow}},
     };
     for (const UnitsCase& c : cases) {
         SCOPED_TRACE("units line [" + c.unitsLine + "]");
         const Contents read = readContents(headerWithUnitsLine(c.unitsLine));
-        EXPECT_EQ(read.station.header.unitLabel, c.unitLabel);
-        EXPECT_EQ(read.station.header.timeZone, c.timeZone);
+        EXPECT_EQ(read.station.header.unit, c.unit);
+        EXPECT_EQ(read.station.header.zone.westHours(), c.timeZone);
         EXPECT_EQ(read.errors, c.errors);
     }
 }
@@ -399,8 +403,8 @@ TEST(ReadStationContents, AFileWithLoneLineFeedsReadsAsItsCarriageReturnCopy) {
     EXPECT_EQ(unix.errors, std::vector<ErrorNumber>{});
     EXPECT_EQ(unix.station.header.headerLine1, dos.station.header.headerLine1);
     EXPECT_EQ(unix.station.header.headerLine3, dos.station.header.headerLine3);
-    EXPECT_EQ(unix.station.header.timeZone, dos.station.header.timeZone);
-    EXPECT_EQ(unix.station.header.unitLabel, dos.station.header.unitLabel);
+    EXPECT_EQ(unix.station.header.zone, dos.station.header.zone);
+    EXPECT_EQ(unix.station.header.unit, dos.station.header.unit);
     EXPECT_EQ(unix.station.constants.amplitude, dos.station.constants.amplitude);
     EXPECT_EQ(unix.station.constants.epoch, dos.station.constants.epoch);
     EXPECT_NE(dos.station.constants.H(Constituent::M2), 0.0);

@@ -5,8 +5,8 @@
 
 #include "base/message_text.h"
 #include "base/printable_text.h"
-#include "reduce/local_intervals.h"
 #include "station/station_file.h"
+#include "station/station_longitude.h"
 
 namespace estuvane {
 
@@ -109,7 +109,7 @@ std::expected<std::string, InputError> writeStationFile(const StationToWrite& st
                           "longitude",
                           station.name.size(), stationNameWidth)});
     }
-    const double offset = station.utcOffsetHours;
+    const double offset = station.zone.eastHours();
     const double hundredths = std::round(offset * hundredthsPerHour);
     if (!std::isfinite(offset) || std::fabs(offset) > widestUtcOffsetHours ||
         std::fabs(hundredths / hundredthsPerHour - offset) > 1e-9) {
@@ -121,7 +121,7 @@ std::expected<std::string, InputError> writeStationFile(const StationToWrite& st
     // The file counts zones west positive: UTC = zone time + timeZone.
     const double zoneWestHours = hundredths == 0.0 ? 0.0 : -hundredths / hundredthsPerHour;
 
-    const auto longitude = longitudeText(station.longitudeEastDegrees);
+    const auto longitude = longitudeText(station.longitude.eastDegrees());
     if (!longitude) return std::unexpected(longitude.error());
 
     const bool metric = station.unit == HeightUnit::metres;

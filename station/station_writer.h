@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/constituents.h"
+#include "base/geo_convention.h"
 #include "station/published_constants.h"
 
 namespace estuvane {
@@ -19,11 +20,11 @@ struct WrittenConstituent {
 };
 
 struct StationToWrite {
-    std::string name;    // header item 1 before the longitude: printable ASCII, no double
-                         // quote, at most stationNameWidth characters
-    std::string source;  // header item 2 (the reader skips it): any text, made printable
-    double longitudeEastDegrees = 0.0;  // -180..180, east positive
-    double utcOffsetHours = 0.0;        // -14..14 in hundredths, east positive (-5 for EST)
+    std::string name;     // header item 1 before the longitude: printable ASCII, no double
+                          // quote, at most stationNameWidth characters
+    std::string source;   // header item 2 (the reader skips it): any text, made printable
+    Longitude longitude;  // -180..180 degrees east
+    ZoneOffset zone;      // -14..14 hours east, in hundredths (EST is 5 h west)
     HeightUnit unit = HeightUnit::feet;
     std::array<std::optional<WrittenConstituent>, constituentCount + 1> constituents{};
 };

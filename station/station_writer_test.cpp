@@ -15,8 +15,8 @@ StationToWrite principalStation() {
     StationToWrite station;
     station.name = "THE BATTERY, NEW YORK HARBOR, NEW YORK";
     station.source = "TEST";
-    station.longitudeEastDegrees = -(74.0 + 0.9 / 60.0);
-    station.utcOffsetHours = -5;
+    station.longitude = Longitude::fromWestDegrees(74.0 + 0.9 / 60.0);
+    station.zone = ZoneOffset::fromWestHours(5);
     for (Constituent c : {Constituent::M2, Constituent::S2, Constituent::K1, Constituent::O1}) {
         station.constituents[static_cast<std::size_t>(c)] = WrittenConstituent{1.0, 10.0};
     }
@@ -52,9 +52,9 @@ TEST(WriteStationFile, WritesTheHeaderInTheReadersColumns) {
     auto file = StationFileReader::fromBytes(*bytes);
     const StationCheck check = checkStation(file);
     EXPECT_TRUE(check.clean());
-    ASSERT_TRUE(check.longitude.westDegrees.has_value());
-    EXPECT_NEAR(check.longitude.westDegrees.value_or(0.0), 74.015, 1e-12);
-    EXPECT_EQ(check.timeZoneHours, 5.0);
+    ASSERT_TRUE(check.longitude.read.has_value());
+    EXPECT_NEAR(check.longitude.read.value_or(Longitude{}).westDegrees(), 74.015, 1e-12);
+    EXPECT_EQ(check.zone.westHours(), 5.0);
 }
 
 TEST(WriteStationFile, LongitudesZonesAndUnits) {
@@ -77,8 +77,8 @@ TEST(WriteStationFile, LongitudesZonesAndUnits) {
         SCOPED_TRACE(row.longitudeText);
         StationToWrite station = principalStation();
         station.name = std::string(1, 'X');
-        station.longitudeEastDegrees = row.longitudeEast;
-        station.utcOffsetHours = row.utcOffset;
+        station.longitude = Longitude::fromEastDegrees(row.longitudeEast);
+        station.zone = ZoneOffset::fromEastHours(row.utcOffset);
         station.unit = row.unit;
         const auto bytes = writeStationFile(station);
         ASSERT_TRUE(bytes.has_value()) << bytes.error().message;
@@ -145,8 +145,8 @@ TEST(WriteStationFile, RefusesANameOrPlaceThatDoesNotFit) {
         SCOPED_TRACE(row.fragment);
         StationToWrite station = principalStation();
         station.name = row.name;
-        station.longitudeEastDegrees = row.longitudeEast;
-        station.utcOffsetHours = row.utcOffset;
+        station.longitude = Longitude::fromEastDegrees(row.longitudeEast);
+        station.zone = ZoneOffset::fromEastHours(row.utcOffset);
         const auto bytes = writeStationFile(station);
         ASSERT_FALSE(bytes.has_value());
         EXPECT_NE(bytes.error().message.find(row.fragment), std::string::npos)

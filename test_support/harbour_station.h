@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "reduce/station.h"
+#include "station/station_longitude.h"
 
 namespace estuvane {
 
@@ -20,9 +21,10 @@ inline void setConstituent(HarmonicConstants& constants, Constituent constituent
 inline Station harbourStation() {
     Station station;
     station.header.headerLine1 = "WORKED EXAMPLE HARBOUR                             075 30.0 W";
+    station.header.longitude = longitudeOfHeaderLine(station.header.headerLine1);
     station.header.headerLine3 = "NOTE";
-    station.header.timeZone = 5.0;
-    station.header.unitLabel = "FEET";
+    station.header.zone = ZoneOffset::fromWestHours(5.0);
+    station.header.unit = HeightUnit::feet;
     setConstituent(station.constants, Constituent::M2, 1.0, 100.0);
     setConstituent(station.constants, Constituent::S2, 0.3, 130.0);
     setConstituent(station.constants, Constituent::N2, 0.2, 80.0);

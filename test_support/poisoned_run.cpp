@@ -31,7 +31,8 @@ class PoisoningTrap final : public ErrorTrap {
 
 ResultFieldSet fieldsLeftNaN(const Station& asRead, std::size_t firstPoisoned, bool timeZoneNaN) {
     Station shadow = asRead;
-    if (timeZoneNaN) shadow.header.timeZone = std::numeric_limits<double>::quiet_NaN();
+    if (timeZoneNaN)
+        shadow.header.zone = ZoneOffset::fromWestHours(std::numeric_limits<double>::quiet_NaN());
     PoisoningTrap poisoning(shadow.results, firstPoisoned);
     runReductionStages(shadow, poisoning);
     ResultFieldSet unknown;

@@ -31,7 +31,7 @@ Direct direct(const PredictionStation& station, const YearArguments& year, UtcHo
     Direct d;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         const double a = constituentTable[j].speedDegreesPerHour;
-        const double g = reducedDegrees(station.zoneEpochDegrees[j] + a * station.timeZoneHours);
+        const double g = reducedDegrees(station.zoneEpochDegrees[j] + a * station.zone.westHours());
         const double argument =
             (a * (t - year.startUtcHours) + year.equilibriumPlusNodeDegrees[j] - g) * degree;
         const double amplitude = year.nodeFactor[j] * station.amplitude[j];
@@ -80,7 +80,7 @@ PredictionStation generatedStation(unsigned seed) {
             station.zoneEpochDegrees[j] = 360.0 * uniform();
         }
     }
-    station.timeZoneHours = std::floor(24.0 * uniform()) - 12.0;
+    station.zone = ZoneOffset::fromWestHours(std::floor(24.0 * uniform()) - 12.0);
     return station;
 }
 
