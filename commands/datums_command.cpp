@@ -1,19 +1,18 @@
 #include "commands/datums_command.h"
 
 #include <CLI/App.hpp>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/printable_text.h"
+#include "commands/batch_runner.h"
 #include "commands/command_line.h"
 #include "commands/command_output.h"
 #include "commands/prediction_epoch.h"
 #include "commands/reduce_command.h"
 #include "commands/station_refusal.h"
-#include "platform/ordered_batch.h"
 #include "report/station_csv.h"
 #include "report/station_datums.h"
 #include "report/station_json.h"
@@ -26,14 +25,6 @@ struct DatumsOptions {
     std::string format = "text";
     unsigned jobs = 0;  // threads; 0: one per core the process may use
     std::vector<std::string> files;
-};
-
-struct StationOutput {
-    std::string bytes;
-    std::optional<ErrorNumber> firstFailure;  // of a station that failed
-    std::optional<ErrorNumber> openError;     // the file was not taken as a station file
-    int readError = 0;                  // the errno of a read of the file that failed part way
-    std::vector<std::string> warnings;  // of `estuvane check`, for standard error
 };
 
 // The report of one station: the file and the station's name, then the comparison.
@@ -80,49 +71,19 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
         appendCsvHeader(header, columns);
         out << header;
     }
-    const auto produce = [&](std::size_t index) -> StationOutput {
+    const auto produce = [&](std::size_t index) -> BatchStation {
         StationReduction reduction =
             reduceStationFile(options.files[index], inputs->forFile(index));
         predictStationDatums(reduction, options.firstYear);
-        StationOutput output;
+        BatchStation output = text ? batchOutcome(reduction) : batchRow(reduction, columns, json);
         if (text) {
             if (index > 0) output.bytes += '\n';
             appendReport(output.bytes, reduction);
-        } else if (json) {
-            appendJsonLine(output.bytes, reduction, columns);
-        } else {
-            appendCsvRow(output.bytes, reduction, columns);
         }
-        if (reduction.failed()) output.firstFailure = reduction.failures.front().number;
-        output.openError = reduction.openError;
-        output.readError = reduction.readError;
         output.warnings = std::move(reduction.warnings);
         return output;
     };
-    std::size_t stations = 0;
-    BatchFailures failed;
-    const auto consume = [&](StationOutput&& station) {
-        out << station.bytes;
-        if (station.openError && refusalNeedsWords(*station.openError, options.files[stations])) {
-            streams.err << commandFailureLine(
-                "datums", options.files[stations],
-                unreadableStationWords(*station.openError, options.files[stations]));
-        }
-        writeWarningLines(streams.err, options.files[stations], station.warnings);
-        if (station.readError != 0) {
-            streams.err << commandFailureLine("datums", options.files[stations],
-                                              std::strerror(station.readError));
-        }
-        if (station.firstFailure) failed.add(options.files[stations], *station.firstFailure);
-        ++stations;
-    };
-    const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
-    runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
-                              consume);
-    const int written = sink->finish();
-    writeBatchSummary(streams.err, stations, failed);
-    if (written != exitSuccess) return written;
-    return failed.count() == 0 ? exitSuccess : exitSomeFailed;
+    return runBatch("datums", options.files, options.jobs, *sink, streams.err, produce);
 }
 
 }  // namespace

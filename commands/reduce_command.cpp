@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "base/printable_text.h"
+#include "commands/batch_runner.h"
 #include "commands/command_line.h"
 #include "commands/command_output.h"
-#include "commands/station_refusal.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
-#include "platform/ordered_batch.h"
 #include "report/printed_pages.h"
 #include "report/station_csv.h"
 #include "report/station_datums.h"
@@ -49,14 +48,6 @@ std::vector<StationColumn> outputColumns(bool predict) {
     columns.insert(tail, predicted.begin(), predicted.end());
     return columns;
 }
-
-// What one station gives the output: its bytes and whether anything failed.
-struct StationOutput {
-    std::string bytes;
-    std::vector<StepFailure> failures;
-    std::optional<ErrorNumber> openError;  // the file was not taken as a station file
-    int readError = 0;                     // the errno of a read of the file that failed part way
-};
 
 // The header value a failed step of the reader leaves unknown, if any.
 std::optional<ErrorNumber>* unknownHeaderValue(StationItem item,
@@ -142,27 +133,7 @@ namespace {
 // Standard input up to this size is held in memory; a longer one in a temporary file.
 constexpr std::size_t wholeFileBytes = std::size_t{256} * 1024;
 
-StationOutput printedStation(const std::string& fileName, FileSystem& files,
-                             std::string_view reportDate, bool pageThree) {
-    StationOutput output;
-    std::optional<Station> station =
-        readStation(fileName, files, output.openError, output.failures, output.readError);
-    if (!station) return output;
-    // Failures of the reductions and of the memory printer while the pages are written.
-    FailureLog log;
-    output.bytes = printedPages(*station, reportDate, log, pageThree);
-    appendStepFailures(log.failures, output.failures);
-    if (pageThree) {
-        StationReduction reduction;
-        reduction.station = *station;
-        predictStationDatums(reduction, defaultEpochFirstYear);
-        if (reduction.predictionError) {
-            output.failures.push_back({predictionStep, *reduction.predictionError});
-        }
-    }
-    return output;
-}
-
+// The failed steps of a station in one line: "estuvane: FILE: open:53".
 std::string failureLine(const std::string& fileName, const std::vector<StepFailure>& failures) {
     std::string line = "estuvane: " + printableText(fileName, Unprintable::questionMark) + ":";
     for (const StepFailure& failure : failures) {
@@ -172,6 +143,35 @@ std::string failureLine(const std::string& fileName, const std::vector<StepFailu
         line += std::to_string(errorCode(failure.number));
     }
     return line + '\n';
+}
+
+// The printed pages of a station. The pages cannot say which station failed: its
+// failed steps go to standard error.
+BatchStation printedStation(const std::string& fileName, FileSystem& files,
+                            std::string_view reportDate, bool pageThree) {
+    BatchStation output;
+    std::vector<StepFailure> failures;
+    std::optional<Station> station =
+        readStation(fileName, files, output.openError, failures, output.readError);
+    if (station) {
+        // Failures of the reductions and of the memory printer while the pages are written.
+        FailureLog log;
+        output.bytes = printedPages(*station, reportDate, log, pageThree);
+        appendStepFailures(log.failures, failures);
+        if (pageThree) {
+            StationReduction reduction;
+            reduction.station = *station;
+            predictStationDatums(reduction, defaultEpochFirstYear);
+            if (reduction.predictionError) {
+                failures.push_back({predictionStep, *reduction.predictionError});
+            }
+        }
+    }
+    if (!failures.empty()) {
+        output.firstFailure = failures.front().number;
+        output.errorLines = failureLine(fileName, failures);
+    }
+    return output;
 }
 
 int runReduce(const ReduceOptions& options, CommandStreams& streams) {
@@ -193,51 +193,15 @@ int runReduce(const ReduceOptions& options, CommandStreams& streams) {
         out << header;
     }
 
-    const auto produce = [&](std::size_t index) -> StationOutput {
+    const auto produce = [&](std::size_t index) -> BatchStation {
         const std::string& fileName = options.files[index];
         FileSystem& files = inputs->forFile(index);
         if (text) return printedStation(fileName, files, reportDate, options.predict);
         StationReduction reduction = reduceStationFile(fileName, files);
         if (options.predict) predictStationDatums(reduction, defaultEpochFirstYear);
-        StationOutput output;
-        if (json) {
-            appendJsonLine(output.bytes, reduction, columns);
-        } else {
-            appendCsvRow(output.bytes, reduction, columns);
-        }
-        output.failures = std::move(reduction.failures);
-        output.openError = reduction.openError;
-        output.readError = reduction.readError;
-        return output;
+        return batchRow(reduction, columns, json);
     };
-    std::size_t stations = 0;
-    BatchFailures failed;
-    const auto consume = [&](StationOutput&& output) {
-        out << output.bytes;
-        if (output.openError && refusalNeedsWords(*output.openError, options.files[stations])) {
-            streams.err << commandFailureLine(
-                "reduce", options.files[stations],
-                unreadableStationWords(*output.openError, options.files[stations]));
-        }
-        if (output.readError != 0) {
-            streams.err << commandFailureLine("reduce", options.files[stations],
-                                              std::strerror(output.readError));
-        }
-        if (!output.failures.empty()) {
-            failed.add(options.files[stations], output.failures.front().number);
-            // The text output cannot say which station failed; standard error does.
-            if (text) streams.err << failureLine(options.files[stations], output.failures);
-        }
-        ++stations;
-    };
-    const unsigned workers = options.jobs > 0 ? options.jobs : batchWorkerCount();
-    runInOrder<StationOutput>(options.files.size(), workers, std::size_t{8} * workers, produce,
-                              consume);
-
-    const int written = sink->finish();
-    writeBatchSummary(streams.err, stations, failed);
-    if (written != exitSuccess) return written;
-    return failed.count() == 0 ? exitSuccess : exitSomeFailed;
+    return runBatch("reduce", options.files, options.jobs, *sink, streams.err, produce);
 }
 
 }  // namespace
@@ -273,30 +237,6 @@ void addJobsOption(CLI::App& command, unsigned& jobs) {
                     "use)")
         ->check(CLI::Range(1U, mostBatchJobs))
         ->option_text("N");
-}
-
-void BatchFailures::add(std::string_view fileName, ErrorNumber firstFailure) {
-    ++count_;
-    if (named_.size() < namedFailures) {
-        named_.push_back(printableText(fileName, Unprintable::questionMark) + " (" +
-                         std::to_string(errorCode(firstFailure)) + ")");
-    }
-}
-
-std::string BatchFailures::namesText() const {
-    if (count_ == 0) return {};
-    std::string text = ": ";
-    for (std::size_t index = 0; index < named_.size(); ++index) {
-        if (index > 0) text += ", ";
-        text += named_[index];
-    }
-    if (count_ > named_.size()) text += ", and " + std::to_string(count_ - named_.size()) + " more";
-    return text;
-}
-
-void writeBatchSummary(std::ostream& err, std::size_t stations, const BatchFailures& failed) {
-    err << stations << (stations == 1 ? " station, " : " stations, ") << failed.count() << " failed"
-        << failed.namesText() << '\n';
 }
 
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {

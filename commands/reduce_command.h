@@ -72,23 +72,4 @@ std::expected<BatchInputs, int> openBatchInputs(std::string_view command,
 inline constexpr unsigned mostBatchJobs = 1024;
 void addJobsOption(CLI::App& command, unsigned& jobs);
 
-// The stations of a batch that failed, for its last line: the first namedFailures of
-// them with the error number of each one's first failure, and how many failed.
-class BatchFailures {
-  public:
-    static constexpr std::size_t namedFailures = 5;
-    void add(std::string_view fileName, ErrorNumber firstFailure);
-    std::size_t count() const { return count_; }
-    // ": a.txt (53), b.txt (11), and 3 more", or nothing when none failed.
-    std::string namesText() const;
-
-  private:
-    std::vector<std::string> named_;  // "a.txt (53)", at most namedFailures
-    std::size_t count_ = 0;
-};
-
-// The last line of a batch command, on standard error: "8 stations, 0 failed", or
-// "20 stations, 4 failed: a.txt (53), ..." naming the first few that failed.
-void writeBatchSummary(std::ostream& err, std::size_t stations, const BatchFailures& failed);
-
 }  // namespace estuvane
