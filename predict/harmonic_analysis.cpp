@@ -18,10 +18,25 @@ namespace estuvane {
  * with V0 of 1 January and f and u at the centre of the record's part of that year: for a
  * whole year its middle, as the prediction takes them, so that heights it predicts come
  * back exactly; for a month, the node's state in that month (f of K1 moves by 2 % in half
- * a year). A constituent inferred from reference r by ratio R and difference D
- * (G_k = G_r + D, H_k = R H_r) adds R f_k cos(theta_k - D - G_r) H_r, which is linear in
- * a_r and b_r: it joins the reference's columns as R f_k cos(theta_k - D) and
- * R f_k sin(theta_k - D).
+ * a year).
+ *
+ * Inference. A constituent k given by reference r, ratio R and difference D (G_k = G_r + D,
+ * H_k = R H_r) is by default left out of the fit and corrected for afterwards, as the
+ * published analyses do: with C = H exp(-i G), k's heights are
+ * Re(R f_k C_r exp(i(theta_k - D))), and over a record of T hours centred on t_c,
+ * theta_k - theta_r = delta_c + 2 pi d (t - t_c) (d the speeds' difference in cycles per
+ * hour, delta_c the difference of V + u at t_c), so r fitted alone comes out as
+ *   C_apparent = C_r L,  L = 1 + R (f_k / f_r) S exp(i (delta_c - D)),
+ *   S = sin(pi d T) / (pi d T),
+ * the mean of exp(i 2 pi d (t - t_c)) over an unbroken record: H_r = H_apparent / |L| and
+ * G_r = G_apparent + arg L (several inferred from one reference add their terms to L). The
+ * formula forgets k's leakage into r's other neighbours (P1 into O1), the gaps and the
+ * motion of f over the record; it is what the published constants of short records are,
+ * which is why it is the default (K1 at Tuktoyaktuk lands 0.05 degree from the published
+ * phase with it, 1.06 with the joint fit). In the joint fit instead, k adds
+ * R f_k cos(theta_k - D - G_r) H_r, which is linear in a_r and b_r: it joins the
+ * reference's columns as R f_k cos(theta_k - D) and R f_k sin(theta_k - D), exact for any
+ * gaps and any neighbours.
  *
  * X'y is summed row by row, X'X in blocks of rows; but over a run of n samples of one
  * step d within one year (f and the offsets p fixed), with P_j = f_j exp(i(w_j t + p_j)),
@@ -579,6 +594,37 @@ AnalysedConstituent constituentOf(std::size_t place, double a, double b, double 
     return c;
 }
 
+// The classical inference (see the block comment): each reference fitted alone is
+// corrected for the inferred constituent's leakage into it.
+void correctForInferences(std::vector<AnalysedConstituent>& found,
+                          const std::vector<ConstituentInference>& inferences, UtcHours first,
+                          UtcHours last, double spanHours) {
+    const InstantArguments centre = instantArgumentsAt(0.5 * (first + last));
+    // 1 + the leakage of every constituent inferred from it, by reference.
+    std::array<Phasor, tideConstituentCount> leakage{};
+    leakage.fill(1.0);
+    for (const ConstituentInference& inference : inferences) {
+        const std::size_t k = inference.constituent, r = inference.reference;
+        const double beat =
+            std::numbers::pi * std::fabs(cyclesPerHour(k) - cyclesPerHour(r)) * spanHours;
+        const double sinc = beat == 0.0 ? 1.0 : std::sin(beat) / beat;
+        const double argumentsDegrees = centre.equilibriumDegrees[k] + centre.node[k].uDegrees -
+                                        centre.equilibriumDegrees[r] - centre.node[r].uDegrees;
+        leakage[r] +=
+            std::polar(inference.amplitudeRatio * centre.node[k].f / centre.node[r].f * sinc,
+                       (argumentsDegrees - inference.phaseDifferenceDegrees) * degree);
+    }
+    for (AnalysedConstituent& reference : found) {
+        const double magnitude = std::abs(leakage[reference.place]);
+        // A leakage that cancels the reference leaves it as fitted: no division by zero.
+        if (!(magnitude > 1e-6) || !std::isfinite(magnitude)) continue;
+        reference.amplitude /= magnitude;
+        reference.amplitudeCi95 /= magnitude;
+        reference.greenwichPhaseDegrees = reducedDegrees(
+            reference.greenwichPhaseDegrees + std::arg(leakage[reference.place]) / degree);
+    }
+}
+
 }  // namespace
 
 std::vector<std::size_t> resolvedConstituents(double spanHours, double rayleigh) {
@@ -615,7 +661,10 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
 
     auto fitted = fittedConstituents(spanHours, options);
     if (!fitted) return std::unexpected(fitted.error());
-    DesignRows rows(*fitted, options.inferences);
+    const bool joint = options.inferenceMethod == InferenceMethod::jointFit;
+    const std::vector<ConstituentInference> riding =
+        joint ? options.inferences : std::vector<ConstituentInference>{};
+    DesignRows rows(*fitted, riding);
     const std::size_t columns = rows.columnCount();
     if (times.size() <= columns) {
         return refusal(ErrorNumber::recordTooShort, "fewer heights than the fit has unknowns");
@@ -668,7 +717,7 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
     grid.restart(times.front(), std::vector<double>(bands.radiansPerHour.size(), 0.0));
     std::vector<double> fourierRe(bands.radiansPerHour.size(), 0.0);
     std::vector<double> fourierIm(bands.radiansPerHour.size(), 0.0);
-    DesignRows again(*fitted, options.inferences);
+    DesignRows again(*fitted, riding);
     std::vector<double> row(columns);
     double residualSquares = 0.0;
     for (std::size_t i = 0; i < times.size(); ++i) {
@@ -706,6 +755,8 @@ std::expected<HarmonicAnalysis, AnalysisError> analyseHeights(std::span<const Ut
             place, beta[ia], beta[ib], s2 * solution->inverse[ia * columns + ia],
             s2 * solution->inverse[ib * columns + ib], s2 * solution->inverse[ia * columns + ib]));
     }
+    if (!joint)
+        correctForInferences(found, options.inferences, times.front(), times.back(), spanHours);
     for (const ConstituentInference& inference : options.inferences) {
         const auto reference =
             std::ranges::find(found, inference.reference, &AnalysedConstituent::place);

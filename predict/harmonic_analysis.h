@@ -25,12 +25,19 @@ struct ConstituentInference {
     double phaseDifferenceDegrees = 0.0;  // G(constituent) - G(reference), finite
 };
 
+// How an inference enters: the classical correction of the reference fitted alone (by the
+// ratio, the node factors, V + u at the record's centre and the sinc of the two speeds'
+// beat over the record), as the published analyses have it; or the inferred constituent's
+// columns joined to the reference's in the fit, exact for any gaps.
+enum class InferenceMethod { correctionAfterFit, jointFit };
+
 struct AnalysisOptions {
     // The constituents to fit (places in constituentTable); none: those the record
     // resolves by the Rayleigh criterion.
     std::optional<std::vector<std::size_t>> constituents;
     double rayleigh = 1.0;  // > 0: two speeds a and b are resolved when |a - b| T >= R
     std::vector<ConstituentInference> inferences;
+    InferenceMethod inferenceMethod = InferenceMethod::correctionAfterFit;
 };
 
 struct AnalysedConstituent {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "test_support/prediction_stations.h"
@@ -98,7 +99,8 @@ TEST(HarmonicAnalysisTest, PredictedHeightsGiveTheirConstantsBack) {
 
 // Six-minute heights across a new year, a month long, each of the astronomy of its own
 // instant: the node factors of the record's centre in each year stand for them to a
-// part in 10,000 and 0.03 degree; the rest of the tide inferred.
+// part in 10,000 and 0.03 degree; the rest of the tide inferred in the fit (the correction
+// after it leaves P1's leakage into O1 and K2's into N2, 0.01 and 0.003 here).
 TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
     PredictionStation station = stationOf({{"M2", 1.0},
                                            {"S2", 0.4},
@@ -130,6 +132,7 @@ TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
                                                     placeOf("K1"), placeOf("O1")};
     options.inferences = {{placeOf("P1"), placeOf("K1"), 0.2 / 0.6, 7.0},
                           {placeOf("K2"), placeOf("S2"), 0.25, 22.0}};
+    options.inferenceMethod = InferenceMethod::jointFit;
     const auto analysis = analyseHeights(record.times, record.heights, options);
     ASSERT_TRUE(analysis.has_value()) << analysis.error().message;
     ASSERT_EQ(analysis->constituents.size(), 7u);
@@ -138,6 +141,58 @@ TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
         EXPECT_NEAR(found.amplitude, station.amplitude[found.place], 1e-4);
         EXPECT_NEAR(signedDegrees(found.greenwichPhaseDegrees - greenwichOf(station, found.place)),
                     0.0, 0.03);
+    }
+}
+
+// The classical inference on a record of the pair alone (hourly, the astronomy of each
+// instant): the reference fitted by itself carries the inferred one's leakage, up to
+// ratio * sinc of the record's share of their beat (K1 would come out 0.27 high, 5 degrees
+// off, in 30 days), and the correction takes it back out, to what the node factors' motion
+// over the record leaves (taken at its centre: 0.004 of S2 in 100 days with K2 at half).
+TEST(HarmonicAnalysisTest, TheCorrectionAfterTheFitTakesTheLeakageOut) {
+    struct Row {
+        const char* reference;
+        const char* inferred;
+        double ratio;
+        double phaseDifferenceDegrees;
+        double days;
+        UtcHours first;
+    };
+    const Row rows[] = {{"K1", "P1", 0.33, 7.0, 30.0, yearStartUtcHours(1975) + 4500.0},
+                        {"K1", "P1", 0.33, -40.0, 66.0, yearStartUtcHours(2010)},
+                        {"S2", "K2", 0.27, 22.0, 20.0, yearStartUtcHours(2031) + 7000.0},
+                        {"S2", "K2", 0.5, 150.0, 100.0, yearStartUtcHours(1990) + 100.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.reference) + " " + std::to_string(row.days));
+        const std::size_t r = placeOf(row.reference), k = placeOf(row.inferred);
+        const double referenceGreenwich = 120.0;
+        Record record;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(row.days * 24.0); ++i) {
+            const UtcHours t = row.first + static_cast<double>(i);
+            const InstantArguments now = instantArgumentsAt(t);
+            const auto term = [&](std::size_t j, double amplitude, double greenwich) {
+                return now.node[j].f * amplitude *
+                       std::cos((now.equilibriumDegrees[j] + now.node[j].uDegrees - greenwich) *
+                                std::numbers::pi / 180.0);
+            };
+            record.times.push_back(t);
+            record.heights.push_back(
+                term(r, 1.0, referenceGreenwich) +
+                term(k, row.ratio, referenceGreenwich + row.phaseDifferenceDegrees));
+        }
+        AnalysisOptions options;
+        options.constituents = std::vector<std::size_t>{r};
+        options.inferences = {{k, r, row.ratio, row.phaseDifferenceDegrees}};
+        const auto analysis = analyseHeights(record.times, record.heights, options);
+        ASSERT_TRUE(analysis.has_value()) << analysis.error().message;
+        ASSERT_EQ(analysis->constituents.size(), 2u);
+        for (const AnalysedConstituent& found : analysis->constituents) {
+            const bool isReference = found.place == r;
+            EXPECT_NEAR(found.amplitude, isReference ? 1.0 : row.ratio, 5e-3);
+            EXPECT_NEAR(signedDegrees(found.greenwichPhaseDegrees - referenceGreenwich -
+                                      (isReference ? 0.0 : row.phaseDifferenceDegrees)),
+                        0.0, 0.25);
+        }
     }
 }
 

@@ -74,7 +74,6 @@ struct Record {
     double toUnit;          // of the published amplitudes
     double twoMillimetres;  // in the record's unit
     std::vector<ConstituentInference> inferences;
-    double k1PhaseDegrees;  // the allowance of K1's phase (see the README)
 };
 
 // The main constituents within 1 % or 2 mm and a degree of the published analysis; every
@@ -91,8 +90,7 @@ TEST(ObservedRecordsTest, AgreeWithThePublishedAnalyses) {
          ',',
          0.001,
          0.002,
-         {},
-         1.0},
+         {}},
         {"Honolulu January 2010",
          "honolulu-2010/heights.csv",
          std::size_t{31} * 24,
@@ -100,11 +98,9 @@ TEST(ObservedRecordsTest, AgreeWithThePublishedAnalyses) {
          ',',
          0.001,
          0.002,
-         {},
-         1.0},
+         {}},
         {"Tuktoyaktuk 1975", "tuktoyaktuk-1975/heights.csv", 0,
-         "tuktoyaktuk-1975/published-analysis.txt", ' ', 1.0, 0.002 / 0.3048, tuktoyaktukInference,
-         1.5},
+         "tuktoyaktuk-1975/published-analysis.txt", ' ', 1.0, 0.002 / 0.3048, tuktoyaktukInference},
     };
     for (const Record& record : records) {
         SCOPED_TRACE(record.name);
@@ -129,7 +125,7 @@ TEST(ObservedRecordsTest, AgreeWithThePublishedAnalyses) {
             if (std::ranges::find(mainConstituents, name) != mainConstituents.end()) {
                 EXPECT_LE(amplitudeError,
                           std::max(0.01 * theirs->second.amplitude, record.twoMillimetres));
-                EXPECT_LE(phaseError, name == "K1" ? record.k1PhaseDegrees : 1.0);
+                EXPECT_LE(phaseError, 1.0);
             }
             // The annual cycle the year cannot resolve: the peer fits a trend beside SSA
             // (see the README).
