@@ -25,7 +25,6 @@ enum class EntryKind {
     resultNumber,        // a value of ReductionResults through the template `text`
     zoneHours,           // the station's zone, hours west, through the template `text`
     resultHoursMinutes,  // formatHoursMinutes of a value, through the template `text`
-    headerText,          // a text of StationHeader through the template `text`
     headerUnit,          // the label of the station's unit through the template `text`
     headerLine,          // a text of StationHeader as it stands
     tideTypeText,        // the text of the tide type of typeRatio
@@ -55,9 +54,6 @@ constexpr PageEntry zoneWestHours(std::string_view templateText) {
 }
 constexpr PageEntry hoursMinutes(std::string_view templateText, double ReductionResults::*result) {
     return {.kind = EntryKind::resultHoursMinutes, .text = templateText, .result = result};
-}
-constexpr PageEntry text(std::string_view templateText, std::string StationHeader::*value) {
-    return {.kind = EntryKind::headerText, .text = templateText, .headerString = value};
 }
 constexpr PageEntry headerLine(std::string StationHeader::*value) {
     return {.kind = EntryKind::headerLine, .headerString = value};
@@ -167,9 +163,6 @@ void appendPart(std::string& line, const PageEntry& entry, const Station& statio
         case EntryKind::resultHoursMinutes:
             line +=
                 formatWithTemplate(entry.text, formatHoursMinutes(station.results.*entry.result));
-            break;
-        case EntryKind::headerText:
-            line += formatWithTemplate(entry.text, station.header.*entry.headerString);
             break;
         case EntryKind::headerUnit:
             line += formatWithTemplate(entry.text, heightUnitLabel(station.header.unit));
