@@ -25,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace estuvane;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const StationReduction reduction = reduceStationFile("-", bytes);
-    fuzz::require(!reduction.openError, "standard input always opens");
+    // Standard input always opens; only a table for import is refused, and then whole.
+    if (reduction.openError) {
+        fuzz::require(*reduction.openError == ErrorNumber::csvTableGiven ||
+                          *reduction.openError == ErrorNumber::coopsJsonGiven,
+                      "standard input refused but for a table");
+        return 0;
+    }
     fuzz::requireFiniteStation(reduction.station);
     for (const StepFailure& failure : reduction.failures) {
         fuzz::require(!errorMeaning(failure.number).empty(), "an error number not in the table");
