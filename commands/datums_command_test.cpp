@@ -316,5 +316,29 @@ TEST(DatumsCommand, AnEpochBeforeTheCommandIsRefused) {
               "after the command's name (see estuvane --help)\n");
 }
 
+// A tide too large for a double: the prediction fails with error 6, whose meaning is
+// longer than a line of the report; it is broken at a blank, every line within the
+// screen after the report's indent, no word lost.
+TEST(DatumsCommand, AnErrorsMeaningIsBrokenIntoLinesOfTheReport) {
+    TemporaryDirectory directory;
+    const std::string huge = directory.write(
+        "huge.txt",
+        "\"A TIDE BEYOND ANY DOUBLE                           82  0.0 W\"\r\nLAT 45 N\r\n"
+        "AMPLITUDES IN FEET\r\nFEET                 5.00\r\nNAME     AMPLITUDE  EPOCH\r\n"
+        "M2       1E300    100.0\r\nK1         0.010   20.0\r\n");
+    const CommandOutcome text = runCommand({"datums", huge});
+    EXPECT_EQ(text.status, exitSomeFailed);
+    EXPECT_NE(text.out.find("NO PREDICTION, ERROR 6:\n"
+                            "  A NUMBER BEYOND THE RANGE OF 64-BIT FLOATING POINT, OR A RESULT "
+                            "WITHOUT\n  A DEFINED VALUE\n"),
+              std::string::npos)
+        << text.out;
+    for (const std::string& line : lines(text.out)) {
+        if (line.starts_with("  ")) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace estuvane

@@ -21,11 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     StationReduction reduction = reduceStationFile("-", bytes);
     predictStationDatums(reduction, defaultEpochFirstYear);
-    fuzz::require(reduction.prediction.has_value() != reduction.predictionError.has_value(),
+    // A file that did not open (a CSV table or CO-OPS JSON given for a station) has
+    // neither; every other has a prediction or its error, never both.
+    fuzz::require(reduction.openError
+                      ? !reduction.prediction && !reduction.predictionError
+                      : reduction.prediction.has_value() != reduction.predictionError.has_value(),
                   "a prediction or its error, never both or neither");
 
     // A month of tides: in time order, alternating, listed inside the span, finite, each
-    // where the slope is zero (relative to the tide's size and curvature there).
+    // where the slope is zero (relative to the tide's size and curvature there); at 1
+    // January midnight, where the year's node factors and arguments change and the tide
+    // may turn in the step between them, where the old year's slope and the new year's
+    // have the kind's signs.
     const PredictionStation station = predictionStationOf(reduction.station);
     const UtcHours from = utcHoursOf(2026, 1, 1);
     const UtcHours to = from + 31 * 24.0;
@@ -48,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::require((*tides)[i - 1].time < e.time, "tides in time order");
             }
             const DirectTide at = directTide(station, e.time);
+            const int year = utcYearOf(e.time);
+            if (e.time == yearStartUtcHours(year)) {
+                const double before = directTideOfYear(station, year - 1, e.time).slope;
+                const bool high = e.kind == TideKind::high;
+                fuzz::require((before > 0.0) == high && (at.slope > 0.0) != high,
+                              "the tide turns at a new year's midnight where it is listed");
+                continue;
+            }
             fuzz::require(std::fabs(at.slope) <= 1e-3 * std::fabs(at.curvature) + 1e-9 * slopeSize,
                           "the slope is zero at every listed high and low");
         }
@@ -84,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(std::isfinite(value.get<double>()), "a JSON number is finite");
         }
     }
-    for (const std::string& text : datumReportLines(reduction)) {
-        fuzz::require(text.size() <= 80, "a report line fits the screen");
+    if (!reduction.openError) {  // the report of a file that opened
+        for (const std::string& text : datumReportLines(reduction)) {
+            fuzz::require(text.size() <= 80, "a report line fits the screen");
+        }
     }
     return 0;
 }

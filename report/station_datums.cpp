@@ -1,8 +1,10 @@
 #include "report/station_datums.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "base/ascii_case.h"
 #include "reduce/ages.h"
@@ -21,6 +23,26 @@ constexpr std::string_view flag = "1 flagged, 0 not";
 
 using F = ResultField;
 using P = PredictedDatums;
+
+constexpr std::size_t reportWidth = 72;  // of a line of the comparison
+
+// The words of a text in lines of at most `width` characters, broken at blanks (a word
+// longer than a line stands alone on its line).
+void appendWrapped(std::vector<std::string>& lines, std::string_view text, std::size_t width) {
+    std::string line;
+    while (!text.empty()) {  // one word a pass: at most text's length
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+}
 
 // How the empirical value of a compared quantity is read.
 enum class Measure {
@@ -330,7 +352,7 @@ std::vector<std::string> datumReportLines(const StationReduction& reduction) {
         const ErrorNumber error = reduction.predictionError.value_or(ErrorNumber::overflow);
         lines.push_back("");
         lines.push_back("NO PREDICTION, ERROR " + std::to_string(errorCode(error)) + ":");
-        lines.push_back(asciiUpperCase(errorMeaning(error)));
+        appendWrapped(lines, asciiUpperCase(errorMeaning(error)), reportWidth);
         if (reduction.predictionLevels) {
             const PredictedLevels& levels = *reduction.predictionLevels;
             lines.push_back("");

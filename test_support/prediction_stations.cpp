@@ -85,9 +85,13 @@ PredictionStation generatedStation(unsigned seed) {
 }
 
 DirectTide directTide(const PredictionStation& station, UtcHours instant) {
-    thread_local YearArguments year = yearArgumentsOf(2000);  // the last one asked for
-    if (utcYearOf(instant) != year.year) year = yearArgumentsOf(utcYearOf(instant));
-    const Direct d = direct(station, year, instant);
+    return directTideOfYear(station, utcYearOf(instant), instant);
+}
+
+DirectTide directTideOfYear(const PredictionStation& station, int year, UtcHours instant) {
+    thread_local YearArguments arguments = yearArgumentsOf(2000);  // the last one asked for
+    if (year != arguments.year) arguments = yearArgumentsOf(year);
+    const Direct d = direct(station, arguments, instant);
     return DirectTide{d.h0, d.h1, d.h2};
 }
 

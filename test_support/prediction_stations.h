@@ -31,6 +31,8 @@ struct DirectTide {
     double height = 0.0, slope = 0.0, curvature = 0.0;
 };
 DirectTide directTide(const PredictionStation& station, UtcHours instant);
+// The same with the arguments of a given year (at 1 January midnight, the old year's).
+DirectTide directTideOfYear(const PredictionStation& station, int year, UtcHours instant);
 
 // The extremes listed in [from, to), independently of the fast scan: the slope by every
 // constituent's own sine every stepHours (and at each 1 January midnight with both
