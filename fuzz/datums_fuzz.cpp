@@ -66,22 +66,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(std::fabs(at.slope) <= 1e-3 * std::fabs(at.curvature) + 1e-9 * slopeSize,
                           "the slope is zero at every listed high and low");
         }
-        // The same days from another span: the same tides.
+        // The same days from another span: the same tides, where the days' wiggles are
+        // clusters with a tide on either side inside the shorter span (a tide of M8 alone
+        // is one endless cluster of pairs under 2 hours, all of one range, and which of
+        // them go depends on where the span begins).
         const UtcHours dayFrom = from + 10 * 24.0, dayTo = from + 13 * 24.0;
-        const auto other = predictTides(station, dayFrom - 2 * 24.0, dayTo + 5 * 24.0, days);
+        const UtcHours otherFrom = dayFrom - 2 * 24.0, otherTo = dayTo + 5 * 24.0;
+        const auto other = predictTides(station, otherFrom, otherTo, days);
         fuzz::require(other.has_value(), "a shorter span of a month that can be predicted");
-        std::vector<const TideExtreme*> inMonth, inOther;
-        for (const TideExtreme& e : *tides) {
-            if (listedWithin(e.time, dayFrom, dayTo)) inMonth.push_back(&e);
-        }
-        for (const TideExtreme& e : *other) {
-            if (listedWithin(e.time, dayFrom, dayTo)) inOther.push_back(&e);
-        }
-        fuzz::require(inMonth.size() == inOther.size(), "as many tides of the days from two spans");
-        for (std::size_t i = 0; i < inMonth.size() && i < inOther.size(); ++i) {
-            fuzz::require(inMonth[i]->kind == inOther[i]->kind &&
-                              std::fabs(inMonth[i]->time - inOther[i]->time) < 1e-6,
-                          "the same tides of the days from two spans");
+        const auto raw = findEveryExtremum(station, otherFrom, otherTo);
+        fuzz::require(raw.has_value(), "every extremum of a span that can be predicted");
+        const double smallest = smallestTideRange(station.unit);
+        auto aTideWithin = [&](UtcHours first, UtcHours last) {
+            for (std::size_t i = 1; i < raw->size(); ++i) {
+                const TideExtreme& a = (*raw)[i - 1];
+                const TideExtreme& b = (*raw)[i];
+                if (a.time >= first && b.time < last && !tooCloseForATide(a, b, smallest)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (aTideWithin(otherFrom, dayFrom) && aTideWithin(dayTo, otherTo)) {
+            std::vector<const TideExtreme*> inMonth, inOther;
+            for (const TideExtreme& e : *tides) {
+                if (listedWithin(e.time, dayFrom, dayTo)) inMonth.push_back(&e);
+            }
+            for (const TideExtreme& e : *other) {
+                if (listedWithin(e.time, dayFrom, dayTo)) inOther.push_back(&e);
+            }
+            fuzz::require(inMonth.size() == inOther.size(),
+                          "as many tides of the days from two spans");
+            for (std::size_t i = 0; i < inMonth.size() && i < inOther.size(); ++i) {
+                fuzz::require(inMonth[i]->kind == inOther[i]->kind &&
+                                  std::fabs(inMonth[i]->time - inOther[i]->time) < 1e-6,
+                              "the same tides of the days from two spans");
+            }
         }
     }
 
