@@ -1,5 +1,6 @@
 #include "report/svg_document.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -7,31 +8,48 @@
 
 namespace estuvane {
 
-std::string xmlText(std::string_view text) {
-    const bool utf8 = isShowableUtf8(text);
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
+namespace {
+
+constexpr bool plainXml(char c) {
+    return isPrintableAscii(c) && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
+}  // namespace
+
+void appendXmlText(std::string& text, std::string_view part) {
+    // Most texts (coordinates, names in capitals) need nothing: one pass, one append.
+    if (std::ranges::all_of(part, plainXml)) {
+        text.append(part);
+        return;
+    }
+    const bool utf8 = isShowableUtf8(part);
+    for (char c : part) {
         switch (c) {
             case '&':
-                escaped.append("&amp;");
+                text.append("&amp;");
                 break;
             case '<':
-                escaped.append("&lt;");
+                text.append("&lt;");
                 break;
             case '>':
-                escaped.append("&gt;");
+                text.append("&gt;");
                 break;
             case '"':
-                escaped.append("&quot;");
+                text.append("&quot;");
                 break;
             case '\'':
-                escaped.append("&apos;");
+                text.append("&apos;");
                 break;
             default:
-                escaped.push_back(isPrintableAscii(c) || (utf8 && c != '\x7f') ? c : '?');
+                text.push_back(isPrintableAscii(c) || (utf8 && c != '\x7f') ? c : '?');
         }
     }
+}
+
+std::string xmlText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    appendXmlText(escaped, text);
     return escaped;
 }
 
@@ -54,17 +72,19 @@ std::string svgNumber(double value, int decimals) {
     return text;
 }
 
-SvgAttributes::SvgAttributes(std::initializer_list<SvgAttribute> attributes) {
-    for (const SvgAttribute& attribute : attributes) add(attribute);
-}
-
-SvgAttributes& SvgAttributes::add(const SvgAttribute& attribute) {
-    text_.append(" ").append(attribute.name).append("=\"");
-    text_.append(xmlText(attribute.value)).append("\"");
-    return *this;
-}
-
 namespace {
+
+void appendAttributes(std::string& text, SvgAttributes attributes) {
+    for (const SvgAttribute& attribute : attributes.list()) {
+        text.append(" ").append(attribute.name).append("=\"");
+        if (attribute.isNumber) {
+            appendSvgNumber(text, attribute.number, attribute.decimals);
+        } else {
+            appendXmlText(text, attribute.text);
+        }
+        text.push_back('"');
+    }
+}
 
 void endTag(std::string& text, SvgLine line) {
     if (line == SvgLine::ends) text.push_back('\n');
@@ -72,20 +92,23 @@ void endTag(std::string& text, SvgLine line) {
 
 }  // namespace
 
-SvgDocument::SvgDocument(double width, double height, const SvgAttributes& attributes) {
+SvgDocument::SvgDocument(double width, double height, SvgAttributes attributes) {
     text_.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    const std::string w = svgNumber(width);
-    const std::string h = svgNumber(height);
-    const SvgAttributes root{{"xmlns", "http://www.w3.org/2000/svg"},
+    const std::string viewBox = "0 0 " + svgNumber(width) + " " + svgNumber(height);
+    text_.append("<svg");
+    appendAttributes(text_, {{"xmlns", "http://www.w3.org/2000/svg"},
                              {"version", "1.1"},
-                             {"width", w},
-                             {"height", h},
-                             {"viewBox", "0 0 " + w + " " + h}};
-    text_.append("<svg").append(root.text()).append(attributes.text()).append(">\n");
+                             {"width", width},
+                             {"height", height},
+                             {"viewBox", viewBox}});
+    appendAttributes(text_, attributes);
+    text_.append(">\n");
 }
 
-void SvgDocument::start(std::string_view name, const SvgAttributes& attributes, SvgLine line) {
-    text_.append("<").append(name).append(attributes.text()).append(">");
+void SvgDocument::start(std::string_view name, SvgAttributes attributes, SvgLine line) {
+    text_.append("<").append(name);
+    appendAttributes(text_, attributes);
+    text_.push_back('>');
     endTag(text_, line);
 }
 
@@ -94,20 +117,36 @@ void SvgDocument::end(std::string_view name, SvgLine line) {
     endTag(text_, line);
 }
 
-void SvgDocument::empty(std::string_view name, const SvgAttributes& attributes, SvgLine line) {
-    text_.append("<").append(name).append(attributes.text()).append("/>");
+void SvgDocument::empty(std::string_view name, SvgAttributes attributes, SvgLine line) {
+    text_.append("<").append(name);
+    appendAttributes(text_, attributes);
+    text_.append("/>");
     endTag(text_, line);
 }
 
-void SvgDocument::element(std::string_view name, const SvgAttributes& attributes,
-                          std::string_view content, SvgLine line) {
+void SvgDocument::element(std::string_view name, SvgAttributes attributes, std::string_view content,
+                          SvgLine line) {
     start(name, attributes, SvgLine::continues);
-    text_.append(xmlText(content));
+    appendXmlText(text_, content);
     end(name, line);
 }
 
-void SvgDocument::line(double x1, double y1, double x2, double y2,
-                       const SvgAttributes& attributes) {
+void SvgDocument::polyline(std::span<const SvgPoint> points, SvgAttributes attributes) {
+    text_.append("<polyline");
+    appendAttributes(text_, attributes);
+    text_.append(" points=\"");
+    // About 14 characters a point: "1234.5,123.4 ".
+    text_.reserve(text_.size() + points.size() * 14 + 4);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) text_.push_back(' ');
+        appendSvgNumber(text_, points[i].x);
+        text_.push_back(',');
+        appendSvgNumber(text_, points[i].y);
+    }
+    text_.append("\"/>\n");
+}
+
+void SvgDocument::line(double x1, double y1, double x2, double y2, SvgAttributes attributes) {
     text_.append("<line x1=\"");
     appendSvgNumber(text_, x1);
     text_.append("\" y1=\"");
@@ -116,17 +155,21 @@ void SvgDocument::line(double x1, double y1, double x2, double y2,
     appendSvgNumber(text_, x2);
     text_.append("\" y2=\"");
     appendSvgNumber(text_, y2);
-    text_.append("\"").append(attributes.text()).append("/>\n");
+    text_.push_back('"');
+    appendAttributes(text_, attributes);
+    text_.append("/>\n");
 }
 
-void SvgDocument::text(double x, double y, const SvgAttributes& attributes,
-                       std::string_view content) {
+void SvgDocument::text(double x, double y, SvgAttributes attributes, std::string_view content) {
     text_.append("<text x=\"");
     appendSvgNumber(text_, x);
     text_.append("\" y=\"");
     appendSvgNumber(text_, y);
-    text_.append("\"").append(attributes.text()).append(">");
-    text_.append(xmlText(content)).append("</text>\n");
+    text_.push_back('"');
+    appendAttributes(text_, attributes);
+    text_.push_back('>');
+    appendXmlText(text_, content);
+    text_.append("</text>\n");
 }
 
 std::string SvgDocument::finish() && {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,13 +155,15 @@ TEST(SvgDocument, ElementsWithTheirAttributes) {
     }
 }
 
-TEST(SvgDocument, AttributesAddedInOrder) {
-    SvgAttributes attributes{{"stroke", "#a3312a"}};
-    EXPECT_FALSE(attributes.empty());
-    attributes.add({"stroke-width", 1.4}).add({"stroke-dasharray", "9 4"});
-    EXPECT_EQ(attributes.text(),
-              " stroke=\"#a3312a\" stroke-width=\"1.4\" stroke-dasharray=\"9 4\"");
-    EXPECT_TRUE(SvgAttributes{}.empty());
+TEST(SvgDocument, AttributesOfAListBuiltInTurn) {
+    std::vector<SvgAttribute> attributes{{"stroke", "#a3312a"}, {"stroke-width", 1.4}};
+    attributes.emplace_back("stroke-dasharray", "9 4");
+    attributes.emplace_back("stroke-opacity", 0.35, 2);
+    SvgDocument svg(100.0, 50.0, {});
+    svg.empty("path", attributes);
+    EXPECT_EQ(bodyOf(std::move(svg)),
+              "<path stroke=\"#a3312a\" stroke-width=\"1.4\" stroke-dasharray=\"9 4\" "
+              "stroke-opacity=\"0.35\"/>\n");
 }
 
 }  // namespace

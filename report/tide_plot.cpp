@@ -70,15 +70,16 @@ std::string datumLabel(const PlotDatum& datum) {
     return label;
 }
 
-SvgAttributes strokeAttributes(std::string_view colour, std::string_view dashes, double width,
-                               double opacity = 1.0) {
-    SvgAttributes attributes{{"stroke", colour}, {"stroke-width", width}};
-    if (!dashes.empty()) attributes.add({"stroke-dasharray", dashes});
-    if (opacity < 1.0) attributes.add({"stroke-opacity", svgNumber(opacity, 2)});
+// The colour and dashes are viewed, as the style's own are.
+std::vector<SvgAttribute> strokeAttributes(std::string_view colour, std::string_view dashes,
+                                           double width, double opacity = 1.0) {
+    std::vector<SvgAttribute> attributes{{"stroke", colour}, {"stroke-width", width}};
+    if (!dashes.empty()) attributes.emplace_back("stroke-dasharray", dashes);
+    if (opacity < 1.0) attributes.emplace_back("stroke-opacity", opacity, 2);
     return attributes;
 }
 
-SvgAttributes strokeOf(const LineStyle& style) {
+std::vector<SvgAttribute> strokeOf(const LineStyle& style) {
     return strokeAttributes(style.colour, style.dashes, style.width, style.opacity);
 }
 
@@ -289,7 +290,7 @@ void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const P
     for (const PlotDatum& datum : datums) {
         const LineStyle& style = styleOf(datum.source);
         std::string text = datumLabel(datum);
-        const SvgAttributes stroke = strokeOf(style);
+        const std::vector<SvgAttribute> stroke = strokeOf(style);
         if (frame.holdsHeight(datum.height)) {
             const double y = frame.y(datum.height);
             svg.start("g", {{"class", "datum"}}, SvgLine::continues);
@@ -322,9 +323,9 @@ void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const P
     for (const PlacedLabel& label : labels) {
         svg.line(plotRight, label.lineY, labelColumn - 4.0, label.labelY,
                  strokeAttributes(label.style->colour, "", 0.8));
-        SvgAttributes attributes{{"fill", label.style->colour}};
+        std::vector<SvgAttribute> attributes{{"fill", label.style->colour}};
         if (label.style->source == DatumSource::reductions) {
-            attributes.add({"font-style", "italic"});
+            attributes.emplace_back("font-style", "italic");
         }
         svg.text(labelColumn, label.labelY + 4.0, attributes, label.text);
     }
@@ -332,21 +333,17 @@ void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const P
 }
 
 void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
-    std::string points;
-    points.reserve(plot.curve.size() * 14);
+    std::vector<SvgPoint> points;
+    points.reserve(plot.curve.size());
     for (const TidePoint& point : plot.curve) {
-        if (!frame.holdsTime(point.time)) continue;
-        if (!points.empty()) points.push_back(' ');
-        appendSvgNumber(points, frame.x(point.time));
-        points.push_back(',');
-        appendSvgNumber(points, frame.y(point.height));
+        if (frame.holdsTime(point.time))
+            points.push_back({frame.x(point.time), frame.y(point.height)});
     }
-    svg.empty("polyline", {{"class", "tide"},
-                           {"fill", "none"},
-                           {"stroke", curveColour},
-                           {"stroke-width", "1.5"},
-                           {"stroke-linejoin", "round"},
-                           {"points", points}});
+    svg.polyline(points, {{"class", "tide"},
+                          {"fill", "none"},
+                          {"stroke", curveColour},
+                          {"stroke-width", "1.5"},
+                          {"stroke-linejoin", "round"}});
 }
 
 void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
