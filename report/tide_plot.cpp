@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
-#include "base/printable_text.h"
 #include "report/height_unit_text.h"
+#include "report/svg_document.h"
 
 namespace estuvane {
 
@@ -64,27 +63,6 @@ constexpr std::array<std::string_view, 12> monthNames{
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-// Appends the value with the decimals, as printf's %.*f writes it; never "-0.0" and the
-// like: a coordinate or label is never negative zero.
-void appendFixed(std::string& text, double value, int decimals) {
-    std::array<char, 400> digits{};  // %f of the largest double has 309 digits
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                            std::chars_format::fixed, decimals);
-    const std::string_view shown(
-        digits.data(), error == std::errc{} ? static_cast<std::size_t>(end - digits.data()) : 0);
-    if (shown.starts_with('-') && shown.find_first_not_of("-0.") == std::string_view::npos) {
-        text.append(shown.substr(1));
-    } else {
-        text.append(shown);
-    }
-}
-
-std::string fixedDecimals(double value, int decimals) {
-    std::string text;
-    appendFixed(text, value, decimals);
-    return text;
-}
-
 std::string datumLabel(const PlotDatum& datum) {
     std::string label;
     if (datum.source == DatumSource::reductions) label = "empirical ";
@@ -92,54 +70,16 @@ std::string datumLabel(const PlotDatum& datum) {
     return label;
 }
 
-// A document built front to back.
-class SvgDocument {
-  public:
-    void raw(std::string_view text) { text_.append(text); }
-
-    void line(double x1, double y1, double x2, double y2, std::string_view attributes) {
-        text_.append("<line x1=\"")
-            .append(svgNumber(x1))
-            .append("\" y1=\"")
-            .append(svgNumber(y1))
-            .append("\" x2=\"")
-            .append(svgNumber(x2))
-            .append("\" y2=\"")
-            .append(svgNumber(y2))
-            .append("\" ")
-            .append(attributes)
-            .append("/>\n");
-    }
-
-    // attributes are the program's own; content is escaped here.
-    void text(double x, double y, std::string_view attributes, std::string_view content) {
-        text_.append("<text x=\"")
-            .append(svgNumber(x))
-            .append("\" y=\"")
-            .append(svgNumber(y))
-            .append("\"");
-        if (!attributes.empty()) text_.append(" ").append(attributes);
-        text_.append(">").append(xmlText(content)).append("</text>\n");
-    }
-
-    std::string take() { return std::move(text_); }
-
-  private:
-    std::string text_;
-};
-
-std::string strokeAttributes(std::string_view colour, std::string_view dashes, double width,
-                             double opacity = 1.0) {
-    std::string attributes = "stroke=\"";
-    attributes.append(colour).append("\" stroke-width=\"").append(svgNumber(width)).append("\"");
-    if (!dashes.empty()) attributes.append(" stroke-dasharray=\"").append(dashes).append("\"");
-    if (opacity < 1.0) {
-        attributes.append(" stroke-opacity=\"").append(fixedDecimals(opacity, 2)).append("\"");
-    }
+// The colour and dashes are viewed, as the style's own are.
+std::vector<SvgAttribute> strokeAttributes(std::string_view colour, std::string_view dashes,
+                                           double width, double opacity = 1.0) {
+    std::vector<SvgAttribute> attributes{{"stroke", colour}, {"stroke-width", width}};
+    if (!dashes.empty()) attributes.emplace_back("stroke-dasharray", dashes);
+    if (opacity < 1.0) attributes.emplace_back("stroke-opacity", opacity, 2);
     return attributes;
 }
 
-std::string strokeOf(const LineStyle& style) {
+std::vector<SvgAttribute> strokeOf(const LineStyle& style) {
     return strokeAttributes(style.colour, style.dashes, style.width, style.opacity);
 }
 
@@ -206,24 +146,25 @@ void writeHeightAxis(SvgDocument& svg, const HeightTicks& ticks, const PlotFrame
                      std::string_view unitSymbol, std::string_view datumName) {
     // At most 13 ticks: chooseHeightTicks keeps 4 to 12 steps.
     const long count = std::lround((ticks.last - ticks.first) / ticks.step);
-    svg.raw("<g class=\"height-axis\" font-size=\"13\" text-anchor=\"end\">\n");
+    svg.start("g", {{"class", "height-axis"}, {"font-size", "13"}, {"text-anchor", "end"}});
     for (long i = 0; i <= count; ++i) {
         const double height = ticks.first + static_cast<double>(i) * ticks.step;
         // The ticks' round numbers may reach past the heights the plot shows.
         if (!frame.holdsHeight(height)) continue;
         const double y = frame.y(height);
-        svg.line(plotLeft, y, plotRight, y, "stroke=\"#d9d9d9\" stroke-width=\"1\"");
-        svg.line(plotLeft - 5.0, y, plotLeft, y, "stroke=\"#222222\" stroke-width=\"1\"");
-        svg.text(plotLeft - 8.0, y + 4.5, "class=\"height-tick\"",
+        svg.line(plotLeft, y, plotRight, y, {{"stroke", "#d9d9d9"}, {"stroke-width", "1"}});
+        svg.line(plotLeft - 5.0, y, plotLeft, y, {{"stroke", "#222222"}, {"stroke-width", "1"}});
+        svg.text(plotLeft - 8.0, y + 4.5, {{"class", "height-tick"}},
                  heightTickLabel(height, ticks.step));
     }
-    svg.raw("</g>\n");
+    svg.end("g");
     std::string title = "height above ";
     title.append(datumName).append(" (");
     title.append(unitSymbol).append(")");
     svg.text(22.0, (plotTop + plotBottom) / 2.0,
-             "font-size=\"14\" text-anchor=\"middle\" transform=\"rotate(-90 22 " +
-                 svgNumber((plotTop + plotBottom) / 2.0) + ")\"",
+             {{"font-size", "14"},
+              {"text-anchor", "middle"},
+              {"transform", "rotate(-90 22 " + svgNumber((plotTop + plotBottom) / 2.0) + ")"}},
              title);
 }
 
@@ -251,7 +192,7 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
     const double hourRow = plotBottom + 18.0;
     const double dayRow = hourStep ? plotBottom + 36.0 : plotBottom + 18.0;
     const double monthRow = dayRow + 18.0;
-    svg.raw("<g class=\"time-axis\" font-size=\"13\" text-anchor=\"middle\">\n");
+    svg.start("g", {{"class", "time-axis"}, {"font-size", "13"}, {"text-anchor", "middle"}});
     double monthLabelEnd = -1.0;
     // One pass a day of the span: at most 400.
     for (int d = 0; d <= span.days; ++d) {
@@ -263,29 +204,29 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
         const bool gridDay = dayWidth >= narrowestDayGrid || monthStarts;
         if (gridDay && d > 0 && d < span.days) {
             svg.line(x, plotTop, x, plotBottom,
-                     monthStarts ? "stroke=\"#a6a6a6\" stroke-width=\"1\""
-                                 : "stroke=\"#d9d9d9\" stroke-width=\"1\"");
+                     {{"stroke", monthStarts ? "#a6a6a6" : "#d9d9d9"}, {"stroke-width", "1"}});
         }
-        if (gridDay) svg.line(x, plotBottom, x, plotBottom + 6.0, "stroke=\"#222222\"");
+        if (gridDay) svg.line(x, plotBottom, x, plotBottom + 6.0, {{"stroke", "#222222"}});
         if (d == span.days) break;
 
         if (hourStep) {
             for (int hour = *hourStep; hour < 24; hour += *hourStep) {
                 const double hourX = frame.x(dayStart + hour);
-                svg.line(hourX, plotBottom, hourX, plotBottom + 3.0, "stroke=\"#222222\"");
+                svg.line(hourX, plotBottom, hourX, plotBottom + 3.0, {{"stroke", "#222222"}});
                 char label[16];
                 std::snprintf(label, sizeof label, "%02d", hour);
-                svg.text(hourX, hourRow, "class=\"hour-tick\" font-size=\"11\"", label);
+                svg.text(hourX, hourRow, {{"class", "hour-tick"}, {"font-size", "11"}}, label);
             }
         } else if (dayWidth >= 20.0) {
             const double noonX = frame.x(dayStart + 12.0);
-            svg.line(noonX, plotBottom, noonX, plotBottom + 3.0, "stroke=\"#222222\"");
+            svg.line(noonX, plotBottom, noonX, plotBottom + 3.0, {{"stroke", "#222222"}});
         }
 
         const unsigned lastDay = daysInMonth(date);
         if (dayStep > 0 && (dayOfMonth - 1) % static_cast<unsigned>(dayStep) == 0 &&
             (dayStep == 1 || dayOfMonth + static_cast<unsigned>(dayStep) / 2 <= lastDay)) {
-            svg.text(x + dayWidth / 2.0, dayRow, "class=\"day-tick\"", std::to_string(dayOfMonth));
+            svg.text(x + dayWidth / 2.0, dayRow, {{"class", "day-tick"}},
+                     std::to_string(dayOfMonth));
         }
 
         if (monthStarts || d == 0) {
@@ -298,23 +239,23 @@ void writeTimeAxis(SvgDocument& svg, const TideSpan& span, const PlotFrame& fram
                     std::min(static_cast<int>(lastDay - dayOfMonth + 1), span.days - d);
                 const double width = dayWidth * monthDays;
                 if (width >= narrowestMonthLabel) {
-                    svg.text(x + width / 2.0, dayRow, "class=\"month-tick\"", name.substr(0, 3));
+                    svg.text(x + width / 2.0, dayRow, {{"class", "month-tick"}}, name.substr(0, 3));
                 }
                 if ((d == 0 || month == 1) && x >= monthLabelEnd) {
                     const std::string year = std::to_string(static_cast<int>(date.year()));
-                    svg.text(x, monthRow, "class=\"year-tick\" text-anchor=\"start\"", year);
+                    svg.text(x, monthRow, {{"class", "year-tick"}, {"text-anchor", "start"}}, year);
                     monthLabelEnd = x + 48.0;
                 }
                 continue;
             }
             name.append(" ").append(std::to_string(static_cast<int>(date.year())));
             if (x >= monthLabelEnd) {
-                svg.text(x, monthRow, "class=\"month-tick\" text-anchor=\"start\"", name);
+                svg.text(x, monthRow, {{"class", "month-tick"}, {"text-anchor", "start"}}, name);
                 monthLabelEnd = x + 8.0 * static_cast<double>(name.size()) + 8.0;
             }
         }
     }
-    svg.raw("</g>\n");
+    svg.end("g");
 }
 
 struct PlacedLabel {
@@ -345,67 +286,69 @@ void spreadLabels(std::vector<PlacedLabel>& labels) {
 void writeDatums(SvgDocument& svg, const std::vector<PlotDatum>& datums, const PlotFrame& frame,
                  std::string_view unitSymbol) {
     std::vector<PlacedLabel> labels;
-    svg.raw("<g class=\"datums\" fill=\"none\">\n");
+    svg.start("g", {{"class", "datums"}, {"fill", "none"}});
     for (const PlotDatum& datum : datums) {
         const LineStyle& style = styleOf(datum.source);
         std::string text = datumLabel(datum);
-        const std::string stroke = strokeOf(style);
+        const std::vector<SvgAttribute> stroke = strokeOf(style);
         if (frame.holdsHeight(datum.height)) {
             const double y = frame.y(datum.height);
-            svg.raw("<g class=\"datum\"><title>");
-            svg.raw(xmlText(text + " " + std::string(unitSymbol)));
-            svg.raw("</title>\n");
+            svg.start("g", {{"class", "datum"}}, SvgLine::continues);
+            svg.element("title", {}, text + " " + std::string(unitSymbol));
             svg.line(plotLeft, y, plotRight, y, stroke);
-            svg.raw("</g>\n");
+            svg.end("g");
             labels.push_back({y, y, std::move(text), &style});
         } else {
             // Beyond the plot's heights: a marker at the edge it lies past.
             const bool above = frame.y(datum.height) < plotTop;
             const double edge = above ? plotTop : plotBottom;
             const double tip = above ? -7.0 : 7.0;
-            svg.raw("<g class=\"datum-beyond\"><title>");
-            svg.raw(xmlText(text + " " + std::string(unitSymbol) +
-                            (above ? ", above the plot" : ", below the plot")));
-            svg.raw("</title><path d=\"M" + svgNumber(plotRight - 14.0) + "," +
-                    svgNumber(edge + tip) + " l-5," + svgNumber(-tip) + " h10 Z\" fill=\"" +
-                    std::string(style.colour) + "\" stroke=\"none\"/></g>\n");
+            svg.start("g", {{"class", "datum-beyond"}}, SvgLine::continues);
+            svg.element("title", {},
+                        text + " " + std::string(unitSymbol) +
+                            (above ? ", above the plot" : ", below the plot"),
+                        SvgLine::continues);
+            std::string mark = "M";
+            mark.append(svgNumber(plotRight - 14.0)).append(",").append(svgNumber(edge + tip));
+            mark.append(" l-5,").append(svgNumber(-tip)).append(" h10 Z");
+            svg.empty("path", {{"d", mark}, {"fill", style.colour}, {"stroke", "none"}},
+                      SvgLine::continues);
+            svg.end("g");
             labels.push_back({edge, edge, text + (above ? " (above)" : " (below)"), &style});
         }
     }
-    svg.raw("</g>\n");
+    svg.end("g");
     spreadLabels(labels);
-    svg.raw("<g class=\"datum-labels\" font-size=\"12\">\n");
+    svg.start("g", {{"class", "datum-labels"}, {"font-size", "12"}});
     for (const PlacedLabel& label : labels) {
         svg.line(plotRight, label.lineY, labelColumn - 4.0, label.labelY,
                  strokeAttributes(label.style->colour, "", 0.8));
-        const std::string attributes =
-            "fill=\"" + std::string(label.style->colour) + "\"" +
-            (label.style->source == DatumSource::reductions ? " font-style=\"italic\"" : "");
+        std::vector<SvgAttribute> attributes{{"fill", label.style->colour}};
+        if (label.style->source == DatumSource::reductions) {
+            attributes.emplace_back("font-style", "italic");
+        }
         svg.text(labelColumn, label.labelY + 4.0, attributes, label.text);
     }
-    svg.raw("</g>\n");
+    svg.end("g");
 }
 
 void writeCurve(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
-    std::string points;
-    points.reserve(plot.curve.size() * 14);
+    std::vector<SvgPoint> points;
+    points.reserve(plot.curve.size());
     for (const TidePoint& point : plot.curve) {
-        if (!frame.holdsTime(point.time)) continue;
-        if (!points.empty()) points.push_back(' ');
-        appendFixed(points, frame.x(point.time), 1);
-        points.push_back(',');
-        appendFixed(points, frame.y(point.height), 1);
+        if (frame.holdsTime(point.time))
+            points.push_back({frame.x(point.time), frame.y(point.height)});
     }
-    svg.raw("<polyline class=\"tide\" fill=\"none\" stroke=\"");
-    svg.raw(curveColour);
-    svg.raw("\" stroke-width=\"1.5\" stroke-linejoin=\"round\" points=\"");
-    svg.raw(points);
-    svg.raw("\"/>\n");
+    svg.polyline(points, {{"class", "tide"},
+                          {"fill", "none"},
+                          {"stroke", curveColour},
+                          {"stroke-width", "1.5"},
+                          {"stroke-linejoin", "round"}});
 }
 
 void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) {
     const std::string unit(heightUnitSymbol(plot.heading.unit));
-    svg.raw("<g class=\"tides\" stroke=\"#222222\" stroke-width=\"1.1\">\n");
+    svg.start("g", {{"class", "tides"}, {"stroke", "#222222"}, {"stroke-width", "1.1"}});
     const double size = markerSizeFor(plot.span);
     // A marker is drawn only where it can be told apart: no marker of its kind within a
     // marker's width across (a row of them reads as a band, whatever their heights), and
@@ -437,21 +380,22 @@ void writeTides(SvgDocument& svg, const TidePlot& plot, const PlotFrame& frame) 
         const std::string title = tideName(tide.kind, tide.rank) + " " + local.substr(0, 10) + " " +
                                   local.substr(11, 5) + " " +
                                   formatTideHeight(tide.heightAboveDatum) + " " + unit;
-        svg.raw("<path class=\"");
-        svg.raw(tideKindName(tide.kind));
-        svg.raw("\" d=\"");
-        svg.raw(markerPath(frame.x(tide.time), frame.y(tide.heightAboveDatum), tide.kind, size));
-        svg.raw(markerFilled(tide) ? "\" fill=\"#222222\"><title>" : "\" fill=\"#ffffff\"><title>");
-        svg.raw(xmlText(title));
-        svg.raw("</title></path>\n");
+        svg.start(
+            "path",
+            {{"class", tideKindName(tide.kind)},
+             {"d", markerPath(frame.x(tide.time), frame.y(tide.heightAboveDatum), tide.kind, size)},
+             {"fill", markerFilled(tide) ? "#222222" : "#ffffff"}},
+            SvgLine::continues);
+        svg.element("title", {}, title, SvgLine::continues);
+        svg.end("path");
     }
-    svg.raw("</g>\n");
+    svg.end("g");
 }
 
 void writeLegend(SvgDocument& svg, const TidePlot& plot) {
     const double rowY = plotBottom + 104.0;
     const double columnWidth = 370.0;
-    svg.raw("<g class=\"legend\" font-size=\"13\">\n");
+    svg.start("g", {{"class", "legend"}, {"font-size", "13"}});
     int item = 0;
     const auto place = [&](double& x, double& y) {
         x = plotLeft + columnWidth * (item % 3);
@@ -462,64 +406,33 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
     double x = 0.0;
     double y = 0.0;
     place(x, y);
-    svg.line(x, y - 4.0, x + 34.0, y - 4.0,
-             "stroke=\"" + std::string(curveColour) + "\" stroke-width=\"1.5\"");
-    svg.text(x + 42.0, y, "", "predicted height");
+    svg.line(x, y - 4.0, x + 34.0, y - 4.0, {{"stroke", curveColour}, {"stroke-width", "1.5"}});
+    svg.text(x + 42.0, y, {}, "predicted height");
     for (const LineStyle& style : datumStyles) {
         place(x, y);
         svg.line(x, y - 4.0, x + 34.0, y - 4.0, strokeOf(style));
         std::string text(style.legend);
         if (style.source == DatumSource::prediction) text.append(plot.epochName);
-        svg.text(x + 42.0, y, "", text);
+        svg.text(x + 42.0, y, {}, text);
     }
     const std::array<DatumTide, 2> samples{
         {{0.0, 0.0, TideKind::high, TideRank::higher}, {0.0, 0.0, TideKind::low, TideRank::lower}}};
     for (const DatumTide& sample : samples) {
         place(x, y);
-        svg.raw("<path d=\"" + markerPath(x + 8.0, y - 4.0, sample.kind, tideMarkerSize) +
-                "\" fill=\"#222222\" stroke=\"#222222\"/>\n");
-        svg.raw("<path d=\"" + markerPath(x + 26.0, y - 4.0, sample.kind, tideMarkerSize) +
-                "\" fill=\"#ffffff\" stroke=\"#222222\"/>\n");
-        svg.text(x + 42.0, y, "",
+        svg.empty("path", {{"d", markerPath(x + 8.0, y - 4.0, sample.kind, tideMarkerSize)},
+                           {"fill", "#222222"},
+                           {"stroke", "#222222"}});
+        svg.empty("path", {{"d", markerPath(x + 26.0, y - 4.0, sample.kind, tideMarkerSize)},
+                           {"fill", "#ffffff"},
+                           {"stroke", "#222222"}});
+        svg.text(x + 42.0, y, {},
                  sample.kind == TideKind::high ? "higher high (filled) and lower high water"
                                                : "lower low (filled) and higher low water");
     }
-    svg.raw("</g>\n");
+    svg.end("g");
 }
 
 }  // namespace
-
-std::string xmlText(std::string_view text) {
-    const bool utf8 = isShowableUtf8(text);
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped.append("&amp;");
-                break;
-            case '<':
-                escaped.append("&lt;");
-                break;
-            case '>':
-                escaped.append("&gt;");
-                break;
-            case '"':
-                escaped.append("&quot;");
-                break;
-            case '\'':
-                escaped.append("&apos;");
-                break;
-            default:
-                escaped.push_back(isPrintableAscii(c) || (utf8 && c != '\x7f') ? c : '?');
-        }
-    }
-    return escaped;
-}
-
-std::string svgNumber(double value) {
-    return fixedDecimals(value, 1);
-}
 
 HeightTicks chooseHeightTicks(double low, double high) {
     if (!(high > low)) {
@@ -547,7 +460,7 @@ std::string heightTickLabel(double value, double step) {
          scaled *= 10.0) {
         ++decimals;
     }
-    return fixedDecimals(value, decimals);
+    return svgNumber(value, decimals);
 }
 
 std::string writeTidePlotSvg(const TidePlot& plot) {
@@ -571,37 +484,40 @@ std::string writeTidePlotSvg(const TidePlot& plot) {
                           high > low ? high + margin : ticks.last);
     const std::string unitSymbol(heightUnitSymbol(plot.heading.unit));
 
-    SvgDocument svg;
-    svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    svg.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-            svgNumber(pageWidth) + "\" height=\"" + svgNumber(pageHeight) + "\" viewBox=\"0 0 " +
-            svgNumber(pageWidth) + " " + svgNumber(pageHeight) +
-            "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#222222\">\n");
+    SvgDocument svg(
+        pageWidth, pageHeight,
+        {{"font-family", "DejaVu Sans, Arial, Helvetica, sans-serif"}, {"fill", "#222222"}});
     const std::string subtitle =
         "Predicted tide " + spanDaysText(plot.span) + ", " + zoneHeadingName(plot.span.zone) +
         ", " + heightsPhrase(plot.heading) + ", datums of the " + plot.epochName + " epoch";
-    svg.raw("<title>" + xmlText(plot.heading.stationText) + ": predicted tide</title>\n");
-    svg.raw("<desc>" + xmlText(subtitle) + "</desc>\n");
-    svg.raw("<rect x=\"0\" y=\"0\" width=\"" + svgNumber(pageWidth) + "\" height=\"" +
-            svgNumber(pageHeight) + "\" fill=\"#ffffff\"/>\n");
-    svg.text(plotLeft, 34.0, "class=\"title\" font-size=\"20\" font-weight=\"bold\"",
+    svg.element("title", {}, plot.heading.stationText + ": predicted tide");
+    svg.element("desc", {}, subtitle);
+    svg.empty("rect", {{"x", "0"},
+                       {"y", "0"},
+                       {"width", pageWidth},
+                       {"height", pageHeight},
+                       {"fill", "#ffffff"}});
+    svg.text(plotLeft, 34.0, {{"class", "title"}, {"font-size", "20"}, {"font-weight", "bold"}},
              plot.heading.stationText);
-    svg.text(plotLeft, 60.0, "class=\"subtitle\" font-size=\"14\"", subtitle);
+    svg.text(plotLeft, 60.0, {{"class", "subtitle"}, {"font-size", "14"}}, subtitle);
 
     writeHeightAxis(svg, ticks, frame, unitSymbol, plot.heading.datumName);
     writeTimeAxis(svg, plot.span, frame);
     svg.text((plotLeft + plotRight) / 2.0, plotBottom + 78.0,
-             "font-size=\"14\" text-anchor=\"middle\"",
+             {{"font-size", "14"}, {"text-anchor", "middle"}},
              "date and hour, " + zoneHeadingName(plot.span.zone));
     writeDatums(svg, plot.datums, frame, unitSymbol);
     writeCurve(svg, plot, frame);
     writeTides(svg, plot, frame);
-    svg.raw("<rect x=\"" + svgNumber(plotLeft) + "\" y=\"" + svgNumber(plotTop) + "\" width=\"" +
-            svgNumber(plotRight - plotLeft) + "\" height=\"" + svgNumber(plotBottom - plotTop) +
-            "\" fill=\"none\" stroke=\"#222222\" stroke-width=\"1\"/>\n");
+    svg.empty("rect", {{"x", plotLeft},
+                       {"y", plotTop},
+                       {"width", plotRight - plotLeft},
+                       {"height", plotBottom - plotTop},
+                       {"fill", "none"},
+                       {"stroke", "#222222"},
+                       {"stroke-width", "1"}});
     writeLegend(svg, plot);
-    svg.raw("</svg>\n");
-    return svg.take();
+    return std::move(svg).finish();
 }
 
 }  // namespace estuvane

@@ -46,14 +46,6 @@ inline constexpr double tideMarkerSize = 5.0;
 // is left out.
 std::string writeTidePlotSvg(const TidePlot& plot);
 
-// Small parts, exact to the character.
-// Text for XML content and attribute values: & < > " ' escaped; text that is valid
-// UTF-8 without control characters kept as it is, else each byte that is not printable
-// ASCII becomes '?', so that the document is valid whatever the station file.
-std::string xmlText(std::string_view text);
-// A coordinate to a tenth of a unit, "12.3", "-4.0", never "-0.0".
-std::string svgNumber(double value);
-
 // Steps of the height axis: the first and last tick and the step, round numbers
 // (1, 2, 2.5 or 5 times a power of ten) spanning low to high in 4 to 12 steps.
 struct HeightTicks {

@@ -132,19 +132,7 @@ TEST(TidePlot, MarkersStandAtTheirHeightsOnTheAxis) {
     EXPECT_EQ(index, plot.tides.size());
 }
 
-TEST(TidePlot, SmallFormatters) {
-    struct NumberCase {
-        double value;
-        std::string_view text;
-    };
-    for (const NumberCase& c : std::vector<NumberCase>{
-             {12.34, "12.3"}, {-4.0, "-4.0"}, {-0.04, "0.0"}, {0.05, "0.1"}, {1199.96, "1200.0"}}) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(svgNumber(c.value), c.text);
-    }
-    EXPECT_EQ(xmlText("A&B <c> \"d\" 'e'"), "A&amp;B &lt;c&gt; &quot;d&quot; &apos;e&apos;");
-    EXPECT_EQ(xmlText(std::string_view("x\0y\x1b\xc3\xa9", 6)), "x?y???");
-
+TEST(TidePlot, HeightTicks) {
     struct TickCase {
         double low;
         double high;
