@@ -41,6 +41,13 @@ ColumnValue result(const StationReduction& reduction) {
     return numberValue(resultValue(reduction.station.results, field));
 }
 
+// The column of a reduction's value, named as the field table names it (the name a failed
+// step's values are reported by).
+template <ResultField field>
+constexpr StationColumn resultColumn(std::string_view unit) {
+    return StationColumn{resultFieldName(field), unit, ColumnKind::value, result<field>};
+}
+
 ColumnValue tideType(const StationReduction& reduction) {
     const ColumnValue typeRatio = result<ResultField::typeRatio>(reduction);
     if (typeRatio.kind == ColumnValue::Kind::missing) return typeRatio;
@@ -103,31 +110,31 @@ using E = StationReduction::HeaderReadErrors;
 constexpr std::array columns = {
     ESTUVANE_STATION_IDENTITY_COLUMNS,
     // Page one.
-    StationColumn{"phase_age_h", hours, ColumnKind::value, result<F::phaseAge>},
-    StationColumn{"parallax_age_h", hours, ColumnKind::value, result<F::parallaxAge>},
-    StationColumn{"diurnal_age_h", hours, ColumnKind::value, result<F::diurnalAge>},
-    StationColumn{"type_ratio", ratio, ColumnKind::value, result<F::typeRatio>},
+    resultColumn<F::phaseAge>(hours),
+    resultColumn<F::parallaxAge>(hours),
+    resultColumn<F::diurnalAge>(hours),
+    resultColumn<F::typeRatio>(ratio),
     StationColumn{"tide_type", "", ColumnKind::value, tideType},
-    StationColumn{"greenwich_hwi_h", hours, ColumnKind::value, result<F::zoneMeridianHighInterval>},
-    StationColumn{"greenwich_lwi_h", hours, ColumnKind::value, result<F::zoneMeridianLowInterval>},
-    StationColumn{"mean_range", height, ColumnKind::value, result<F::meanRange>},
-    StationColumn{"spring_range", height, ColumnKind::value, result<F::springRange>},
-    StationColumn{"neap_range", height, ColumnKind::value, result<F::neapRange>},
-    StationColumn{"perigee_range", height, ColumnKind::value, result<F::perigeeRange>},
-    StationColumn{"apogee_range", height, ColumnKind::value, result<F::apogeeRange>},
-    StationColumn{"mhw", height, ColumnKind::value, result<F::meanHighWater>},
-    StationColumn{"mlw", height, ColumnKind::value, result<F::meanLowWater>},
-    StationColumn{"mtl_minus_mwl", height, ColumnKind::value, result<F::mtlMinusMwl>},
-    StationColumn{"mhhw_minus_mhw", height, ColumnKind::value, result<F::mhhwMinusMhw>},
-    StationColumn{"mlw_minus_mllw", height, ColumnKind::value, result<F::mlwMinusMllw>},
-    StationColumn{"z0", height, ColumnKind::value, result<F::mwlMinusMllw>},
+    resultColumn<F::zoneMeridianHighInterval>(hours),
+    resultColumn<F::zoneMeridianLowInterval>(hours),
+    resultColumn<F::meanRange>(height),
+    resultColumn<F::springRange>(height),
+    resultColumn<F::neapRange>(height),
+    resultColumn<F::perigeeRange>(height),
+    resultColumn<F::apogeeRange>(height),
+    resultColumn<F::meanHighWater>(height),
+    resultColumn<F::meanLowWater>(height),
+    resultColumn<F::mtlMinusMwl>(height),
+    resultColumn<F::mhhwMinusMhw>(height),
+    resultColumn<F::mlwMinusMllw>(height),
+    resultColumn<F::mwlMinusMllw>(height),
     // Page two.
     StationColumn{"header_item_3", "", ColumnKind::value, headerText<&H::headerLine3, &E::headerLine3>},
-    StationColumn{"lti_modification_h", hours, ColumnKind::value, result<F::ltiModification>},
-    StationColumn{"demodified_hwi_h", hours, ColumnKind::value, result<F::demodifiedHighInterval>},
-    StationColumn{"demodified_lwi_h", hours, ColumnKind::value, result<F::demodifiedLowInterval>},
-    StationColumn{"mean_local_interval_h", hours, ColumnKind::value, result<F::meanLocalInterval>},
-    StationColumn{"hw_full_and_change_h", hours, ColumnKind::value, result<F::highWaterFullAndChange>},
+    resultColumn<F::ltiModification>(hours),
+    resultColumn<F::demodifiedHighInterval>(hours),
+    resultColumn<F::demodifiedLowInterval>(hours),
+    resultColumn<F::meanLocalInterval>(hours),
+    resultColumn<F::highWaterFullAndChange>(hours),
     StationColumn{"failed_steps", "", ColumnKind::failedSteps, nullptr},
     StationColumn{"warnings", "", ColumnKind::warnings, nullptr},
 };
