@@ -38,8 +38,8 @@ class CommandOption {
     // text("FILE...") the whole text after the option's name.
     CommandOption& typeName(std::string_view name);
     CommandOption& text(std::string_view text);
-    // Any other value than these is a usage error; with LetterCase::any the value
-    // stored is spelt as the allowed value it matched.
+    // Any other value than these is a usage error; with LetterCase::any one of them in
+    // any case of its letters is allowed too, and stored as it was given.
     CommandOption& oneOf(const std::vector<std::string>& values,
                          LetterCase letterCase = LetterCase::exact,
                          ListInHelp list = ListInHelp::yes);
