@@ -1,6 +1,5 @@
 #include "commands/analyze_command.h"
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -353,56 +352,54 @@ class Analyze {
 
 }  // namespace
 
-CommandAction defineAnalyzeCommand(CLI::App& command) {
+CommandAction defineAnalyzeCommand(CommandOptions& command) {
     auto options = std::make_shared<AnalyzeOptions>();
     command
-        .add_option("series", options->series,
-                    "The gauge record: a CSV of time,height (- for standard input)")
-        ->required()
-        ->type_name("SERIES");
+        .option("series", options->series,
+                "The gauge record: a CSV of time,height (- for standard input)")
+        .required()
+        .typeName("SERIES");
     addUnitsOption(command, options->unit, "Unit of the heights, when the heading does not say it");
     command
-        .add_option(
+        .option(
             "--time-zone", options->timeZone,
             "The zone of times written without an offset: utc, or the offset east of UTC (-10:00)")
-        ->type_name("utc|ZONE");
+        .typeName("utc|ZONE");
     command
-        .add_option(
+        .option(
             "--latitude", options->latitudeDegrees,
             "The gauge's latitude, degrees north (checked; the node factors do not depend on it)")
-        ->type_name("DEG");
+        .typeName("DEG");
     command
-        .add_option("--constituents", options->constituents,
-                    "auto (those the record resolves, the default) or NAME,NAME,...")
-        ->type_name("auto|NAME,...");
+        .option("--constituents", options->constituents,
+                "auto (those the record resolves, the default) or NAME,NAME,...")
+        .typeName("auto|NAME,...");
     command
-        .add_option("--rayleigh", options->rayleigh,
-                    "The Rayleigh number of the auto choice (default 1)")
-        ->check(CLI::PositiveNumber)
-        ->type_name("R");
+        .option("--rayleigh", options->rayleigh,
+                "The Rayleigh number of the auto choice (default 1)")
+        .positive()
+        .typeName("R");
     command
-        .add_option("--infer", options->inferences,
-                    "Infer NAME from REF: H = RATIO * H(REF), G = G(REF) + PHASE_DEG (repeatable)")
-        ->type_name("NAME:REF:RATIO:PHASE_DEG")
-        ->take_last()
-        ->allow_extra_args(false);
+        .option("--infer", options->inferences,
+                "Infer NAME from REF: H = RATIO * H(REF), G = G(REF) + PHASE_DEG (repeatable)")
+        .typeName("NAME:REF:RATIO:PHASE_DEG")
+        .repeated();
+    command.option("--format", options->format, "Output: text (the default), csv, json or station")
+        .oneOf(std::vector<std::string>(formats.begin(), formats.end()));
+    command.option("--name", options->name,
+                   "Station name of --format station (default the file's name)");
     command
-        .add_option("--format", options->format, "Output: text (the default), csv, json or station")
-        ->check(CLI::IsMember(std::vector<std::string>(formats.begin(), formats.end())));
-    command.add_option("--name", options->name,
-                       "Station name of --format station (default the file's name)");
+        .option("--longitude", options->longitudeEastDegrees,
+                "Station longitude, degrees east positive (--format station)")
+        .typeName("DEG_EAST");
     command
-        .add_option("--longitude", options->longitudeEastDegrees,
-                    "Station longitude, degrees east positive (--format station)")
-        ->type_name("DEG_EAST");
+        .option("--utc-offset", options->utcOffsetHours,
+                "The station zone's offset from UTC in hours (--format station)")
+        .typeName("H");
     command
-        .add_option("--utc-offset", options->utcOffsetHours,
-                    "The station zone's offset from UTC in hours (--format station)")
-        ->type_name("H");
-    command
-        .add_option("--output", options->output,
-                    "Write here (atomically) instead of to standard output")
-        ->type_name("FILE");
+        .option("--output", options->output,
+                "Write here (atomically) instead of to standard output")
+        .typeName("FILE");
     command.footer(
         "Phases are Greenwich (G, referred to UTC); intervals are 95 % half-widths from the\n"
         "residual's spectrum in each species' band; snr is (amplitude / interval)^2.\n"

@@ -11,6 +11,6 @@ namespace estuvane {
 // record and returns 0, 1 when the output could not be written or the station file has
 // warnings of `estuvane check` (it is still written), or 2 when the record or an option
 // is refused (nothing is written).
-CommandAction defineAnalyzeCommand(CLI::App& command);
+CommandAction defineAnalyzeCommand(CommandOptions& command);
 
 }  // namespace estuvane

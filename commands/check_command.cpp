@@ -1,7 +1,6 @@
 #include "commands/check_command.h"
 #include "platform/files.h"
 
-#include <CLI/App.hpp>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -94,11 +93,11 @@ void writeCheckReport(std::ostream& out, std::string_view fileName, const Statio
     if (check.warningsNotListed > 0) out << "    and " << check.warningsNotListed << " more\n";
 }
 
-CommandAction defineCheckCommand(CLI::App& command) {
+CommandAction defineCheckCommand(CommandOptions& command) {
     auto files = std::make_shared<std::vector<std::string>>();
-    command.add_option("files", *files, "Station files to check (- for standard input)")
-        ->required()
-        ->type_name("FILE");
+    command.option("files", *files, "Station files to check (- for standard input)")
+        .required()
+        .typeName("FILE");
     command.footer(
         "Prints, for each file, what the reader takes from it (header items 1 and 3, the\n"
         "longitude, the time zone, the unit and every constituent stored, with its line)\n"

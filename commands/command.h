@@ -6,11 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-// CLI11's application, declared only: its header is included where options are added
-// or the command line is parsed, not by every reader of a command's declaration.
-namespace CLI {
-class App;
-}  // namespace CLI
+#include "commands/command_options.h"
 
 namespace estuvane {
 
@@ -33,9 +29,9 @@ using CommandAction = std::function<int(CommandStreams&)>;
 struct CommandDefinition {
     std::string_view name;     // as typed: "reduce"
     std::string_view summary;  // one line for "estuvane --help"
-    // Adds the command's options and arguments to its sub-application and returns the
-    // action that runs it once they are parsed.
-    CommandAction (*define)(CLI::App& command);
+    // Adds the command's options and arguments and returns the action that runs it once
+    // they are parsed.
+    CommandAction (*define)(CommandOptions& command);
 };
 
 }  // namespace estuvane

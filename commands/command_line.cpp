@@ -87,7 +87,8 @@ CommandLineRequest runCommandLine(std::span<const char* const> arguments,
         CLI::App* command =
             app.add_subcommand(std::string(definition.name), std::string(definition.summary));
         command->set_help_flag("-h,--help", "Show this text and exit");
-        actions.emplace_back(command, definition.define(*command));
+        CommandOptions options(*command);
+        actions.emplace_back(command, definition.define(options));
     }
 
     // CLI11 takes the arguments last first.

@@ -1,7 +1,6 @@
 #include "commands/command_line.h"
 
 #include <gtest/gtest.h>
-#include <CLI/CLI.hpp>
 #include <array>
 #include <sstream>
 #include <string>
@@ -18,9 +17,9 @@ struct Recorded {
 };
 Recorded recorded;
 
-CommandAction defineEcho(CLI::App& command) {
-    command.add_option("--format", recorded.format, "the format")->check(CLI::IsMember({"a", "b"}));
-    command.add_option("files", recorded.files, "files")->required();
+CommandAction defineEcho(CommandOptions& command) {
+    command.option("--format", recorded.format, "the format").oneOf({"a", "b"});
+    command.option("files", recorded.files, "files").required();
     return [](CommandStreams& streams) {
         ++recorded.runs;
         streams.out << recorded.format << ':' << recorded.files.size();

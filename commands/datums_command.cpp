@@ -1,6 +1,5 @@
 #include "commands/datums_command.h"
 
-#include <CLI/App.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,7 +87,7 @@ int runDatums(const DatumsOptions& options, CommandStreams& streams) {
 
 }  // namespace
 
-CommandAction defineDatumsCommand(CLI::App& command) {
+CommandAction defineDatumsCommand(CommandOptions& command) {
     auto options = std::make_shared<DatumsOptions>();
     command.footer(
         "Predicts the tide of every station file named (- for standard input) over a 19-year\n"
@@ -100,16 +99,15 @@ CommandAction defineDatumsCommand(CLI::App& command) {
         "MLLW. A summary line goes to standard error. Exit status 0 when every station was\n"
         "read, reduced and predicted, 1 when any failed, 2 for a usage error.");
     command
-        .add_option("--epoch", options->firstYear,
-                    "First year of the 19-year epoch (default 1983: 1983-2001)")
-        ->option_text("YEAR");
-    command
-        .add_option("--format", options->format, "Output format: text (the default), csv or json")
-        ->check(CLI::IsMember({"text", "csv", "json"}));
+        .option("--epoch", options->firstYear,
+                "First year of the 19-year epoch (default 1983: 1983-2001)")
+        .text("YEAR");
+    command.option("--format", options->format, "Output format: text (the default), csv or json")
+        .oneOf({"text", "csv", "json"});
     addJobsOption(command, options->jobs);
-    command.add_option("files", options->files, "Station files; - for standard input")
-        ->required()
-        ->option_text("FILE...");
+    command.option("files", options->files, "Station files; - for standard input")
+        .required()
+        .text("FILE...");
     return [options](CommandStreams& streams) { return runDatums(*options, streams); };
 }
 

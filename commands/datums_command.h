@@ -6,6 +6,6 @@
 
 namespace estuvane {
 
-CommandAction defineDatumsCommand(CLI::App& command);
+CommandAction defineDatumsCommand(CommandOptions& command);
 
 }  // namespace estuvane

@@ -1,6 +1,5 @@
 #include "commands/import_command.h"
 
-#include <CLI/App.hpp>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -287,42 +286,42 @@ class Import {
 
 }  // namespace
 
-CommandAction defineImportCommand(CLI::App& command) {
+CommandAction defineImportCommand(CommandOptions& command) {
     auto options = std::make_shared<ImportOptions>();
     command
-        .add_option("--phase", options->phaseName,
-                    "What the input's phases are: greenwich (G referred to UTC), local (kappa) "
-                    "or zone (kappa' of the zone, what the file holds); default as the phase "
-                    "heading names it (GMT, UTC, Greenwich; local, LST), else greenwich")
-        ->check(CLI::IsMember(keysOf(phaseNames), CLI::ignore_case).description(""))
-        ->type_name("greenwich|local|zone");
-    command.add_option("--name", options->name,
-                       "Station name for header item 1 (at most 50 characters; default the "
-                       "JSON's station name, else the input's file name)");
+        .option("--phase", options->phaseName,
+                "What the input's phases are: greenwich (G referred to UTC), local (kappa) "
+                "or zone (kappa' of the zone, what the file holds); default as the phase "
+                "heading names it (GMT, UTC, Greenwich; local, LST), else greenwich")
+        .oneOf(keysOf(phaseNames), LetterCase::any, ListInHelp::no)
+        .typeName("greenwich|local|zone");
+    command.option("--name", options->name,
+                   "Station name for header item 1 (at most 50 characters; default the "
+                   "JSON's station name, else the input's file name)");
     command
-        .add_option("--latitude", options->latitudeNorthDegrees,
-                    "Station latitude in decimal degrees, north positive, for header item 2")
-        ->type_name("DEGREES");
+        .option("--latitude", options->latitudeNorthDegrees,
+                "Station latitude in decimal degrees, north positive, for header item 2")
+        .typeName("DEGREES");
     command
-        .add_option("--longitude", options->longitudeEastDegrees,
-                    "Station longitude in decimal degrees, east positive (required)")
-        ->type_name("DEGREES");
+        .option("--longitude", options->longitudeEastDegrees,
+                "Station longitude in decimal degrees, east positive (required)")
+        .typeName("DEGREES");
     command
-        .add_option("--utc-offset", options->utcOffsetHours,
-                    "The zone's offset from UTC in hours, -5 for US Eastern Standard Time "
-                    "(required)")
-        ->type_name("HOURS");
+        .option("--utc-offset", options->utcOffsetHours,
+                "The zone's offset from UTC in hours, -5 for US Eastern Standard Time "
+                "(required)")
+        .typeName("HOURS");
     addUnitsOption(command, options->unit,
                    "Unit of the amplitudes, when the input does not say it");
     command
-        .add_option("--output", options->output,
-                    "Write the station file here (atomically) instead of to standard output")
-        ->type_name("FILE");
+        .option("--output", options->output,
+                "Write the station file here (atomically) instead of to standard output")
+        .typeName("FILE");
     command
-        .add_option("input", options->input,
-                    "A CSV or TSV table with a header row, or CO-OPS JSON (- for standard input)")
-        ->required()
-        ->type_name("INPUT");
+        .option("input", options->input,
+                "A CSV or TSV table with a header row, or CO-OPS JSON (- for standard input)")
+        .required()
+        .typeName("INPUT");
     command.footer(
         "Exit status: 0 written; 1 written, with constituents left out or warnings of\n"
         "estuvane check; 2 refused, nothing written.");

@@ -9,6 +9,6 @@ namespace estuvane {
 // action writes the station file (to the output, or atomically to --output) and returns
 // 0, 1 when constituents were left out or the file has warnings of `estuvane check`
 // (it is still written), or 2 when the input is refused (nothing is written).
-CommandAction defineImportCommand(CLI::App& command);
+CommandAction defineImportCommand(CommandOptions& command);
 
 }  // namespace estuvane

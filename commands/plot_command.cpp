@@ -1,6 +1,5 @@
 #include "commands/plot_command.h"
 
-#include <CLI/App.hpp>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -25,13 +24,13 @@ struct PlotOptions {
 
 }  // namespace
 
-CommandAction definePlotCommand(CLI::App& command) {
+CommandAction definePlotCommand(CommandOptions& command) {
     auto options = std::make_shared<PlotOptions>();
     addTideOptions(command, options->tide, false);
     command
-        .add_option("-o,--output", options->outputPath,
-                    "Write the picture to this file (default: standard output)")
-        ->type_name("FILE.svg");
+        .option("-o,--output", options->outputPath,
+                "Write the picture to this file (default: standard output)")
+        .typeName("FILE.svg");
     command.footer(
         "Draws the predicted height above the datum (default the predicted MLLW), in the unit\n"
         "asked, against the date and hour of the zone asked, with its highs and lows, the datums\n"

@@ -9,6 +9,6 @@ namespace estuvane {
 // Adds the options; the action writes the picture to the output file (whole or not at
 // all) or to the output, and returns 0, 1 when the station cannot be read or predicted
 // or the output fails, 2 for a usage error.
-CommandAction definePlotCommand(CLI::App& command);
+CommandAction definePlotCommand(CommandOptions& command);
 
 }  // namespace estuvane

@@ -1,7 +1,6 @@
 #include "commands/reduce_command.h"
 #include "platform/clock.h"
 
-#include <CLI/App.hpp>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -230,13 +229,13 @@ std::expected<BatchInputs, int> openBatchInputs(std::string_view command,
     return inputs;
 }
 
-void addJobsOption(CLI::App& command, unsigned& jobs) {
+void addJobsOption(CommandOptions& command, unsigned& jobs) {
     command
-        .add_option("--jobs", jobs,
-                    "Threads that reduce the stations (default: one per core the process may "
-                    "use)")
-        ->check(CLI::Range(1U, mostBatchJobs))
-        ->option_text("N");
+        .option("--jobs", jobs,
+                "Threads that reduce the stations (default: one per core the process may "
+                "use)")
+        .within(1U, mostBatchJobs)
+        .text("N");
 }
 
 StationReduction reduceStationFile(const std::string& fileName, std::string_view standardInput) {
@@ -277,7 +276,7 @@ StationReduction reduceStationFile(const std::string& fileName, FileSystem& file
     return reduction;
 }
 
-CommandAction defineReduceCommand(CLI::App& command) {
+CommandAction defineReduceCommand(CommandOptions& command) {
     auto options = std::make_shared<ReduceOptions>();
     command.footer(
         "Reduces every station file named (- for standard input), each on its own, with the\n"
@@ -289,20 +288,19 @@ CommandAction defineReduceCommand(CLI::App& command) {
         "Exit status 0 when every station was reduced without a failure, 1 when any failed,\n"
         "2 for a usage error or an output that could not be written. The columns are\n"
         "described in the manual page.");
+    command.option("--format", options->format, "Output format: csv (the default), json or text")
+        .oneOf({"text", "csv", "json"});
     command
-        .add_option("--format", options->format, "Output format: csv (the default), json or text")
-        ->check(CLI::IsMember({"text", "csv", "json"}));
-    command
-        .add_option("--output", options->outputPath,
-                    "Write to FILE (whole or not at all) instead of standard output")
-        ->option_text("FILE");
-    command.add_flag("--predict", options->predict,
-                     "Add the datums of a 19-year prediction (1983-2001): the pred_ columns, "
-                     "form_factor and tide_class; with text, page three");
+        .option("--output", options->outputPath,
+                "Write to FILE (whole or not at all) instead of standard output")
+        .text("FILE");
+    command.flag("--predict", options->predict,
+                 "Add the datums of a 19-year prediction (1983-2001): the pred_ columns, "
+                 "form_factor and tide_class; with text, page three");
     addJobsOption(command, options->jobs);
-    command.add_option("files", options->files, "Station files; - for standard input")
-        ->required()
-        ->option_text("FILE...");
+    command.option("files", options->files, "Station files; - for standard input")
+        .required()
+        .text("FILE...");
     return [options](CommandStreams& streams) { return runReduce(*options, streams); };
 }
 

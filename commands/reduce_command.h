@@ -19,7 +19,7 @@
 
 namespace estuvane {
 
-CommandAction defineReduceCommand(CLI::App& command);
+CommandAction defineReduceCommand(CommandOptions& command);
 
 // Reads the station file as the interactive program does (a fresh station; every
 // failure of the reader recorded as a step named by what it was to read, "units_line"
@@ -70,6 +70,6 @@ std::expected<BatchInputs, int> openBatchInputs(std::string_view command,
 // Adds --jobs N (1 to mostBatchJobs): the threads that reduce the stations; jobs stays
 // 0 when it is not given (one thread per core the process may run on).
 inline constexpr unsigned mostBatchJobs = 1024;
-void addJobsOption(CLI::App& command, unsigned& jobs);
+void addJobsOption(CommandOptions& command, unsigned& jobs);
 
 }  // namespace estuvane

@@ -1,6 +1,5 @@
 #include "commands/tide_options.h"
 
-#include <CLI/App.hpp>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -62,40 +61,39 @@ std::optional<TideZone> zoneNamed(const std::string& name, double standardHours)
 
 }  // namespace
 
-void addTideOptions(CLI::App& command, TideOptions& options, bool manyStations) {
+void addTideOptions(CommandOptions& command, TideOptions& options, bool manyStations) {
     if (manyStations) {
-        command.add_option("file", options.files, "Station files (- for standard input)")
-            ->required()
-            ->type_name("FILE");
+        command.option("file", options.files, "Station files (- for standard input)")
+            .required()
+            .typeName("FILE");
     } else {
-        command.add_option("file", options.files, "Station file (- for standard input)")
-            ->required()
-            ->expected(1)
-            ->type_name("FILE");
+        command.option("file", options.files, "Station file (- for standard input)")
+            .required()
+            .single()
+            .typeName("FILE");
     }
     command
-        .add_option("--from", options.from,
-                    "First day, YYYY-MM-DD in the zone of the times (default: today)")
-        ->type_name("DATE");
-    command.add_option("--to", options.to, "Last day, YYYY-MM-DD (inclusive)")->type_name("DATE");
-    command.add_option("--days", options.days, "Number of days, 1 to 400 (default: 7)")
-        ->type_name("N");
+        .option("--from", options.from,
+                "First day, YYYY-MM-DD in the zone of the times (default: today)")
+        .typeName("DATE");
+    command.option("--to", options.to, "Last day, YYYY-MM-DD (inclusive)").typeName("DATE");
+    command.option("--days", options.days, "Number of days, 1 to 400 (default: 7)").typeName("N");
     command
-        .add_option("--time-zone", options.timeZone,
-                    "utc, standard (the station's zone time, the default) or a zone of the "
-                    "system's database with its daylight time (America/Los_Angeles)")
-        ->type_name("ZONE");
+        .option("--time-zone", options.timeZone,
+                "utc, standard (the station's zone time, the default) or a zone of the "
+                "system's database with its daylight time (America/Los_Angeles)")
+        .typeName("ZONE");
     command
-        .add_option("--datum", options.datum,
-                    "Heights above this datum: " + tideDatumNames() + " (default: MLLW)")
-        ->type_name("DATUM");
-    command.add_option("--units", options.units, "Heights in ft or m (default: the station's)")
-        ->type_name("UNIT");
+        .option("--datum", options.datum,
+                "Heights above this datum: " + tideDatumNames() + " (default: MLLW)")
+        .typeName("DATUM");
+    command.option("--units", options.units, "Heights in ft or m (default: the station's)")
+        .typeName("UNIT");
     command
-        .add_option("--published-datums", options.publishedDatums,
-                    "The agency's datums (CO-OPS datums JSON, or CSV name,value): heights above "
-                    "the published datum")
-        ->type_name("FILE");
+        .option("--published-datums", options.publishedDatums,
+                "The agency's datums (CO-OPS datums JSON, or CSV name,value): heights above "
+                "the published datum")
+        .typeName("FILE");
 }
 
 std::expected<std::vector<StationForecast>, CommandFailure> forecastStations(

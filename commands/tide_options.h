@@ -30,7 +30,7 @@ struct TideOptions {
 
 // Adds FILE (FILE... when manyStations), --from DATE, --to DATE, --days N, --time-zone,
 // --datum, --units and --published-datums.
-void addTideOptions(CLI::App& command, TideOptions& options, bool manyStations);
+void addTideOptions(CommandOptions& command, TideOptions& options, bool manyStations);
 
 struct StationForecast {
     Station station;

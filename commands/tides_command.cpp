@@ -1,6 +1,5 @@
 #include "commands/tides_command.h"
 
-#include <CLI/App.hpp>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -41,23 +40,22 @@ constexpr std::array<TableFormat, 3> tableFormats{{
 
 }  // namespace
 
-CommandAction defineTidesCommand(CLI::App& command) {
+CommandAction defineTidesCommand(CommandOptions& command) {
     auto options = std::make_shared<TidesOptions>();
     addTideOptions(command, options->tide, true);
     std::vector<std::string> formatNames;
     formatNames.reserve(tableFormats.size());
     for (const TableFormat& format : tableFormats) formatNames.emplace_back(format.name);
+    command.option("--format", options->format, "Output format: text (the default), csv or json")
+        .oneOf(formatNames);
     command
-        .add_option("--format", options->format, "Output format: text (the default), csv or json")
-        ->check(CLI::IsMember(formatNames));
-    command
-        .add_option("--step", options->stepMinutes,
-                    "Heights every MINUTES (1 to 60) instead of the highs and lows")
-        ->type_name("MINUTES")
-        ->check(CLI::Range(fewestStepMinutes, mostStepMinutes));
-    command.add_flag("--datum-rule", options->datumRule,
-                     "List only the tides the datums count (no high and low closer than 2 "
-                     "hours or 0.1 ft)");
+        .option("--step", options->stepMinutes,
+                "Heights every MINUTES (1 to 60) instead of the highs and lows")
+        .typeName("MINUTES")
+        .within(fewestStepMinutes, mostStepMinutes);
+    command.flag("--datum-rule", options->datumRule,
+                 "List only the tides the datums count (no high and low closer than 2 "
+                 "hours or 0.1 ft)");
     command.footer(
         "Lists every predicted high and low water: the time with its offset in the zone asked\n"
         "(and UTC in csv and json), the height above the datum in the unit asked, high or\n"

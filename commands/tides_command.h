@@ -8,6 +8,6 @@ namespace estuvane {
 
 // Adds the options; the action writes the table to the output and returns 0, 1 when
 // the station cannot be read or predicted or the output fails, 2 for a usage error.
-CommandAction defineTidesCommand(CLI::App& command);
+CommandAction defineTidesCommand(CommandOptions& command);
 
 }  // namespace estuvane

@@ -1,23 +1,19 @@
 #include "commands/units_option.h"
 
-#include <CLI/CLI.hpp>
-
 namespace estuvane {
 
-CLI::Option* addUnitsOption(CLI::App& command, std::optional<HeightUnit>& unit,
-                            const std::string& description) {
-    const CLI::Validator unitWord(
-        [](const std::string& word) {
-            if (heightUnitNamed(word)) return std::string();
-            return std::string("the unit ") + word + " is none of " + std::string(heightUnitWords);
-        },
-        "", "unit");
+CommandOption addUnitsOption(CommandOptions& command, std::optional<HeightUnit>& unit,
+                             const std::string& description) {
+    const auto unitWord = [](const std::string& word) {
+        if (heightUnitNamed(word)) return std::string();
+        return std::string("the unit ") + word + " is none of " + std::string(heightUnitWords);
+    };
     return command
-        .add_option_function<std::string>(
+        .optionCalling(
             "--units", [&unit](const std::string& word) { unit = heightUnitNamed(word); },
             description)
-        ->check(unitWord)
-        ->type_name("ft|m");
+        .check(unitWord, "unit")
+        .typeName("ft|m");
 }
 
 }  // namespace estuvane

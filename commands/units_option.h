@@ -5,18 +5,13 @@
 #include <string>
 
 #include "base/height_unit.h"
-
-// CLI11's application and option, declared only.
-namespace CLI {
-class App;
-class Option;
-}  // namespace CLI
+#include "commands/command_options.h"
 
 namespace estuvane {
 
 // Adds --units UNIT, which takes every word of heightUnitNamed in any case and sets unit;
 // any other word is a usage error that lists the words taken.
-CLI::Option* addUnitsOption(CLI::App& command, std::optional<HeightUnit>& unit,
-                            const std::string& description);
+CommandOption addUnitsOption(CommandOptions& command, std::optional<HeightUnit>& unit,
+                             const std::string& description);
 
 }  // namespace estuvane
