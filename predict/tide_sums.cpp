@@ -37,8 +37,18 @@ inline Lanes loadLanes(const double* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline double laneSum(Lanes v) {
-    return (v[0] + v[1]) + (v[2] + v[3]);
+// The lanes of each of h0..h3 added as (v0 + v1) + (v2 + v3), the four sums side by side:
+// the pairs are brought together by shuffles rather than one lane at a time.
+inline LocalTide laneSums(Lanes h0, Lanes h1, Lanes h2, Lanes h3) {
+    const Lanes low01 = __builtin_shufflevector(h0, h1, 0, 4, 2, 6);
+    const Lanes high01 = __builtin_shufflevector(h0, h1, 1, 5, 3, 7);
+    const Lanes low23 = __builtin_shufflevector(h2, h3, 0, 4, 2, 6);
+    const Lanes high23 = __builtin_shufflevector(h2, h3, 1, 5, 3, 7);
+    const Lanes pairs01 = low01 + high01;  // h0: v0 + v1, h1: v0 + v1, h0: v2 + v3, h1: v2 + v3
+    const Lanes pairs23 = low23 + high23;
+    const Lanes sums = __builtin_shufflevector(pairs01, pairs23, 0, 1, 4, 5) +
+                       __builtin_shufflevector(pairs01, pairs23, 2, 3, 6, 7);
+    return LocalTide{sums[0], sums[1], sums[2], sums[3]};
 }
 
 using ScanMask = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
@@ -109,8 +119,8 @@ LocalTide sumLocalTide(const LocalTideTerms& t) {
         add(sums[1], i + lanes);
     }
     if (i < t.count) add(sums[0], i);
-    return LocalTide{laneSum(sums[0].h0 + sums[1].h0), laneSum(sums[0].h1 + sums[1].h1),
-                     laneSum(sums[0].h2 + sums[1].h2), laneSum(sums[0].h3 + sums[1].h3)};
+    return laneSums(sums[0].h0 + sums[1].h0, sums[0].h1 + sums[1].h1, sums[0].h2 + sums[1].h2,
+                    sums[0].h3 + sums[1].h3);
 }
 
 }  // namespace estuvane
