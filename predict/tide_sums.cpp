@@ -1,7 +1,9 @@
 #include "predict/tide_sums.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <numbers>
 
 namespace estuvane {
 
@@ -121,6 +123,58 @@ LocalTide sumLocalTide(const LocalTideTerms& t) {
     if (i < t.count) add(sums[0], i);
     return laneSums(sums[0].h0 + sums[1].h0, sums[0].h1 + sums[1].h1, sums[0].h2 + sums[1].h2,
                     sums[0].h3 + sums[1].h3);
+}
+
+/*
+ * The unit vector of an angle given in turns, for the circular means of some 27,000
+ * intervals a station: the fraction of a turn is cut to the nearest quarter, and the
+ * rest, within an eighth of a turn, goes into the Taylor series of sine to r^11 and of
+ * cosine to r^12 (the first terms left out are below 1e-11), summed in pairs of terms
+ * (r^4 and r^8 apart) so that no long chain of products holds up the next angle. The
+ * quarter turns are exact swaps of the parts. Four angles side by side: the floors by
+ * truncation to 32-bit integers and back, the quarter picked by comparisons.
+ */
+ESTUVANE_VECTOR_CLONES
+void unitVectorsOfTurns(const double* turns, std::size_t count, double* cosines, double* sines) {
+    using Whole = std::int32_t __attribute__((vector_size(lanes * sizeof(std::int32_t))));
+    const Lanes zero{}, one = zero + 1.0;
+    auto unitVectors = [&](const double* in, double* cosOut, double* sinOut) {
+        const Lanes t = loadLanes(in);
+        Lanes whole = __builtin_convertvector(__builtin_convertvector(t, Whole), Lanes);
+        whole = whole > t ? whole - 1.0 : whole;
+        const Lanes quarters = 4.0 * (t - whole);  // [0, 4]
+        const Lanes halfUp = quarters + 0.5;       // [0.5, 4.5]: truncation is the floor
+        const Lanes nearest =
+            __builtin_convertvector(__builtin_convertvector(halfUp, Whole), Lanes);
+        const Lanes r = (quarters - nearest) * (std::numbers::pi / 2.0);
+        const Lanes r2 = r * r;
+        const Lanes r4 = r2 * r2;
+        const Lanes r8 = r4 * r4;
+        const Lanes sine = r * ((1.0 - r2 / 6.0) + r4 * (1.0 / 120.0 - r2 / 5040.0) +
+                                r8 * (1.0 / 362880.0 - r2 / 39916800.0));
+        const Lanes cosine = (1.0 - r2 / 2.0) + r4 * (1.0 / 24.0 - r2 / 720.0) +
+                             r8 * ((1.0 / 40320.0 - r2 / 3628800.0) + r4 / 479001600.0);
+        // cos and sin of (quarter turns + r) as sums of cos r and sin r by 0 and +-1.
+        const Lanes quarter = nearest == 4.0 ? zero : nearest;
+        const Lanes cosOfCos = quarter == 0.0 ? one : (quarter == 2.0 ? -one : zero);
+        const Lanes sinOfCos = quarter == 1.0 ? -one : (quarter == 3.0 ? one : zero);
+        const Lanes cosOfSin = quarter == 1.0 ? one : (quarter == 3.0 ? -one : zero);
+        const Lanes sinOfSin = quarter == 0.0 ? one : (quarter == 2.0 ? -one : zero);
+        const Lanes c = cosine * cosOfCos + sine * sinOfCos;
+        const Lanes s = cosine * cosOfSin + sine * sinOfSin;
+        std::memcpy(cosOut, &c, sizeof c);
+        std::memcpy(sinOut, &s, sizeof s);
+    };
+    std::size_t k = 0;
+    for (; k + lanes <= count; k += lanes) unitVectors(turns + k, cosines + k, sines + k);
+    if (k < count) {  // the last few through padded copies
+        std::array<double, lanes> in{}, cosOut{}, sinOut{};
+        const std::size_t rest = count - k;
+        std::copy_n(turns + k, rest, in.begin());
+        unitVectors(in.data(), cosOut.data(), sinOut.data());
+        std::copy_n(cosOut.begin(), rest, cosines + k);
+        std::copy_n(sinOut.begin(), rest, sines + k);
+    }
 }
 
 }  // namespace estuvane

@@ -44,4 +44,9 @@ struct LocalTideTerms {
 };
 LocalTide sumLocalTide(const LocalTideTerms& terms);
 
+// cosines[k], sines[k]: the cosine and sine of turns[k] whole turns (to about 1e-11), k <
+// count; each turns[k] finite and well inside 2^31 (a few hundred thousand half tidal
+// days since 1900).
+void unitVectorsOfTurns(const double* turns, std::size_t count, double* cosines, double* sines);
+
 }  // namespace estuvane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace estuvane {
@@ -75,6 +76,27 @@ TEST(TideSumsTest, LocalTideIsThePlainSumOfTurnedPhasors) {
     EXPECT_NEAR(local.h1, plain.h1, 1e-12);
     EXPECT_NEAR(local.h2, plain.h2, 1e-12);
     EXPECT_NEAR(local.h3, plain.h3, 1e-12);
+}
+
+// Angles in whole turns against the library's cosine and sine: each quarter of the turn,
+// both sides of its edges and of the whole turns, negative turns, and counts that leave
+// one to three over a whole vector.
+TEST(TideSumsTest, UnitVectorsOfTurnsAreTheCosineAndSine) {
+    const std::vector<double> table{0.0,   0.125,  0.1250001, 0.2499999, 0.25,      0.375,     0.5,
+                                    0.625, 0.75,   0.8749999, 0.875,     0.9999999, 1.0,       -0.3,
+                                    -1.0,  -2.125, 13.62,     141920.51, -7.8e-12,  98765.4321};
+    for (const std::size_t count : {table.size(), std::size_t{1}, std::size_t{6}, std::size_t{7}}) {
+        SCOPED_TRACE(count);
+        std::vector<double> cosines(count, 9.0), sines(count, 9.0);
+        unitVectorsOfTurns(table.data(), count, cosines.data(), sines.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            SCOPED_TRACE(table[k]);
+            const double whole = std::floor(table[k]);
+            const double angle = 2.0 * std::numbers::pi * (table[k] - whole);
+            EXPECT_NEAR(cosines[k], std::cos(angle), 2e-11);
+            EXPECT_NEAR(sines[k], std::sin(angle), 2e-11);
+        }
+    }
 }
 
 }  // namespace
