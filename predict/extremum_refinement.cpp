@@ -1,7 +1,14 @@
+// The vector types of the Newton steps side by side pass only between functions of this
+// file (and the header's templates it instantiates), all compiled alike.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "predict/extremum_refinement.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace estuvane {
@@ -34,7 +41,66 @@ constexpr double exactTimeTolerance = 1e-9;  // hours
 constexpr double smallestHeightTolerance = 1e-6;
 constexpr double relativeHeightTolerance = 5e-13;  // of the amplitudes' sum: 1e-12 with rounding
 
+// Four points side by side (GCC's vector types), compiled for the processors with 256-bit
+// vectors and for any other as the sums are (tide_sums.cpp); no multiply fused with an
+// add, so both give the bits of the scalar steps.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ESTUVANE_NEWTON_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ESTUVANE_NEWTON_CLONES
+#endif
+
+using PointLanes = double __attribute__((vector_size(4 * sizeof(double))));
+using PointTests = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
+constexpr std::size_t pointLanes = 4;
+static_assert(blockHours % pointLanes == 0);
+
+PointLanes lanesAt(const FirstPoints::Column& column, std::size_t i) {
+    PointLanes v;
+    std::memcpy(&v, &column[i], sizeof v);
+    return v;
+}
+template <class V, class Column>
+void storeLanes(V v, Column& column, std::size_t i) {
+    std::memcpy(&column[i], &v, sizeof v);
+}
+
+ESTUVANE_NEWTON_CLONES
+void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
+                           double heightTolerance) {
+    const auto magnitude = [](PointLanes x) {
+        PointTests bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        bits &= ~(PointTests{} + std::numeric_limits<std::int64_t>::min());
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    };
+    for (std::size_t i = 0; i < count; i += pointLanes) {  // the last lanes' values unused
+        const PointLanes h0 = lanesAt(p.h0, i), h1 = lanesAt(p.h1, i), h2 = lanesAt(p.h2, i),
+                         h3 = lanesAt(p.h3, i), minutesBack = lanesAt(p.minutesBack, i);
+        PointLanes step, offset, height, curvature;
+        PointTests curved, located;
+        newtonStepOf(h1, h2, h3, lanesAt(p.sign, i), stepBound, heightTolerance, magnitude, step,
+                     curved, located);
+        taylorExtremumOf(minutesBack, h0, h1, h2, h3, step, offset, height, curvature);
+        // As inBracket of the whole hour, minutes 0 to 60 back.
+        const PointTests inHour = located & (offset >= -(minutesPerHour + 1) * minuteHours) &
+                                  (offset <= -(0 - 1) * minuteHours);
+        storeLanes(step, p.step, i);
+        storeLanes(offset, p.offset, i);
+        storeLanes(height, p.height, i);
+        storeLanes(curvature, p.curvature, i);
+        storeLanes(curved, p.curved, i);
+        storeLanes(located, p.located, i);
+        storeLanes(inHour, p.inHour, i);
+    }
+}
+
 }  // namespace
+
+void ExtremumRefiner::takeNewtonSteps(FirstPoints& points, std::size_t count) const {
+    newtonStepsSideBySide(points, count, stepBound_, heightTolerance_);
+}
 
 const RotationTables& rotationTables() {
     static const RotationTables tables = [] {

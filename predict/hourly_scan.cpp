@@ -57,7 +57,7 @@ struct SlopeChange {
     bool searched = false;   // the hour may hold two: searched minute by minute
     bool smallEnds = false;  // the hour's ends leave room for three
     bool risingBefore = false, risingAfter = false;
-    NewtonPoint first;
+    int minutesBack = 0;  // of the first Newton point
 };
 
 // Where, in hours back from the later of two hours, the straight line between their
@@ -155,18 +155,22 @@ class ExtremeScanner {
                     change.smallEnds = changed && smallEnds(slopeBefore, slopeAt);
                     change.risingBefore = slopeBefore > 0.0;
                     change.risingAfter = slopeAt > 0.0;
-                    change.first.minutesBack =
+                    change.minutesBack =
                         ExtremumRefiner::nearestMinute(zeroOfSlopes(slopeBefore, slopeAt));
                 }
                 for (std::size_t i = 0; i < found; ++i) {
-                    SlopeChange& change = changes_[i];
-                    change.first.local =
+                    const SlopeChange& change = changes_[i];
+                    const LocalTide local =
                         refiner_.localTide(HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
-                                           change.first.minutesBack);
+                                           change.minutesBack);
+                    points_.h0[i] = local.h0;
+                    points_.h1[i] = local.h1;
+                    points_.h2[i] = local.h2;
+                    points_.h3[i] = local.h3;
+                    points_.minutesBack[i] = static_cast<double>(change.minutesBack);
+                    points_.sign[i] = change.kind == TideKind::high ? -1.0 : 1.0;
                 }
-                for (std::size_t i = 0; i < found; ++i) {
-                    refiner_.takeNewtonStep(changes_[i].first, changes_[i].kind);
-                }
+                refiner_.takeNewtonSteps(points_, found);
                 for (std::size_t i = 0; i < found; ++i) {
                     const SlopeChange& change = changes_[i];
                     const double hour = blockStart + static_cast<double>(change.hourOfBlock);
@@ -176,8 +180,7 @@ class ExtremeScanner {
                                                      change.risingAfter, bounds_, out);
                         continue;
                     }
-                    const ExtremumRefiner::Refined refined =
-                        refiner_.refine(hour, at, change.kind, change.first);
+                    const ExtremumRefiner::Refined refined = firstRefined(hour, at, change, i);
                     if (change.smallEnds && mayHoldOthers(refined, hour)) {
                         refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
                                                      change.risingAfter, bounds_, out);
@@ -194,6 +197,27 @@ class ExtremeScanner {
     }
 
   private:
+    // The extremum of the change from its first Newton point, points_[i]: the Taylor
+    // model's where the step is located within the hour, else refined further.
+    ExtremumRefiner::Refined firstRefined(double hour, const HourPhasors& at,
+                                          const SlopeChange& change, std::size_t i) const {
+        if (points_.inHour[i] != 0) {
+            ExtremumRefiner::Refined refined;
+            refined.extreme = TideExtreme{hour + points_.offset[i], points_.height[i], change.kind,
+                                          TideRank::single};
+            refined.curvature = points_.curvature[i];
+            refined.third = points_.h3[i];
+            return refined;
+        }
+        NewtonPoint point;
+        point.minutesBack = change.minutesBack;
+        point.local = LocalTide{points_.h0[i], points_.h1[i], points_.h2[i], points_.h3[i]};
+        point.step = points_.step[i];
+        point.curved = points_.curved[i] != 0;
+        point.located = points_.located[i] != 0;
+        return refiner_.refine(hour, at, change.kind, point);
+    }
+
     // The year's bounds of |h'''| and |h''''| and the limits of the hourly slopes (scaled)
     // that leave room for more extrema in an hour than its ends show.
     void boundsOfYear(const YearArguments& year) {
@@ -295,6 +319,7 @@ class ExtremeScanner {
     std::vector<double> atHourRe_, atHourIm_;  // the old year's phasors at midnight
     std::vector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
     std::array<SlopeChange, blockHours> changes_{};
+    FirstPoints points_;  // the first Newton point of each change
     std::array<float, blockHours> slope_{};
 };
 
