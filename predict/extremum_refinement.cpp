@@ -5,6 +5,7 @@
 #include "predict/extremum_refinement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -76,8 +77,18 @@ void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
         return x;
     };
     for (std::size_t i = 0; i < count; i += pointLanes) {  // the last lanes' values unused
-        const PointLanes h0 = lanesAt(p.h0, i), h1 = lanesAt(p.h1, i), h2 = lanesAt(p.h2, i),
-                         h3 = lanesAt(p.h3, i), minutesBack = lanesAt(p.minutesBack, i);
+        // Four tides (h0 .. h3 each) turned into h0 of the four, h1 of the four, ...
+        std::array<PointLanes, pointLanes> tide{};
+        std::memcpy(tide.data(), &p.local[i], sizeof tide);
+        const PointLanes low01 = __builtin_shufflevector(tide[0], tide[1], 0, 4, 2, 6);
+        const PointLanes high01 = __builtin_shufflevector(tide[0], tide[1], 1, 5, 3, 7);
+        const PointLanes low23 = __builtin_shufflevector(tide[2], tide[3], 0, 4, 2, 6);
+        const PointLanes high23 = __builtin_shufflevector(tide[2], tide[3], 1, 5, 3, 7);
+        const PointLanes h0 = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+        const PointLanes h2 = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+        const PointLanes h1 = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+        const PointLanes h3 = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+        const PointLanes minutesBack = lanesAt(p.minutesBack, i);
         PointLanes step, offset, height, curvature;
         PointTests curved, located;
         newtonStepOf(h1, h2, h3, lanesAt(p.sign, i), stepBound, heightTolerance, magnitude, step,
@@ -97,6 +108,14 @@ void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
 }
 
 }  // namespace
+
+void ExtremumRefiner::localTides(const double* re, const double* im, FirstPoints& points,
+                                 std::size_t count) const {
+    sumLocalTides(
+        LocalTideTerms{re, im, hourCos_.data(), hourSin_.data(), backCos_.data(), backSin_.data(),
+                       speed_.data(), speed2_.data(), speed3_.data(), count_},
+        points.hoursLater.data(), points.minuteRow.data(), count, points.local.data());
+}
 
 void ExtremumRefiner::takeNewtonSteps(FirstPoints& points, std::size_t count) const {
     newtonStepsSideBySide(points, count, stepBound_, heightTolerance_);

@@ -90,11 +90,12 @@ inline void taylorExtremumOf(T minutesBack, T h0, T h1, T h2, T h3, T step, T& o
 }
 
 // The first Newton points of the extrema of one block of the scan, side by side (at most
-// blockHours): h0..h3 at each one's first minute back, and what its step gives.
+// blockHours): the hour and minute back of each, the tide there, and what its step gives.
 struct FirstPoints {
     using Column = std::array<double, blockHours>;
-    using Tests = std::array<std::int64_t, blockHours>;  // lane masks: -1 true, 0 false
-    Column h0{}, h1{}, h2{}, h3{};
+    using Tests = std::array<std::int64_t, blockHours>;             // lane masks: -1 true, 0 false
+    std::array<std::size_t, blockHours> hoursLater{}, minuteRow{};  // minuteRow: minutes back
+    std::array<LocalTide, blockHours> local{};
     Column minutesBack{};
     Column sign{};  // of h'' at the extremum: -1 for a high, 1 for a low
     Column step{}, offset{}, height{}, curvature{};  // as NewtonPoint and taylorExtremumOf
@@ -136,7 +137,10 @@ class ExtremumRefiner {
     // Taylor model's height holds to the refiner's height tolerance.
     void takeNewtonStep(NewtonPoint& point, TideKind kind) const;
     // The same for the first `count` points, and each one's inBracket of the whole hour and
-    // Taylor extremum, side by side.
+    // Taylor extremum, side by side; their tides first, from the phasors of the block
+    // (re, im) at their hours later and minutes back.
+    void localTides(const double* re, const double* im, FirstPoints& points,
+                    std::size_t count) const;
     void takeNewtonSteps(FirstPoints& points, std::size_t count) const;
     NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const;
 

@@ -71,10 +71,7 @@ TEST(ExtremumRefinementTest, StepsSideBySideAreTheOnePointStepsToTheBit) {
     };
     FirstPoints points;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        points.h0[i] = rows[i].local.h0;
-        points.h1[i] = rows[i].local.h1;
-        points.h2[i] = rows[i].local.h2;
-        points.h3[i] = rows[i].local.h3;
+        points.local[i] = rows[i].local;
         points.minutesBack[i] = rows[i].minutesBack;
         points.sign[i] = rows[i].kind == TideKind::high ? -1.0 : 1.0;
     }

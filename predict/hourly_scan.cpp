@@ -160,16 +160,12 @@ class ExtremeScanner {
                 }
                 for (std::size_t i = 0; i < found; ++i) {
                     const SlopeChange& change = changes_[i];
-                    const LocalTide local =
-                        refiner_.localTide(HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
-                                           change.minutesBack);
-                    points_.h0[i] = local.h0;
-                    points_.h1[i] = local.h1;
-                    points_.h2[i] = local.h2;
-                    points_.h3[i] = local.h3;
+                    points_.hoursLater[i] = change.hourOfBlock;
+                    points_.minuteRow[i] = static_cast<std::size_t>(change.minutesBack);
                     points_.minutesBack[i] = static_cast<double>(change.minutesBack);
                     points_.sign[i] = change.kind == TideKind::high ? -1.0 : 1.0;
                 }
+                refiner_.localTides(re_.data(), im_.data(), points_, found);
                 refiner_.takeNewtonSteps(points_, found);
                 for (std::size_t i = 0; i < found; ++i) {
                     const SlopeChange& change = changes_[i];
@@ -206,12 +202,12 @@ class ExtremeScanner {
             refined.extreme = TideExtreme{hour + points_.offset[i], points_.height[i], change.kind,
                                           TideRank::single};
             refined.curvature = points_.curvature[i];
-            refined.third = points_.h3[i];
+            refined.third = points_.local[i].h3;
             return refined;
         }
         NewtonPoint point;
         point.minutesBack = change.minutesBack;
-        point.local = LocalTide{points_.h0[i], points_.h1[i], points_.h2[i], points_.h3[i]};
+        point.local = points_.local[i];
         point.step = points_.step[i];
         point.curved = points_.curved[i] != 0;
         point.located = points_.located[i] != 0;

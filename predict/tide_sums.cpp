@@ -94,20 +94,27 @@ BlockSlopes sumSlopes(const float* x, const float* y, const float* sines, const 
     return found;
 }
 
-// h and its derivatives, summed lane by lane and the lanes added at the end.
-ESTUVANE_VECTOR_CLONES
-LocalTide sumLocalTide(const LocalTideTerms& t) {
+namespace {
+
+// h and its derivatives, summed lane by lane and the lanes added at the end; the turning
+// tables' rows `hourRow` and `minuteRow`. Inline in each of the clones that call it.
+[[gnu::always_inline]] inline LocalTide localTideAt(const LocalTideTerms& t, std::size_t hourRow,
+                                                    std::size_t minuteRow) {
+    const double* hourCos = t.hourCos + hourRow * t.count;
+    const double* hourSin = t.hourSin + hourRow * t.count;
+    const double* backCos = t.backCos + minuteRow * t.count;
+    const double* backSin = t.backSin + minuteRow * t.count;
     // Two sums of each, over alternate groups of lanes, halve the chain of additions.
     struct Sums {
         Lanes h0{}, h1{}, h2{}, h3{};
     };
     std::array<Sums, 2> sums{};
-    auto add = [&t](Sums& sum, std::size_t i) {
+    auto add = [&](Sums& sum, std::size_t i) {
         const Lanes r0 = loadLanes(t.re + i), m0 = loadLanes(t.im + i);
-        const Lanes hc = loadLanes(t.hourCos + i), hs = loadLanes(t.hourSin + i);
+        const Lanes hc = loadLanes(hourCos + i), hs = loadLanes(hourSin + i);
         const Lanes r = r0 * hc - m0 * hs;
         const Lanes m = r0 * hs + m0 * hc;
-        const Lanes bc = loadLanes(t.backCos + i), bs = loadLanes(t.backSin + i);
+        const Lanes bc = loadLanes(backCos + i), bs = loadLanes(backSin + i);
         const Lanes vr = r * bc - m * bs;
         const Lanes vi = r * bs + m * bc;
         sum.h0 += vr;
@@ -123,6 +130,19 @@ LocalTide sumLocalTide(const LocalTideTerms& t) {
     if (i < t.count) add(sums[0], i);
     return laneSums(sums[0].h0 + sums[1].h0, sums[0].h1 + sums[1].h1, sums[0].h2 + sums[1].h2,
                     sums[0].h3 + sums[1].h3);
+}
+
+}  // namespace
+
+ESTUVANE_VECTOR_CLONES
+LocalTide sumLocalTide(const LocalTideTerms& terms) {
+    return localTideAt(terms, 0, 0);
+}
+
+ESTUVANE_VECTOR_CLONES
+void sumLocalTides(const LocalTideTerms& terms, const std::size_t* hourRows,
+                   const std::size_t* minuteRows, std::size_t n, LocalTide* out) {
+    for (std::size_t e = 0; e < n; ++e) out[e] = localTideAt(terms, hourRows[e], minuteRows[e]);
 }
 
 /*
