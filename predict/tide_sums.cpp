@@ -30,7 +30,7 @@ constexpr std::size_t lanes = 4;
 // The scan in single precision, eight hours side by side.
 using ScanLanes = float __attribute__((vector_size(8 * sizeof(float))));
 constexpr std::size_t scanLanes = 8;
-constexpr std::size_t slopeRun = 32;  // hours whose slopes are summed in registers
+constexpr std::size_t slopeRun = 64;  // hours whose slopes are summed in registers
 static_assert(blockHours <= 64, "the changes of sign of a block are the bits of one word");
 static_assert(blockHours % slopeRun == 0 && slopeRun % scanLanes == 0);
 
