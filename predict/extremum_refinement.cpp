@@ -61,6 +61,13 @@ PointLanes lanesAt(const FirstPoints::Column& column, std::size_t i) {
     std::memcpy(&v, &column[i], sizeof v);
     return v;
 }
+// h0 .. h3 of point i.
+PointLanes tideAt(const FirstPoints& p, std::size_t i) {
+    static_assert(sizeof(LocalTide) == sizeof(PointLanes));
+    PointLanes v;
+    std::memcpy(&v, &p.local[i], sizeof v);
+    return v;
+}
 template <class V, class Column>
 void storeLanes(V v, Column& column, std::size_t i) {
     std::memcpy(&column[i], &v, sizeof v);
@@ -78,8 +85,8 @@ void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
     };
     for (std::size_t i = 0; i < count; i += pointLanes) {  // the last lanes' values unused
         // Four tides (h0 .. h3 each) turned into h0 of the four, h1 of the four, ...
-        std::array<PointLanes, pointLanes> tide{};
-        std::memcpy(tide.data(), &p.local[i], sizeof tide);
+        const std::array<PointLanes, pointLanes> tide{tideAt(p, i), tideAt(p, i + 1),
+                                                      tideAt(p, i + 2), tideAt(p, i + 3)};
         const PointLanes low01 = __builtin_shufflevector(tide[0], tide[1], 0, 4, 2, 6);
         const PointLanes high01 = __builtin_shufflevector(tide[0], tide[1], 1, 5, 3, 7);
         const PointLanes low23 = __builtin_shufflevector(tide[2], tide[3], 0, 4, 2, 6);

@@ -176,6 +176,15 @@ class ExtremeScanner {
                                                      change.risingAfter, bounds_, out);
                         continue;
                     }
+                    if (points_.inHour[i] != 0 && !change.smallEnds) {
+                        // The usual extremum, the Taylor model's, written in place: a copy
+                        // of a refined extremum would wait for its parts' stores.
+                        TideExtreme& extreme = out.emplace_back();
+                        extreme.time = hour + points_.offset[i];
+                        extreme.height = points_.height[i];
+                        extreme.kind = change.kind;
+                        continue;
+                    }
                     const ExtremumRefiner::Refined refined = firstRefined(hour, at, change, i);
                     if (change.smallEnds && mayHoldOthers(refined, hour)) {
                         refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
