@@ -160,24 +160,35 @@ void ExtremumRefiner::reset(const PredictionStation& station) {
         if (station.amplitude[j] != 0.0) active_.push_back(j);
     }
     count_ = (active_.size() + 3) / 4 * 4;
+    sameConstituents_ = haveTables_ && active_ == tablesOf_;
+    if (!sameConstituents_) fillTables();
+    double amplitudeSum = 0.0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const std::size_t j = active_[i];
+        const double a = speed_[i];
+        const double largest = 2.0 * std::fabs(station.amplitude[j]);  // f at most 2
+        amplitudeSum += std::fabs(station.amplitude[j]);
+        slopeBound_ += largest * a;
+        thirdDerivativeBound_ += largest * a * a * a;
+        fourthDerivativeBound_ += largest * a * a * a * a;
+    }
+    stepBound_ = fourthDerivativeBound_;
+    heightTolerance_ = std::max(smallestHeightTolerance, relativeHeightTolerance * amplitudeSum);
+}
+
+void ExtremumRefiner::fillTables() {
     const RotationTables& tables = rotationTables();
     for (std::vector<double>* v : {&speed_, &speed2_, &speed3_}) v->assign(count_, 0.0);
     hourCos_.assign(count_ * blockHours, 0.0);
     hourSin_.assign(count_ * blockHours, 0.0);
     backCos_.assign(count_ * (minutesPerHour + 1), 0.0);
     backSin_.assign(count_ * (minutesPerHour + 1), 0.0);
-    double amplitudeSum = 0.0;
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::size_t j = active_[i];
         const double a = constituentTable[j].speedDegreesPerHour * degree;
-        const double largest = 2.0 * std::fabs(station.amplitude[j]);  // f at most 2
         speed_[i] = a;
         speed2_[i] = a * a;
         speed3_[i] = a * a * a;
-        amplitudeSum += std::fabs(station.amplitude[j]);
-        slopeBound_ += largest * a;
-        thirdDerivativeBound_ += largest * a * a * a;
-        fourthDerivativeBound_ += largest * a * a * a * a;
         for (std::size_t k = 0; k < blockHours; ++k) {
             hourCos_[k * count_ + i] = tables.hourCos[j][k];
             hourSin_[k * count_ + i] = tables.hourSin[j][k];
@@ -187,8 +198,8 @@ void ExtremumRefiner::reset(const PredictionStation& station) {
             backSin_[m * count_ + i] = tables.backSin[j][m];
         }
     }
-    stepBound_ = fourthDerivativeBound_;
-    heightTolerance_ = std::max(smallestHeightTolerance, relativeHeightTolerance * amplitudeSum);
+    tablesOf_ = active_;
+    haveTables_ = true;
 }
 
 void ExtremumRefiner::phasorsOfYear(const YearArguments& year, UtcHours instant, double* re,

@@ -118,6 +118,9 @@ class ExtremumRefiner {
     // padded to a multiple of four: the length of every array of phasors.
     std::span<const std::size_t> active() const { return active_; }
     std::size_t count() const { return count_; }
+    // Whether the last reset found the constituents of the station before: the tables,
+    // which depend on nothing else, were kept.
+    bool keptTables() const { return sameConstituents_; }
     // Bounds over every year (f at most 2) of |h'|, |h'''| and |h''''|: unit per hour^k.
     double slopeBound() const { return slopeBound_; }
     double thirdDerivativeBound() const { return thirdDerivativeBound_; }
@@ -196,8 +199,14 @@ class ExtremumRefiner {
     Refined refineBetween(double hour, const HourPhasors& at, TideKind kind, double earlier,
                           double later) const;
 
+    // The speeds and turning tables of the active constituents.
+    void fillTables();
+
     const PredictionStation* station_ = nullptr;
     std::vector<std::size_t> active_;
+    std::vector<std::size_t> tablesOf_;  // the active constituents the tables were filled for
+    bool haveTables_ = false;
+    bool sameConstituents_ = false;
     std::size_t count_ = 0;
     double slopeBound_ = 0.0;
     double thirdDerivativeBound_ = 0.0;

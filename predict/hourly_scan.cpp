@@ -75,6 +75,8 @@ class ExtremeScanner {
     void reset(const PredictionStation& station) {
         refiner_.reset(station);
         slopeScale_ = 1.0;
+        if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
+        if (refiner_.keptTables()) return;  // the same constituents: the same tables
         const std::size_t count = refiner_.count();
         const RotationTables& tables = rotationTables();
         scanCos_.assign(count * blockHours, 0.0F);
@@ -97,7 +99,6 @@ class ExtremeScanner {
             }
         }
         for (std::size_t i = active.size(); i < count; ++i) blockCos_[i] = 1.0;
-        if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
     }
 
     void scan(double firstHour, double lastHour, std::vector<TideExtreme>& out) {
