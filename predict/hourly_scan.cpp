@@ -138,22 +138,30 @@ class ExtremeScanner {
                 // Every change first, then each stage of their refinements for all of
                 // them: no refinement waits on the one before, and the processor
                 // overlaps their long chains of dependent operations.
+                // The hours of one sign that may hold two first, so that the pass over the
+                // changes skips none: which hours are skipped is no pattern to predict.
+                auto slopeBeforeHour = [&](std::size_t k) {
+                    return k == 0 ? previousSlope : double{slope_[k - 1]};
+                };
+                std::uint64_t pairs = 0;
+                for (std::uint64_t candidates = smallPairs & ~changes; candidates != 0;
+                     candidates &= candidates - 1) {  // at most blockHours bits
+                    const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
+                    pairs |= static_cast<std::uint64_t>(mayHoldTwo(slopeBeforeHour(k), slope_[k]))
+                             << k;
+                }
                 std::size_t found = 0;
-                std::uint64_t hoursToRefine = changes | (smallPairs & ~changes);
-                while (hoursToRefine != 0) {  // at most blockHours bits
+                for (std::uint64_t hoursToRefine = changes | pairs; hoursToRefine != 0;
+                     hoursToRefine &= hoursToRefine - 1) {  // at most blockHours bits
                     const auto k = static_cast<std::size_t>(std::countr_zero(hoursToRefine));
-                    hoursToRefine &= hoursToRefine - 1;
-                    const double slopeBefore = k == 0 ? previousSlope : slope_[k - 1];
+                    const double slopeBefore = slopeBeforeHour(k);
                     const double slopeAt = slope_[k];
                     const bool changed = ((changes >> k) & 1U) != 0;
-                    const bool small = ((smallPairs >> k) & 1U) != 0;
-                    const bool pair = !changed && small && mayHoldTwo(slopeBefore, slopeAt);
-                    if (!changed && !pair) continue;
                     SlopeChange& change = changes_[found++];
                     change.hourOfBlock = k;
                     change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
-                    change.searched = pair;
-                    change.smallEnds = changed && smallEnds(slopeBefore, slopeAt);
+                    change.searched = !changed;
+                    change.smallEnds = changed & smallEnds(slopeBefore, slopeAt);
                     change.risingBefore = slopeBefore > 0.0;
                     change.risingAfter = slopeAt > 0.0;
                     change.minutesBack =
@@ -245,7 +253,7 @@ class ExtremeScanner {
     // three extrema inside it.
     bool smallEnds(double before, double at) const {
         const double limit = tripleLimit_ + floatAllowance;
-        return std::fabs(before) <= limit && std::fabs(at) <= limit;
+        return (std::fabs(before) <= limit) & (std::fabs(at) <= limit);
     }
 
     // Whether the hour before `hour` may hold another zero of the slope than the refined
