@@ -137,9 +137,9 @@ class ExtremeScanner {
                 smallPairs &= valid;
                 // Every change first, then each stage of their refinements for all of
                 // them: no refinement waits on the one before, and the processor
-                // overlaps their long chains of dependent operations.
-                // The hours of one sign that may hold two first, so that the pass over the
-                // changes skips none: which hours are skipped is no pattern to predict.
+                // overlaps their long chains of dependent operations. Of the changes, the
+                // hours of one sign that may hold two are found first, so that the pass
+                // over them skips none: which hours are skipped is no pattern to predict.
                 auto slopeBeforeHour = [&](std::size_t k) {
                     return k == 0 ? previousSlope : double{slope_[k - 1]};
                 };
