@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -42,11 +43,11 @@ std::uint32_t phaseKey(double x) {
     return static_cast<std::uint32_t>(std::clamp(x / tidalDayHours, 0.0, 1.0) * steps);
 }
 
-// Sorts the items by key, stably, 11 bits of it at a time from the lowest (two passes): a
-// comparison sort branches on unpredictable x and costs ten times as much here, and the
-// items are a quarter the size of the events. Equal keys keep the order of the list (time
-// order), so the sweep below is the same for the same extremes.
-void sortByPhase(std::vector<std::uint64_t>& items) {
+// Sorts the first n items by key, stably, 11 bits of it at a time from the lowest (two
+// passes): a comparison sort branches on unpredictable x and costs ten times as much here,
+// and the items are a quarter the size of the events. Equal keys keep the order of the list
+// (time order), so the sweep below is the same for the same extremes.
+void sortByPhase(std::vector<std::uint64_t>& items, std::size_t n) {
     constexpr int digitBits = 11;
     constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
     thread_local std::vector<std::uint64_t> sorted;  // kept, as the events are
@@ -57,10 +58,11 @@ void sortByPhase(std::vector<std::uint64_t>& items) {
             return static_cast<std::size_t>((item >> shift) & digitMask);
         };
         place.fill(0);
-        for (const std::uint64_t item : items) ++place[digit(item)];
+        const std::span<const std::uint64_t> first(items.data(), n);
+        for (const std::uint64_t item : first) ++place[digit(item)];
         std::size_t start = 0;
         for (std::size_t& p : place) start += std::exchange(p, start);
-        for (const std::uint64_t item : items) sorted[place[digit(item)]++] = item;
+        for (const std::uint64_t item : first) sorted[place[digit(item)]++] = item;
         items.swap(sorted);
     }
 }
@@ -131,10 +133,12 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     // afresh for each station.
     thread_local PhaseEvents events;
     thread_local std::vector<int> count;
-    events.x.clear();
-    events.day.clear();
-    events.items.clear();
+    // Room for every extreme, cut to those of the kind after: no test of the room each.
+    events.x.resize(extremes.size());
+    events.day.resize(extremes.size());
+    events.items.resize(extremes.size());
     count.assign(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
+    std::size_t ofKind = 0;
     for (const TideExtreme& e : extremes) {
         if (e.kind != kind) continue;
         const double u = e.time - anchor;
@@ -144,13 +148,14 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
         day -= static_cast<double>(day) > days ? 1 : 0;
         const double x =
             std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
-        events.items.push_back((std::uint64_t{phaseKey(x)} << keyShift) | events.x.size());
-        events.x.push_back(x);
-        events.day.push_back(day);
+        events.items[ofKind] = (std::uint64_t{phaseKey(x)} << keyShift) | ofKind;
+        events.x[ofKind] = x;
+        events.day[ofKind] = day;
+        ++ofKind;
         const auto slot = static_cast<std::size_t>(day - firstDay);  // wraps below firstDay
         if (slot < count.size()) ++count[slot];
     }
-    sortByPhase(events.items);
+    sortByPhase(events.items, ofKind);
     // No day's count is negative: 0 and 3 or more are the unsigned n - 1 from 2 up.
     auto isBad = [](int n) { return static_cast<unsigned>(n - 1) >= 2U ? 1L : 0L; };
     long bad = 0;
@@ -177,7 +182,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
             bestPhase = 0.5 * (runStart + runEnd);
         }
     };
-    for (const std::uint64_t item : events.items) {
+    for (const std::uint64_t item : std::span(events.items.data(), ofKind)) {
         const auto i = static_cast<std::size_t>(item & ((std::uint64_t{1} << keyShift) - 1));
         move(events.day[i], -1);
         move(events.day[i] - 1, +1);
