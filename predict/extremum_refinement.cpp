@@ -44,7 +44,9 @@ constexpr double relativeHeightTolerance = 5e-13;  // of the amplitudes' sum: 1e
 
 // Four points side by side (GCC's vector types), compiled for the processors with 256-bit
 // vectors and for any other as the sums are (tide_sums.cpp); no multiply fused with an
-// add, so both give the bits of the scalar steps.
+// add, so both give the bits of the scalar steps. Every function a vector passes to or
+// from is inlined into each of the two: compiled apart, one would pass it in registers
+// and the other in memory.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define ESTUVANE_NEWTON_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -56,27 +58,27 @@ using PointTests = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64
 constexpr std::size_t pointLanes = 4;
 static_assert(blockHours % pointLanes == 0);
 
-PointLanes lanesAt(const FirstPoints::Column& column, std::size_t i) {
+[[gnu::always_inline]] inline PointLanes lanesAt(const FirstPoints::Column& column, std::size_t i) {
     PointLanes v;
     std::memcpy(&v, &column[i], sizeof v);
     return v;
 }
 // h0 .. h3 of point i.
-PointLanes tideAt(const FirstPoints& p, std::size_t i) {
+[[gnu::always_inline]] inline PointLanes tideAt(const FirstPoints& p, std::size_t i) {
     static_assert(sizeof(LocalTide) == sizeof(PointLanes));
     PointLanes v;
     std::memcpy(&v, &p.local[i], sizeof v);
     return v;
 }
 template <class V, class Column>
-void storeLanes(V v, Column& column, std::size_t i) {
+[[gnu::always_inline]] inline void storeLanes(V v, Column& column, std::size_t i) {
     std::memcpy(&column[i], &v, sizeof v);
 }
 
 ESTUVANE_NEWTON_CLONES
 void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
                            double heightTolerance) {
-    const auto magnitude = [](PointLanes x) {
+    const auto magnitude = [](PointLanes x) __attribute__((always_inline)) {
         PointTests bits;
         std::memcpy(&bits, &x, sizeof bits);
         bits &= ~(PointTests{} + std::numeric_limits<std::int64_t>::min());

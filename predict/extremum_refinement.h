@@ -61,8 +61,9 @@ inline constexpr double taylorTimeTolerance = 1e-4;  // hours
 // nearest zero, 0 where h'' has not the extremum's sign (sign: -1 for a high, 1 for a
 // low); located where the model holds (see takeNewtonStep).
 template <class T, class Mask, class Magnitude>
-inline void newtonStepOf(T h1, T h2, T h3, T sign, double stepBound, double heightTolerance,
-                         Magnitude magnitude, T& step, Mask& curved, Mask& located) {
+[[gnu::always_inline]] inline void newtonStepOf(T h1, T h2, T h3, T sign, double stepBound,
+                                                double heightTolerance, Magnitude magnitude,
+                                                T& step, Mask& curved, Mask& located) {
     curved = h2 * sign > 0.0;
     const T inverseCurvature = 1.0 / h2;
     const T first = -h1 * inverseCurvature;
@@ -82,8 +83,8 @@ inline void newtonStepOf(T h1, T h2, T h3, T sign, double stepBound, double heig
 // The step's landing from the hour (hours, negative before it) and the extremum there by
 // the cubic Taylor model: its height and h''.
 template <class T>
-inline void taylorExtremumOf(T minutesBack, T h0, T h1, T h2, T h3, T step, T& offset, T& height,
-                             T& curvature) {
+[[gnu::always_inline]] inline void taylorExtremumOf(T minutesBack, T h0, T h1, T h2, T h3, T step,
+                                                    T& offset, T& height, T& curvature) {
     offset = step - minutesBack * minuteHours;
     height = h0 + step * (h1 + step * (h2 / 2.0 + step * h3 / 6.0));
     curvature = h2 + step * h3;

@@ -18,8 +18,9 @@ namespace {
 #define ESTUVANE_VECTOR_CLONES
 #endif
 
-// The vector types pass only between functions of this file, all compiled alike: the
-// calling convention of a vector argument does not matter here.
+// The vector types pass only between functions of this file, each inlined into the
+// clones that call it: the calling convention of a vector argument does not matter here
+// (compiled apart, one clone would pass it in registers and the other in memory).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // Four doubles side by side, added and multiplied lane by lane (GCC's vector types):
@@ -34,14 +35,14 @@ constexpr std::size_t slopeRun = 64;  // hours whose slopes are summed in regist
 static_assert(blockHours <= 64, "the changes of sign of a block are the bits of one word");
 static_assert(blockHours % slopeRun == 0 && slopeRun % scanLanes == 0);
 
-inline Lanes loadLanes(const double* p) {
+[[gnu::always_inline]] inline Lanes loadLanes(const double* p) {
     Lanes v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 // The lanes of each of h0..h3 added as (v0 + v1) + (v2 + v3), the four sums side by side:
 // the pairs are brought together by shuffles rather than one lane at a time.
-inline LocalTide laneSums(Lanes h0, Lanes h1, Lanes h2, Lanes h3) {
+[[gnu::always_inline]] inline LocalTide laneSums(Lanes h0, Lanes h1, Lanes h2, Lanes h3) {
     const Lanes low01 = __builtin_shufflevector(h0, h1, 0, 4, 2, 6);
     const Lanes high01 = __builtin_shufflevector(h0, h1, 1, 5, 3, 7);
     const Lanes low23 = __builtin_shufflevector(h2, h3, 0, 4, 2, 6);
@@ -56,7 +57,7 @@ inline LocalTide laneSums(Lanes h0, Lanes h1, Lanes h2, Lanes h3) {
 using ScanMask = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
 
 // Bit l set where lane l of the mask is set.
-inline std::uint64_t laneBits(ScanMask set) {
+[[gnu::always_inline]] inline std::uint64_t laneBits(ScanMask set) {
     ScanMask bits = set & ScanMask{1, 2, 4, 8, 16, 32, 64, 128};
     bits |= __builtin_shufflevector(bits, bits, 4, 5, 6, 7, 0, 1, 2, 3);
     bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1, 6, 7, 4, 5);
@@ -109,7 +110,7 @@ namespace {
         Lanes h0{}, h1{}, h2{}, h3{};
     };
     std::array<Sums, 2> sums{};
-    auto add = [&](Sums& sum, std::size_t i) {
+    auto add = [&](Sums & sum, std::size_t i) __attribute__((always_inline)) {
         const Lanes r0 = loadLanes(t.re + i), m0 = loadLanes(t.im + i);
         const Lanes hc = loadLanes(hourCos + i), hs = loadLanes(hourSin + i);
         const Lanes r = r0 * hc - m0 * hs;
@@ -158,7 +159,8 @@ ESTUVANE_VECTOR_CLONES
 void unitVectorsOfTurns(const double* turns, std::size_t count, double* cosines, double* sines) {
     using Whole = std::int32_t __attribute__((vector_size(lanes * sizeof(std::int32_t))));
     const Lanes zero{}, one = zero + 1.0;
-    auto unitVectors = [&](const double* in, double* cosOut, double* sinOut) {
+    auto unitVectors = [&](const double* in, double* cosOut, double* sinOut)
+        __attribute__((always_inline)) {
         const Lanes t = loadLanes(in);
         Lanes whole = __builtin_convertvector(__builtin_convertvector(t, Whole), Lanes);
         whole = whole > t ? whole - 1.0 : whole;
