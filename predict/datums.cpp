@@ -1,12 +1,12 @@
 #include "predict/datums.h"
 
 #include "predict/hourly_scan.h"
+#include "predict/tide_sums.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -47,50 +47,6 @@ double meanHourlyHeight(const PredictionStation& station, int firstYear, int las
         hours += yearHours;
     }
     return sum / hours;
-}
-
-struct UnitVector {
-    double cosine = 1.0, sine = 0.0;
-};
-
-/*
- * The unit vector of an angle given in turns, for the circular means of some 27,000
- * intervals a station: the fraction of a turn is cut to the nearest quarter, and the
- * rest, within an eighth of a turn, goes into the Taylor series of sine to r^11 and of
- * cosine to r^12 (the first terms left out are below 1e-11), summed in pairs of terms
- * (r^4 and r^8 apart) so that no long chain of products holds up the next extremum. The
- * quarter turns are exact swaps of the parts. turns: finite and well inside 2^53 (a few
- * hundred thousand half tidal days since 1900).
- */
-UnitVector unitVectorOfTurns(double turns) {
-    // Floors by truncation, which the library's floor costs several times over here.
-    double whole = static_cast<double>(static_cast<std::int64_t>(turns));
-    if (whole > turns) whole -= 1.0;
-    const double quarters = 4.0 * (turns - whole);  // [0, 4]
-    const double halfUp = quarters + 0.5;           // [0.5, 4.5]: truncation is the floor
-    const double nearest = static_cast<double>(static_cast<int>(halfUp));
-    const double r = (quarters - nearest) * (std::numbers::pi / 2.0);
-    const double r2 = r * r;
-    const double r4 = r2 * r2;
-    const double r8 = r4 * r4;
-    const double sine = r * ((1.0 - r2 / 6.0) + r4 * (1.0 / 120.0 - r2 / 5040.0) +
-                             r8 * (1.0 / 362880.0 - r2 / 39916800.0));
-    const double cosine = (1.0 - r2 / 2.0) + r4 * (1.0 / 24.0 - r2 / 720.0) +
-                          r8 * ((1.0 / 40320.0 - r2 / 3628800.0) + r4 / 479001600.0);
-    // cos and sin of (quarter turns + r) as sums of cos r and sin r by 0 and +-1, picked
-    // by index: the quarter varies at random from one extremum to the next.
-    static constexpr std::array<double, 4> cosineOfCosine{1.0, 0.0, -1.0, 0.0};
-    static constexpr std::array<double, 4> cosineOfSine{0.0, -1.0, 0.0, 1.0};
-    const auto quarter = static_cast<std::size_t>(nearest) & 3U;
-    return UnitVector{
-        cosine * cosineOfCosine[quarter] + sine * cosineOfSine[quarter],
-        cosine * cosineOfCosine[(quarter + 3U) & 3U] + sine * cosineOfSine[(quarter + 3U) & 3U]};
-}
-
-// The time since the preceding Greenwich transit of the mean moon, upper or lower, as
-// a unit vector on the half tidal day.
-UnitVector transitVector(UtcHours instant, UtcHours upperTransit) {
-    return unitVectorOfTurns((instant - upperTransit) / halfTidalDayHours);
 }
 
 // The circular mean of intervals summed as unit vectors, back in hours [0, 12.42).
@@ -215,20 +171,32 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     double highCos = 0.0, highSin = 0.0, lowCos = 0.0, lowSin = 0.0;
     double lowest = 0.0, highest = 0.0;
     const UtcHours upperTransit = tidalDayStart(0, TidalDayPhase{0.0});
-    for (const TideExtreme& e : epochExtremes) {
-        const auto [cosine, sine] = transitVector(e.time, upperTransit);
-        if (e.kind == TideKind::high) {
-            highSum += e.height;
-            highCos += cosine;
-            highSin += sine;
-            if (datums.highCount == 0 || e.height > highest) highest = e.height;
-            ++datums.highCount;
-        } else {
-            lowSum += e.height;
-            lowCos += cosine;
-            lowSin += sine;
-            if (datums.lowCount == 0 || e.height < lowest) lowest = e.height;
-            ++datums.lowCount;
+    // The time since the preceding Greenwich transit of the mean moon, upper or lower,
+    // as a unit vector on the half tidal day; a chunk of extremes at a time.
+    constexpr std::size_t chunk = 256;
+    std::array<double, chunk> turns{}, cosines{}, sines{};
+    for (std::size_t first = 0; first < epochExtremes.size(); first += chunk) {
+        const std::size_t n = std::min(chunk, epochExtremes.size() - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            turns[k] = (epochExtremes[first + k].time - upperTransit) / halfTidalDayHours;
+        }
+        unitVectorsOfTurns(turns.data(), n, cosines.data(), sines.data());
+        for (std::size_t k = 0; k < n; ++k) {
+            const TideExtreme& e = epochExtremes[first + k];
+            const double cosine = cosines[k], sine = sines[k];
+            if (e.kind == TideKind::high) {
+                highSum += e.height;
+                highCos += cosine;
+                highSin += sine;
+                if (datums.highCount == 0 || e.height > highest) highest = e.height;
+                ++datums.highCount;
+            } else {
+                lowSum += e.height;
+                lowCos += cosine;
+                lowSin += sine;
+                if (datums.lowCount == 0 || e.height < lowest) lowest = e.height;
+                ++datums.lowCount;
+            }
         }
     }
     if (datums.highCount == 0 || datums.lowCount == 0)

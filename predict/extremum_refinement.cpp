@@ -1,7 +1,15 @@
+// The vector types of the Newton steps side by side pass only between functions of this
+// file (and the header's templates it instantiates), all compiled alike.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "predict/extremum_refinement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace estuvane {
@@ -34,7 +42,93 @@ constexpr double exactTimeTolerance = 1e-9;  // hours
 constexpr double smallestHeightTolerance = 1e-6;
 constexpr double relativeHeightTolerance = 5e-13;  // of the amplitudes' sum: 1e-12 with rounding
 
+// Four points side by side (GCC's vector types), compiled for the processors with 256-bit
+// vectors and for any other as the sums are (tide_sums.cpp); no multiply fused with an
+// add, so both give the bits of the scalar steps. Every function a vector passes to or
+// from is inlined into each of the two: compiled apart, one would pass it in registers
+// and the other in memory.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ESTUVANE_NEWTON_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ESTUVANE_NEWTON_CLONES
+#endif
+
+using PointLanes = double __attribute__((vector_size(4 * sizeof(double))));
+using PointTests = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
+constexpr std::size_t pointLanes = 4;
+static_assert(blockHours % pointLanes == 0);
+
+[[gnu::always_inline]] inline PointLanes lanesAt(const FirstPoints::Column& column, std::size_t i) {
+    PointLanes v;
+    std::memcpy(&v, &column[i], sizeof v);
+    return v;
+}
+// h0 .. h3 of point i.
+[[gnu::always_inline]] inline PointLanes tideAt(const FirstPoints& p, std::size_t i) {
+    static_assert(sizeof(LocalTide) == sizeof(PointLanes));
+    PointLanes v;
+    std::memcpy(&v, &p.local[i], sizeof v);
+    return v;
+}
+template <class V, class Column>
+[[gnu::always_inline]] inline void storeLanes(V v, Column& column, std::size_t i) {
+    std::memcpy(&column[i], &v, sizeof v);
+}
+
+ESTUVANE_NEWTON_CLONES
+void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
+                           double heightTolerance) {
+    const auto magnitude = [](PointLanes x) __attribute__((always_inline)) {
+        PointTests bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        bits &= ~(PointTests{} + std::numeric_limits<std::int64_t>::min());
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    };
+    for (std::size_t i = 0; i < count; i += pointLanes) {  // the last lanes' values unused
+        // Four tides (h0 .. h3 each) turned into h0 of the four, h1 of the four, ...
+        const std::array<PointLanes, pointLanes> tide{tideAt(p, i), tideAt(p, i + 1),
+                                                      tideAt(p, i + 2), tideAt(p, i + 3)};
+        const PointLanes low01 = __builtin_shufflevector(tide[0], tide[1], 0, 4, 2, 6);
+        const PointLanes high01 = __builtin_shufflevector(tide[0], tide[1], 1, 5, 3, 7);
+        const PointLanes low23 = __builtin_shufflevector(tide[2], tide[3], 0, 4, 2, 6);
+        const PointLanes high23 = __builtin_shufflevector(tide[2], tide[3], 1, 5, 3, 7);
+        const PointLanes h0 = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+        const PointLanes h2 = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+        const PointLanes h1 = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+        const PointLanes h3 = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+        const PointLanes minutesBack = lanesAt(p.minutesBack, i);
+        PointLanes step, offset, height, curvature;
+        PointTests curved, located;
+        newtonStepOf(h1, h2, h3, lanesAt(p.sign, i), stepBound, heightTolerance, magnitude, step,
+                     curved, located);
+        taylorExtremumOf(minutesBack, h0, h1, h2, h3, step, offset, height, curvature);
+        // As inBracket of the whole hour, minutes 0 to 60 back.
+        const PointTests inHour = located & (offset >= -(minutesPerHour + 1) * minuteHours) &
+                                  (offset <= -(0 - 1) * minuteHours);
+        storeLanes(step, p.step, i);
+        storeLanes(offset, p.offset, i);
+        storeLanes(height, p.height, i);
+        storeLanes(curvature, p.curvature, i);
+        storeLanes(curved, p.curved, i);
+        storeLanes(located, p.located, i);
+        storeLanes(inHour, p.inHour, i);
+    }
+}
+
 }  // namespace
+
+void ExtremumRefiner::localTides(const double* re, const double* im, FirstPoints& points,
+                                 std::size_t count) const {
+    sumLocalTides(
+        LocalTideTerms{re, im, hourCos_.data(), hourSin_.data(), backCos_.data(), backSin_.data(),
+                       speed_.data(), speed2_.data(), speed3_.data(), count_},
+        points.hoursLater.data(), points.minuteRow.data(), count, points.local.data());
+}
+
+void ExtremumRefiner::takeNewtonSteps(FirstPoints& points, std::size_t count) const {
+    newtonStepsSideBySide(points, count, stepBound_, heightTolerance_);
+}
 
 const RotationTables& rotationTables() {
     static const RotationTables tables = [] {
@@ -68,24 +162,35 @@ void ExtremumRefiner::reset(const PredictionStation& station) {
         if (station.amplitude[j] != 0.0) active_.push_back(j);
     }
     count_ = (active_.size() + 3) / 4 * 4;
+    sameConstituents_ = haveTables_ && active_ == tablesOf_;
+    if (!sameConstituents_) fillTables();
+    double amplitudeSum = 0.0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const std::size_t j = active_[i];
+        const double a = speed_[i];
+        const double largest = 2.0 * std::fabs(station.amplitude[j]);  // f at most 2
+        amplitudeSum += std::fabs(station.amplitude[j]);
+        slopeBound_ += largest * a;
+        thirdDerivativeBound_ += largest * a * a * a;
+        fourthDerivativeBound_ += largest * a * a * a * a;
+    }
+    stepBound_ = fourthDerivativeBound_;
+    heightTolerance_ = std::max(smallestHeightTolerance, relativeHeightTolerance * amplitudeSum);
+}
+
+void ExtremumRefiner::fillTables() {
     const RotationTables& tables = rotationTables();
     for (std::vector<double>* v : {&speed_, &speed2_, &speed3_}) v->assign(count_, 0.0);
     hourCos_.assign(count_ * blockHours, 0.0);
     hourSin_.assign(count_ * blockHours, 0.0);
     backCos_.assign(count_ * (minutesPerHour + 1), 0.0);
     backSin_.assign(count_ * (minutesPerHour + 1), 0.0);
-    double amplitudeSum = 0.0;
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::size_t j = active_[i];
         const double a = constituentTable[j].speedDegreesPerHour * degree;
-        const double largest = 2.0 * std::fabs(station.amplitude[j]);  // f at most 2
         speed_[i] = a;
         speed2_[i] = a * a;
         speed3_[i] = a * a * a;
-        amplitudeSum += std::fabs(station.amplitude[j]);
-        slopeBound_ += largest * a;
-        thirdDerivativeBound_ += largest * a * a * a;
-        fourthDerivativeBound_ += largest * a * a * a * a;
         for (std::size_t k = 0; k < blockHours; ++k) {
             hourCos_[k * count_ + i] = tables.hourCos[j][k];
             hourSin_[k * count_ + i] = tables.hourSin[j][k];
@@ -95,8 +200,8 @@ void ExtremumRefiner::reset(const PredictionStation& station) {
             backSin_[m * count_ + i] = tables.backSin[j][m];
         }
     }
-    stepBound_ = fourthDerivativeBound_;
-    heightTolerance_ = std::max(smallestHeightTolerance, relativeHeightTolerance * amplitudeSum);
+    tablesOf_ = active_;
+    haveTables_ = true;
 }
 
 void ExtremumRefiner::phasorsOfYear(const YearArguments& year, UtcHours instant, double* re,

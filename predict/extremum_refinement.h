@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,65 @@ struct NewtonPoint {
     bool located = false;
 };
 
+/*
+ * The arithmetic of one Newton step and of the extremum it lands on, written once for one
+ * point (T double, its tests bool) and for several side by side (T a vector of doubles,
+ * its tests lane masks): the same operations in the same order, so the same bits.
+ * `magnitude` is |x| of a T. The step's tests are combined without branches: which of
+ * them decides varies from one extremum to the next, and a mispredicted branch costs more
+ * than all of them.
+ */
+inline constexpr double minuteHours = 1.0 / minutesPerHour;  // one minute in hours
+inline constexpr double longestTaylorStepHours = 0.1;
+inline constexpr double taylorTimeTolerance = 1e-4;  // hours
+
+// The Newton step of the slope's quadratic Taylor model (h1..h3 at the point) toward its
+// nearest zero, 0 where h'' has not the extremum's sign (sign: -1 for a high, 1 for a
+// low); located where the model holds (see takeNewtonStep).
+template <class T, class Mask, class Magnitude>
+[[gnu::always_inline]] inline void newtonStepOf(T h1, T h2, T h3, T sign, double stepBound,
+                                                double heightTolerance, Magnitude magnitude,
+                                                T& step, Mask& curved, Mask& located) {
+    curved = h2 * sign > 0.0;
+    const T inverseCurvature = 1.0 / h2;
+    const T first = -h1 * inverseCurvature;
+    const T full = -(h1 + 0.5 * h3 * first * first) * inverseCurvature;
+    step = curved ? full : T{};
+    const T size = magnitude(step);
+    const T cube = size * size * size;
+    const T modelSlope = h1 + step * (h2 + 0.5 * step * h3);
+    const T curvature = magnitude(h2 + step * h3);
+    const Mask shortStep = size <= longestTaylorStepHours;
+    const Mask timeHolds =
+        magnitude(modelSlope) + stepBound * cube / 6.0 <= taylorTimeTolerance * curvature;
+    const Mask heightHolds = stepBound * cube * size / 24.0 <= heightTolerance;
+    located = curved & shortStep & timeHolds & heightHolds;
+}
+
+// The step's landing from the hour (hours, negative before it) and the extremum there by
+// the cubic Taylor model: its height and h''.
+template <class T>
+[[gnu::always_inline]] inline void taylorExtremumOf(T minutesBack, T h0, T h1, T h2, T h3, T step,
+                                                    T& offset, T& height, T& curvature) {
+    offset = step - minutesBack * minuteHours;
+    height = h0 + step * (h1 + step * (h2 / 2.0 + step * h3 / 6.0));
+    curvature = h2 + step * h3;
+}
+
+// The first Newton points of the extrema of one block of the scan, side by side (at most
+// blockHours): the hour and minute back of each, the tide there, and what its step gives.
+struct FirstPoints {
+    using Column = std::array<double, blockHours>;
+    using Tests = std::array<std::int64_t, blockHours>;             // lane masks: -1 true, 0 false
+    std::array<std::size_t, blockHours> hoursLater{}, minuteRow{};  // minuteRow: minutes back
+    std::array<LocalTide, blockHours> local{};
+    Column minutesBack{};
+    Column sign{};  // of h'' at the extremum: -1 for a high, 1 for a low
+    Column step{}, offset{}, height{}, curvature{};  // as NewtonPoint and taylorExtremumOf
+    Tests curved{}, located{};
+    Tests inHour{};  // located within the hour's bracket: the extremum is the Taylor model's
+};
+
 // The refinement of one station: its constituents with an amplitude, padded with
 // silent ones to a whole number of four, and the tables laid out constituent by
 // constituent for the sums over them.
@@ -59,6 +119,9 @@ class ExtremumRefiner {
     // padded to a multiple of four: the length of every array of phasors.
     std::span<const std::size_t> active() const { return active_; }
     std::size_t count() const { return count_; }
+    // Whether the last reset found the constituents of the station before: the tables,
+    // which depend on nothing else, were kept.
+    bool keptTables() const { return sameConstituents_; }
     // Bounds over every year (f at most 2) of |h'|, |h'''| and |h''''|: unit per hour^k.
     double slopeBound() const { return slopeBound_; }
     double thirdDerivativeBound() const { return thirdDerivativeBound_; }
@@ -77,6 +140,12 @@ class ExtremumRefiner {
     // when the step lands where the slope is zero to within 0.0001 hour of time and the
     // Taylor model's height holds to the refiner's height tolerance.
     void takeNewtonStep(NewtonPoint& point, TideKind kind) const;
+    // The same for the first `count` points, and each one's inBracket of the whole hour and
+    // Taylor extremum, side by side; their tides first, from the phasors of the block
+    // (re, im) at their hours later and minutes back.
+    void localTides(const double* re, const double* im, FirstPoints& points,
+                    std::size_t count) const;
+    void takeNewtonSteps(FirstPoints& points, std::size_t count) const;
     NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const;
 
     // The extremum between the hour of `at` and the hour before, `hour` the later one
@@ -130,13 +199,15 @@ class ExtremumRefiner {
     // where the slope has the kind's signs: before it rising for a high, falling for a low.
     Refined refineBetween(UtcHours hour, const HourPhasors& at, TideKind kind, double earlier,
                           double later) const;
-    bool closeEnough(double step, const LocalTide& local) const;
 
-    static constexpr double longestTaylorStepHours = 0.1;
-    static constexpr double taylorTimeTolerance = 1e-4;  // hours
+    // The speeds and turning tables of the active constituents.
+    void fillTables();
 
     const PredictionStation* station_ = nullptr;
     std::vector<std::size_t> active_;
+    std::vector<std::size_t> tablesOf_;  // the active constituents the tables were filled for
+    bool haveTables_ = false;
+    bool sameConstituents_ = false;
     std::size_t count_ = 0;
     double slopeBound_ = 0.0;
     double thirdDerivativeBound_ = 0.0;
@@ -149,8 +220,6 @@ class ExtremumRefiner {
 };
 
 // The small steps of every extremum, inline where the scan calls them.
-
-inline constexpr double minuteHours = 1.0 / minutesPerHour;  // one minute in hours
 
 inline LocalTide ExtremumRefiner::localTide(const HourPhasors& at, int minutesBack) const {
     const std::size_t hourRow = at.hoursLater * count_;
@@ -168,30 +237,12 @@ inline int ExtremumRefiner::nearestMinute(double backHours) {
     return std::min(static_cast<int>(minutes), minutesPerHour);
 }
 
-// The tests are combined without branches: which of them decides varies from one
-// extremum to the next, and a mispredicted branch costs more than all of them.
-inline bool ExtremumRefiner::closeEnough(double step, const LocalTide& local) const {
-    const double size = std::fabs(step);
-    const double cube = size * size * size;
-    const double modelSlope = local.h1 + step * (local.h2 + 0.5 * step * local.h3);
-    const double curvature = std::fabs(local.h2 + step * local.h3);
-    const bool shortStep = size <= longestTaylorStepHours;
-    const bool timeHolds =
-        std::fabs(modelSlope) + stepBound_ * cube / 6.0 <= taylorTimeTolerance * curvature;
-    const bool heightHolds = stepBound_ * cube * size / 24.0 <= heightTolerance_;
-    return shortStep & timeHolds & heightHolds;
-}
-
 inline void ExtremumRefiner::takeNewtonStep(NewtonPoint& point, TideKind kind) const {
     const double sign = kind == TideKind::high ? -1.0 : 1.0;  // of h'' at the extremum
     const LocalTide& local = point.local;
-    point.curved = local.h2 * sign > 0.0;
-    // The zero of the slope's quadratic Taylor model nearest the point.
-    const double inverseCurvature = 1.0 / local.h2;
-    const double first = -local.h1 * inverseCurvature;
-    const double step = -(local.h1 + 0.5 * local.h3 * first * first) * inverseCurvature;
-    point.step = point.curved ? step : 0.0;
-    point.located = point.curved && closeEnough(point.step, local);
+    newtonStepOf(
+        local.h1, local.h2, local.h3, sign, stepBound_, heightTolerance_,
+        [](double x) { return std::fabs(x); }, point.step, point.curved, point.located);
 }
 
 inline NewtonPoint ExtremumRefiner::newtonPoint(const HourPhasors& at, TideKind kind,
@@ -212,12 +263,12 @@ inline bool ExtremumRefiner::inBracket(const NewtonPoint& point, int laterBack, 
 inline ExtremumRefiner::Refined ExtremumRefiner::taylorExtremum(UtcHours hour, TideKind kind,
                                                                 const NewtonPoint& point) {
     const LocalTide& local = point.local;
-    const double s = point.step;
     Refined refined;
-    refined.extreme.time = hour + (s - point.minutesBack * minuteHours);
-    refined.extreme.height = local.h0 + s * (local.h1 + s * (local.h2 / 2.0 + s * local.h3 / 6.0));
+    double offset = 0.0;
+    taylorExtremumOf(static_cast<double>(point.minutesBack), local.h0, local.h1, local.h2, local.h3,
+                     point.step, offset, refined.extreme.height, refined.curvature);
+    refined.extreme.time = hour + offset;
     refined.extreme.kind = kind;
-    refined.curvature = local.h2 + s * local.h3;
     refined.third = local.h3;
     return refined;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "predict/hourly_scan.h"
@@ -41,6 +43,62 @@ TEST(ExtremumRefinementTest, EveryExtremumIsWhereTheSlopeIsZeroAndHasTheTidesHei
             EXPECT_LT(worstHeight, std::max(0.001, 1e-12 * 1.68 * size));
         }
     }
+}
+
+// The Newton steps side by side against the one-point step, to the bit: located and not,
+// h'' of the wrong sign, zero and huge, steps landing outside the hour, a high and a
+// low; seven points, so that the last vector is part full.
+TEST(ExtremumRefinementTest, StepsSideBySideAreTheOnePointStepsToTheBit) {
+    const PredictionStation station = stationOf({{"M2", 1.0}, {"K1", 0.3}});
+    const ExtremumRefiner refiner(station);
+    const YearArguments year = yearArgumentsOf(2026);
+    std::vector<double> re(refiner.count()), im(refiner.count());
+    refiner.phasorsOfYear(year, year.startUtcHours, re.data(), im.data());
+    const HourPhasors at{re.data(), im.data(), 5};
+    struct Row {
+        LocalTide local;
+        int minutesBack;
+        TideKind kind;
+    };
+    const std::vector<Row> rows{
+        {{1.2, 0.01, -0.8, 0.05}, 30, TideKind::high},  // located
+        {{-1.1, -0.02, 0.7, -0.1}, 12, TideKind::low},  // located
+        {{1.0, 0.01, 0.8, 0.05}, 30, TideKind::high},   // h'' of a low
+        {{1.0, 0.5, -0.001, 0.0}, 0, TideKind::high},   // a step of hours
+        {{0.3, -0.3, -0.4, 2.0}, 60, TideKind::high},   // lands after the hour
+        {{0.3, 0.0, 0.0, 0.0}, 45, TideKind::low},      // flat: h'' zero
+        {{-0.9, 1e-9, 3e2, -1e3}, 59, TideKind::low},   // located at a whole minute
+    };
+    FirstPoints points;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        points.local[i] = rows[i].local;
+        points.minutesBack[i] = rows[i].minutesBack;
+        points.sign[i] = rows[i].kind == TideKind::high ? -1.0 : 1.0;
+    }
+    refiner.takeNewtonSteps(points, rows.size());
+    std::size_t inHour = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        NewtonPoint point;
+        point.minutesBack = rows[i].minutesBack;
+        point.local = rows[i].local;
+        refiner.takeNewtonStep(point, rows[i].kind);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(points.step[i]),
+                  std::bit_cast<std::uint64_t>(point.step));
+        EXPECT_EQ(points.curved[i] != 0, point.curved);
+        EXPECT_EQ(points.located[i] != 0, point.located);
+        const double hour = year.startUtcHours + 5.0;
+        const ExtremumRefiner::Refined refined =
+            refiner.refine(hour, at, rows[i].kind, point, 0, minutesPerHour);
+        if (points.inHour[i] == 0) continue;  // refined further
+        ++inHour;
+        EXPECT_EQ(hour + points.offset[i], refined.extreme.time);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(points.height[i]),
+                  std::bit_cast<std::uint64_t>(refined.extreme.height));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(points.curvature[i]),
+                  std::bit_cast<std::uint64_t>(refined.curvature));
+    }
+    EXPECT_EQ(inHour, 3U);  // the located rows
 }
 
 }  // namespace

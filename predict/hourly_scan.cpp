@@ -57,7 +57,7 @@ struct SlopeChange {
     bool searched = false;   // the hour may hold two: searched minute by minute
     bool smallEnds = false;  // the hour's ends leave room for three
     bool risingBefore = false, risingAfter = false;
-    NewtonPoint first;
+    int minutesBack = 0;  // of the first Newton point
 };
 
 // Where, in hours back from the later of two hours, the straight line between their
@@ -75,6 +75,8 @@ class ExtremeScanner {
     void reset(const PredictionStation& station) {
         refiner_.reset(station);
         slopeScale_ = 1.0;
+        if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
+        if (refiner_.keptTables()) return;  // the same constituents: the same tables
         const std::size_t count = refiner_.count();
         const RotationTables& tables = rotationTables();
         scanCos_.assign(count * blockHours, 0.0F);
@@ -97,7 +99,6 @@ class ExtremeScanner {
             }
         }
         for (std::size_t i = active.size(); i < count; ++i) blockCos_[i] = 1.0;
-        if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
     }
 
     void scan(UtcHours firstHour, UtcHours lastHour, std::vector<TideExtreme>& out) {
@@ -136,37 +137,45 @@ class ExtremeScanner {
                 smallPairs &= valid;
                 // Every change first, then each stage of their refinements for all of
                 // them: no refinement waits on the one before, and the processor
-                // overlaps their long chains of dependent operations.
+                // overlaps their long chains of dependent operations. Of the changes, the
+                // hours of one sign that may hold two are found first, so that the pass
+                // over them skips none: which hours are skipped is no pattern to predict.
+                auto slopeBeforeHour = [&](std::size_t k) {
+                    return k == 0 ? previousSlope : double{slope_[k - 1]};
+                };
+                std::uint64_t pairs = 0;
+                for (std::uint64_t candidates = smallPairs & ~changes; candidates != 0;
+                     candidates &= candidates - 1) {  // at most blockHours bits
+                    const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
+                    pairs |= static_cast<std::uint64_t>(mayHoldTwo(slopeBeforeHour(k), slope_[k]))
+                             << k;
+                }
                 std::size_t found = 0;
-                std::uint64_t hoursToRefine = changes | (smallPairs & ~changes);
-                while (hoursToRefine != 0) {  // at most blockHours bits
+                for (std::uint64_t hoursToRefine = changes | pairs; hoursToRefine != 0;
+                     hoursToRefine &= hoursToRefine - 1) {  // at most blockHours bits
                     const auto k = static_cast<std::size_t>(std::countr_zero(hoursToRefine));
-                    hoursToRefine &= hoursToRefine - 1;
-                    const double slopeBefore = k == 0 ? previousSlope : slope_[k - 1];
+                    const double slopeBefore = slopeBeforeHour(k);
                     const double slopeAt = slope_[k];
                     const bool changed = ((changes >> k) & 1U) != 0;
-                    const bool small = ((smallPairs >> k) & 1U) != 0;
-                    const bool pair = !changed && small && mayHoldTwo(slopeBefore, slopeAt);
-                    if (!changed && !pair) continue;
                     SlopeChange& change = changes_[found++];
                     change.hourOfBlock = k;
                     change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
-                    change.searched = pair;
-                    change.smallEnds = changed && smallEnds(slopeBefore, slopeAt);
+                    change.searched = !changed;
+                    change.smallEnds = changed & smallEnds(slopeBefore, slopeAt);
                     change.risingBefore = slopeBefore > 0.0;
                     change.risingAfter = slopeAt > 0.0;
-                    change.first.minutesBack =
+                    change.minutesBack =
                         ExtremumRefiner::nearestMinute(zeroOfSlopes(slopeBefore, slopeAt));
                 }
                 for (std::size_t i = 0; i < found; ++i) {
-                    SlopeChange& change = changes_[i];
-                    change.first.local =
-                        refiner_.localTide(HourPhasors{re_.data(), im_.data(), change.hourOfBlock},
-                                           change.first.minutesBack);
+                    const SlopeChange& change = changes_[i];
+                    points_.hoursLater[i] = change.hourOfBlock;
+                    points_.minuteRow[i] = static_cast<std::size_t>(change.minutesBack);
+                    points_.minutesBack[i] = static_cast<double>(change.minutesBack);
+                    points_.sign[i] = change.kind == TideKind::high ? -1.0 : 1.0;
                 }
-                for (std::size_t i = 0; i < found; ++i) {
-                    refiner_.takeNewtonStep(changes_[i].first, changes_[i].kind);
-                }
+                refiner_.localTides(re_.data(), im_.data(), points_, found);
+                refiner_.takeNewtonSteps(points_, found);
                 for (std::size_t i = 0; i < found; ++i) {
                     const SlopeChange& change = changes_[i];
                     const UtcHours hour = blockStart + static_cast<double>(change.hourOfBlock);
@@ -176,8 +185,16 @@ class ExtremeScanner {
                                                      change.risingAfter, bounds_, out);
                         continue;
                     }
-                    const ExtremumRefiner::Refined refined =
-                        refiner_.refine(hour, at, change.kind, change.first);
+                    if (points_.inHour[i] != 0 && !change.smallEnds) {
+                        // The usual extremum, the Taylor model's, written in place: a copy
+                        // of a refined extremum would wait for its parts' stores.
+                        TideExtreme& extreme = out.emplace_back();
+                        extreme.time = hour + points_.offset[i];
+                        extreme.height = points_.height[i];
+                        extreme.kind = change.kind;
+                        continue;
+                    }
+                    const ExtremumRefiner::Refined refined = firstRefined(hour, at, change, i);
                     if (change.smallEnds && mayHoldOthers(refined, hour)) {
                         refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
                                                      change.risingAfter, bounds_, out);
@@ -194,6 +211,27 @@ class ExtremeScanner {
     }
 
   private:
+    // The extremum of the change from its first Newton point, points_[i]: the Taylor
+    // model's where the step is located within the hour, else refined further.
+    ExtremumRefiner::Refined firstRefined(double hour, const HourPhasors& at,
+                                          const SlopeChange& change, std::size_t i) const {
+        if (points_.inHour[i] != 0) {
+            ExtremumRefiner::Refined refined;
+            refined.extreme = TideExtreme{hour + points_.offset[i], points_.height[i], change.kind,
+                                          TideRank::single};
+            refined.curvature = points_.curvature[i];
+            refined.third = points_.local[i].h3;
+            return refined;
+        }
+        NewtonPoint point;
+        point.minutesBack = change.minutesBack;
+        point.local = points_.local[i];
+        point.step = points_.step[i];
+        point.curved = points_.curved[i] != 0;
+        point.located = points_.located[i] != 0;
+        return refiner_.refine(hour, at, change.kind, point);
+    }
+
     // The year's bounds of |h'''| and |h''''| and the limits of the hourly slopes (scaled)
     // that leave room for more extrema in an hour than its ends show.
     void boundsOfYear(const YearArguments& year) {
@@ -215,7 +253,7 @@ class ExtremeScanner {
     // three extrema inside it.
     bool smallEnds(double before, double at) const {
         const double limit = tripleLimit_ + floatAllowance;
-        return std::fabs(before) <= limit && std::fabs(at) <= limit;
+        return (std::fabs(before) <= limit) & (std::fabs(at) <= limit);
     }
 
     // Whether the hour before `hour` may hold another zero of the slope than the refined
@@ -295,6 +333,7 @@ class ExtremeScanner {
     std::vector<double> atHourRe_, atHourIm_;  // the old year's phasors at midnight
     std::vector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
     std::array<SlopeChange, blockHours> changes_{};
+    FirstPoints points_;  // the first Newton point of each change
     std::array<float, blockHours> slope_{};
 };
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "test_support/prediction_stations.h"
@@ -55,6 +58,39 @@ TEST(HourlyScanTest, EveryExtremumIsFoundAndIsWhereTheSlopeIsZero) {
         }
     }
     EXPECT_GT(extremaInsideAnHour, 0);  // the stations hold some
+}
+
+// The scanner keeps its tables while the next station has the same constituents: a
+// station scanned after others (one with the same constituents and other amplitudes and
+// epochs, one with other constituents) gives the bits it gives on a fresh thread, whose
+// scanner is new.
+TEST(HourlyScanTest, KeptTablesGiveTheExtremaOfFreshOnes) {
+    PredictionStation sameOnes = stationOf({{"M2", 2.0}, {"S2", 0.4}, {"K1", 0.9}});
+    sameOnes.zoneEpochDegrees[0] = 300.0;
+    const PredictionStation& sameConstituents = sameOnes;
+    const PredictionStation others = stationOf({{"M2", 1.0}, {"N2", 0.2}, {"M4", 0.3}});
+    const PredictionStation station = stationOf({{"M2", 1.1}, {"S2", 0.3}, {"K1", 0.5}});
+    const UtcHours from = utcHoursOf(2026, 1, 1);
+    auto scanned = [from](const PredictionStation& s) {
+        std::vector<TideExtreme> found;
+        scanExtrema(s, from, from + 24.0 * 40, found);
+        return found;
+    };
+    std::vector<TideExtreme> fresh;
+    std::thread([&] { fresh = scanned(station); }).join();
+    for (const PredictionStation* before : {&sameConstituents, &others}) {
+        SCOPED_TRACE(before == &others ? "after other constituents" : "after the same ones");
+        scanned(*before);
+        const std::vector<TideExtreme> again = scanned(station);
+        ASSERT_EQ(again.size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(again[i].time),
+                      std::bit_cast<std::uint64_t>(fresh[i].time));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(again[i].height),
+                      std::bit_cast<std::uint64_t>(fresh[i].height));
+        }
+    }
 }
 
 }  // namespace

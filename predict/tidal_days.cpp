@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -27,38 +28,42 @@ UtcHours meanMoonTransitAnchor() {
     return anchor;
 }
 
-// An extreme seen from the tidal days: x hours after the start of day `day` of phase
-// zero, and x as a fraction of the day in 22 bits (steps of 0.02 second), its key.
-struct PhaseEvent {
-    double x;
-    long day;
-    std::uint32_t key;
+// The events of one kind seen from the tidal days: event i lies x[i] hours after the start
+// of day day[i] of phase zero. Its sort item holds x as a fraction of the day in 22 bits
+// (steps of 0.02 second), the key, above i.
+struct PhaseEvents {
+    std::vector<double> x;
+    std::vector<long> day;
+    std::vector<std::uint64_t> items;
 };
+constexpr int keyShift = 32;  // i below, at most 2^32 events (a span of 1900..2100 holds 150,000)
 
 std::uint32_t phaseKey(double x) {
     constexpr double steps = 4194303.0;  // 2^22 - 1: x = P maps to the largest key
     return static_cast<std::uint32_t>(std::clamp(x / tidalDayHours, 0.0, 1.0) * steps);
 }
 
-// Sorts the events by key, stably, 11 bits of it at a time from the lowest (two passes). A
-// comparison sort branches on unpredictable x and costs ten times as much here. Equal keys keep the
-// order of the list (time order), so the sweep below is the same for the same extremes.
-void sortByPhase(std::vector<PhaseEvent>& events) {
+// Sorts the first n items by key, stably, 11 bits of it at a time from the lowest (two
+// passes): a comparison sort branches on unpredictable x and costs ten times as much here,
+// and the items are a quarter the size of the events. Equal keys keep the order of the list
+// (time order), so the sweep below is the same for the same extremes.
+void sortByPhase(std::vector<std::uint64_t>& items, std::size_t n) {
     constexpr int digitBits = 11;
-    constexpr std::uint32_t digitMask = (std::uint32_t{1} << digitBits) - 1;
-    thread_local std::vector<PhaseEvent> sorted;  // kept, as the events are
-    sorted.resize(events.size());
+    constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
+    thread_local std::vector<std::uint64_t> sorted;  // kept, as the events are
+    sorted.resize(items.size());
     std::array<std::size_t, digitMask + 1> place{};
-    for (int shift = 0; shift < 2 * digitBits; shift += digitBits) {
-        auto digit = [shift](const PhaseEvent& e) {
-            return static_cast<std::size_t>((e.key >> shift) & digitMask);
+    for (int shift = keyShift; shift < keyShift + 2 * digitBits; shift += digitBits) {
+        auto digit = [shift](std::uint64_t item) {
+            return static_cast<std::size_t>((item >> shift) & digitMask);
         };
         place.fill(0);
-        for (const PhaseEvent& e : events) ++place[digit(e)];
+        const std::span<const std::uint64_t> first(items.data(), n);
+        for (const std::uint64_t item : first) ++place[digit(item)];
         std::size_t start = 0;
         for (std::size_t& p : place) start += std::exchange(p, start);
-        for (const PhaseEvent& e : events) sorted[place[digit(e)]++] = e;
-        events.swap(sorted);
+        for (const std::uint64_t item : first) sorted[place[digit(item)]++] = item;
+        items.swap(sorted);
     }
 }
 
@@ -126,30 +131,43 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
 
     // Kept from call to call on each thread: a 19-year epoch's pages are not mapped
     // afresh for each station.
-    thread_local std::vector<PhaseEvent> events;
+    thread_local PhaseEvents events;
     thread_local std::vector<int> count;
-    events.clear();
-    events.reserve(extremes.size() / 2 + 1);  // about half are of the kind
+    // Room for every extreme, cut to those of the kind after: no test of the room each.
+    events.x.resize(extremes.size());
+    events.day.resize(extremes.size());
+    events.items.resize(extremes.size());
     count.assign(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
+    std::size_t ofKind = 0;
     for (const TideExtreme& e : extremes) {
         if (e.kind != kind) continue;
         const double u = e.time - anchor;
-        const auto day = static_cast<long>(std::floor(u / tidalDayHours));
+        // The floor by truncation, which the library's floor costs several times over here.
+        const double days = u / tidalDayHours;
+        auto day = static_cast<long>(days);
+        day -= static_cast<double>(day) > days ? 1 : 0;
         const double x =
             std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
-        events.push_back(PhaseEvent{x, day, phaseKey(x)});
-        if (day >= firstDay && day <= lastDay) ++count[static_cast<std::size_t>(day - firstDay)];
+        events.items[ofKind] = (std::uint64_t{phaseKey(x)} << keyShift) | ofKind;
+        events.x[ofKind] = x;
+        events.day[ofKind] = day;
+        ++ofKind;
+        const auto slot = static_cast<std::size_t>(day - firstDay);  // wraps below firstDay
+        if (slot < count.size()) ++count[slot];
     }
-    sortByPhase(events);
-    auto isBad = [](int n) { return n == 0 || n >= 3; };
-    long bad = std::ranges::count_if(count, isBad);
+    sortByPhase(events.items, ofKind);
+    // No day's count is negative: 0 and 3 or more are the unsigned n - 1 from 2 up.
+    auto isBad = [](int n) { return static_cast<unsigned>(n - 1) >= 2U ? 1L : 0L; };
+    long bad = 0;
+    for (const int n : count) bad += isBad(n);
 
     auto move = [&](long day, int by) {
-        if (day < firstDay || day > lastDay) return;
-        int& n = count[static_cast<std::size_t>(day - firstDay)];
-        bad -= isBad(n) ? 1 : 0;
+        const auto slot = static_cast<std::size_t>(day - firstDay);
+        if (slot >= count.size()) return;
+        int& n = count[slot];
+        bad -= isBad(n);
         n += by;
-        bad += isBad(n) ? 1 : 0;
+        bad += isBad(n);
     };
 
     long bestBad = -1;
@@ -164,12 +182,13 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
             bestPhase = 0.5 * (runStart + runEnd);
         }
     };
-    for (const PhaseEvent& e : events) {
-        move(e.day, -1);
-        move(e.day - 1, +1);
+    for (const std::uint64_t item : std::span(events.items.data(), ofKind)) {
+        const auto i = static_cast<std::size_t>(item & ((std::uint64_t{1} << keyShift) - 1));
+        move(events.day[i], -1);
+        move(events.day[i] - 1, +1);
         if (bad != runBad) {
-            closeRun(e.x);
-            runStart = e.x;
+            closeRun(events.x[i]);
+            runStart = events.x[i];
             runBad = bad;
         }
     }

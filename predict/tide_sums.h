@@ -43,5 +43,15 @@ struct LocalTideTerms {
     std::size_t count;
 };
 LocalTide sumLocalTide(const LocalTideTerms& terms);
+// The same at n instants: out[e] with the rows hourRows[e] and minuteRows[e] of the
+// turning tables, which terms' hourCos ... backSin begin, laid out row by row, `count` a
+// row. One call for the extrema of a block of the scan.
+void sumLocalTides(const LocalTideTerms& terms, const std::size_t* hourRows,
+                   const std::size_t* minuteRows, std::size_t n, LocalTide* out);
+
+// cosines[k], sines[k]: the cosine and sine of turns[k] whole turns (to about 1e-11), k <
+// count; each turns[k] finite and well inside 2^31 (a few hundred thousand half tidal
+// days since 1900).
+void unitVectorsOfTurns(const double* turns, std::size_t count, double* cosines, double* sines);
 
 }  // namespace estuvane

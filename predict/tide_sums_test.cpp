@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace estuvane {
@@ -75,6 +78,68 @@ TEST(TideSumsTest, LocalTideIsThePlainSumOfTurnedPhasors) {
     EXPECT_NEAR(local.h1, plain.h1, 1e-12);
     EXPECT_NEAR(local.h2, plain.h2, 1e-12);
     EXPECT_NEAR(local.h3, plain.h3, 1e-12);
+}
+
+// Several instants in one call against one call each, to the bit: rows of the turning
+// tables in any order, the same row twice, and the first and last rows.
+TEST(TideSumsTest, LocalTidesAreEachLocalTideToTheBit) {
+    constexpr std::size_t count = 12, rows = 5;
+    std::vector<double> re(count), im(count), a(count), a2(count), a3(count);
+    std::vector<double> hc(rows * count), hs(rows * count), bc(rows * count), bs(rows * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double n = static_cast<double>(i);
+        re[i] = 0.7 - 0.05 * n;
+        im[i] = 0.1 * n - 0.3;
+        a[i] = 0.13 * (n + 1);
+        a2[i] = a[i] * a[i];
+        a3[i] = a2[i] * a[i];
+        for (std::size_t r = 0; r < rows; ++r) {
+            const double angle = 0.37 * static_cast<double>((r + 1) * (i + 2));
+            hc[r * count + i] = std::cos(angle);
+            hs[r * count + i] = std::sin(angle);
+            bc[r * count + i] = std::cos(-0.01 * angle);
+            bs[r * count + i] = std::sin(-0.01 * angle);
+        }
+    }
+    const LocalTideTerms tables{re.data(), im.data(), hc.data(), hs.data(), bc.data(),
+                                bs.data(), a.data(),  a2.data(), a3.data(), count};
+    const std::vector<std::size_t> hourRows{4, 0, 2, 2, 1, 3}, minuteRows{0, 4, 1, 1, 3, 2};
+    std::vector<LocalTide> out(hourRows.size());
+    sumLocalTides(tables, hourRows.data(), minuteRows.data(), hourRows.size(), out.data());
+    for (std::size_t e = 0; e < hourRows.size(); ++e) {
+        SCOPED_TRACE(e);
+        LocalTideTerms one = tables;
+        one.hourCos += hourRows[e] * count;
+        one.hourSin += hourRows[e] * count;
+        one.backCos += minuteRows[e] * count;
+        one.backSin += minuteRows[e] * count;
+        const LocalTide alone = sumLocalTide(one);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[e].h0), std::bit_cast<std::uint64_t>(alone.h0));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[e].h1), std::bit_cast<std::uint64_t>(alone.h1));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[e].h2), std::bit_cast<std::uint64_t>(alone.h2));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[e].h3), std::bit_cast<std::uint64_t>(alone.h3));
+    }
+}
+
+// Angles in whole turns against the library's cosine and sine: each quarter of the turn,
+// both sides of its edges and of the whole turns, negative turns, and counts that leave
+// one to three over a whole vector.
+TEST(TideSumsTest, UnitVectorsOfTurnsAreTheCosineAndSine) {
+    const std::vector<double> table{0.0,   0.125,  0.1250001, 0.2499999, 0.25,      0.375,     0.5,
+                                    0.625, 0.75,   0.8749999, 0.875,     0.9999999, 1.0,       -0.3,
+                                    -1.0,  -2.125, 13.62,     141920.51, -7.8e-12,  98765.4321};
+    for (const std::size_t count : {table.size(), std::size_t{1}, std::size_t{6}, std::size_t{7}}) {
+        SCOPED_TRACE(count);
+        std::vector<double> cosines(count, 9.0), sines(count, 9.0);
+        unitVectorsOfTurns(table.data(), count, cosines.data(), sines.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            SCOPED_TRACE(table[k]);
+            const double whole = std::floor(table[k]);
+            const double angle = 2.0 * std::numbers::pi * (table[k] - whole);
+            EXPECT_NEAR(cosines[k], std::cos(angle), 2e-11);
+            EXPECT_NEAR(sines[k], std::sin(angle), 2e-11);
+        }
+    }
 }
 
 }  // namespace
