@@ -87,7 +87,7 @@ TEST(ExtremumRefinementTest, StepsSideBySideAreTheOnePointStepsToTheBit) {
                   std::bit_cast<std::uint64_t>(point.step));
         EXPECT_EQ(points.curved[i] != 0, point.curved);
         EXPECT_EQ(points.located[i] != 0, point.located);
-        const double hour = year.startUtcHours + 5.0;
+        const UtcHours hour = year.startUtcHours + 5.0;
         const ExtremumRefiner::Refined refined =
             refiner.refine(hour, at, rows[i].kind, point, 0, minutesPerHour);
         if (points.inHour[i] == 0) continue;  // refined further

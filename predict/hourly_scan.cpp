@@ -213,7 +213,7 @@ class ExtremeScanner {
   private:
     // The extremum of the change from its first Newton point, points_[i]: the Taylor
     // model's where the step is located within the hour, else refined further.
-    ExtremumRefiner::Refined firstRefined(double hour, const HourPhasors& at,
+    ExtremumRefiner::Refined firstRefined(UtcHours hour, const HourPhasors& at,
                                           const SlopeChange& change, std::size_t i) const {
         if (points_.inHour[i] != 0) {
             ExtremumRefiner::Refined refined;
