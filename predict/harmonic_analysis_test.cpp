@@ -151,11 +151,11 @@ TEST(HarmonicAnalysisTest, AMonthAcrossANewYearWithInference) {
 // over the record leaves (taken at its centre: 0.004 of S2 in 100 days with K2 at half).
 TEST(HarmonicAnalysisTest, TheCorrectionAfterTheFitTakesTheLeakageOut) {
     struct Row {
-        const char* reference;
-        const char* inferred;
-        double ratio;
-        double phaseDifferenceDegrees;
-        double days;
+        const char* reference = nullptr;
+        const char* inferred = nullptr;
+        double ratio = 0.0;
+        double phaseDifferenceDegrees = 0.0;
+        double days = 0.0;
         UtcHours first;
     };
     const Row rows[] = {{"K1", "P1", 0.33, 7.0, 30.0, yearStartUtcHours(1975) + 4500.0},
