@@ -2,15 +2,70 @@
 // conversion to and from calendar dates in UTC or in a station's zone time.
 #pragma once
 
+#include <cmath>
+#include <compare>
 #include <cstdint>
 
 #include "base/geo_convention.h"
 
 namespace estuvane {
 
-// Hours since 1900-01-01 00:00 UTC (no leap seconds: every day has 24 hours). A double
-// holds it to better than a microsecond over 1900-2100.
-using UtcHours = double;
+// UtcHours: an instant on the prediction's one time scale, held as hours since
+// 1900-01-01 00:00 UTC (no leap seconds: every day has 24 hours; a double holds it to
+// better than a microsecond over 1900-2100). A duration is a plain double of hours:
+// instant + hours is an instant, instant - instant is hours. Nothing converts to or
+// from double implicitly. Callers give fromHoursSince1900, + and - only finite hours
+// whose results stay finite, so that no NaN or infinity is ever held: every instant the
+// program makes comes from a date, a checked clock reading or another instant moved by a
+// finite duration.
+class UtcHours {
+  public:
+    constexpr UtcHours() = default;  // 1900-01-01 00:00 UTC
+    static constexpr UtcHours fromHoursSince1900(double hours) { return UtcHours(hours); }
+    constexpr double hoursSince1900() const { return hours_; }
+
+    friend constexpr auto operator<=>(UtcHours, UtcHours) = default;
+
+    friend constexpr UtcHours operator+(UtcHours instant, double hours) {
+        return UtcHours(instant.hours_ + hours);
+    }
+    friend constexpr UtcHours operator+(double hours, UtcHours instant) {
+        return UtcHours(hours + instant.hours_);
+    }
+    friend constexpr UtcHours operator-(UtcHours instant, double hours) {
+        return UtcHours(instant.hours_ - hours);
+    }
+    // The hours from earlier to later (negative when later is the earlier).
+    friend constexpr double operator-(UtcHours later, UtcHours earlier) {
+        return later.hours_ - earlier.hours_;
+    }
+    constexpr UtcHours& operator+=(double hours) {
+        hours_ += hours;
+        return *this;
+    }
+    constexpr UtcHours& operator-=(double hours) {
+        hours_ -= hours;
+        return *this;
+    }
+
+  private:
+    constexpr explicit UtcHours(double hours) : hours_(hours) {}
+    double hours_ = 0.0;
+};
+
+// The whole hour (UTC) at or before, and at or after, the instant.
+inline UtcHours wholeHourAtOrBefore(UtcHours instant) {
+    return UtcHours::fromHoursSince1900(std::floor(instant.hoursSince1900()));
+}
+inline UtcHours wholeHourAtOrAfter(UtcHours instant) {
+    return UtcHours::fromHoursSince1900(std::ceil(instant.hoursSince1900()));
+}
+
+// The instant halfway between a and b, rounded as 0.5 (a + b) of their hours since 1900
+// (not as a + (b - a) / 2), the middle of a year the node factors are taken at.
+inline UtcHours midpointOf(UtcHours a, UtcHours b) {
+    return UtcHours::fromHoursSince1900(0.5 * (a.hoursSince1900() + b.hoursSince1900()));
+}
 
 // A calendar date and time of day, to the minute.
 struct CivilMinute {

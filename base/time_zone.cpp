@@ -17,11 +17,16 @@ constexpr long long secondsPerDay = 86'400;
 constexpr long long secondsBefore1970 = 2'208'988'800;
 
 long long epochSecondsOf(UtcHours instant) {
-    return std::llround(std::floor(instant * secondsPerHour)) - secondsBefore1970;
+    return std::llround(std::floor(instant.hoursSince1900() * secondsPerHour)) - secondsBefore1970;
+}
+
+// Hours since 1900-01-01 00:00 of seconds since 1970-01-01 00:00, on any clock.
+double hoursSince1900Of(long long epochSeconds) {
+    return static_cast<double>(epochSeconds + secondsBefore1970) / secondsPerHour;
 }
 
 UtcHours utcHoursOf(long long epochSeconds) {
-    return static_cast<double>(epochSeconds + secondsBefore1970) / secondsPerHour;
+    return UtcHours::fromHoursSince1900(hoursSince1900Of(epochSeconds));
 }
 
 bool plausibleZoneName(std::string_view name) {
@@ -95,7 +100,7 @@ UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
     const long long midnight =
         static_cast<long long>(civilDay.time_since_epoch().count()) * secondsPerDay;
     if (name_.empty()) {
-        return fixed_.utcFromZone(utcHoursOf(midnight));
+        return UtcHours::fromHoursSince1900(fixed_.utcFromZone(hoursSince1900Of(midnight)));
     }
     const long long before = offsetEastSeconds(name_, midnight - secondsPerDay);
     const long long after = offsetEastSeconds(name_, midnight + secondsPerDay);

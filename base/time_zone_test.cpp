@@ -31,7 +31,7 @@ TEST(TideZone, OffsetsFollowTheDatabasesChanges) {
         {"Australia/Sydney", utcHoursOf(2026, 7, 1), -10.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.zone << " " << c.instant);
+        SCOPED_TRACE(testing::Message() << c.zone << " " << c.instant.hoursSince1900());
         const auto zone = TideZone::named(c.zone);
         ASSERT_TRUE(zone.has_value());
         EXPECT_DOUBLE_EQ(zone.value_or(TideZone{}).offsetAt(c.instant).westHours(), c.hoursWest);
@@ -55,11 +55,11 @@ TEST(TideZone, DaysBeginAtMidnightOrWhenTheGapEnds) {
         SCOPED_TRACE(c.zone);
         const auto zone = TideZone::named(c.zone);
         ASSERT_TRUE(zone.has_value());
-        EXPECT_DOUBLE_EQ(zone.value_or(TideZone{}).dayStart(c.day), c.start);
+        EXPECT_EQ(zone.value_or(TideZone{}).dayStart(c.day) - c.start, 0.0);
     }
-    EXPECT_DOUBLE_EQ(
-        TideZone::fixed(ZoneOffset::fromWestHours(8.0)).dayStart(sys_days{2026y / 12 / 1}),
-        utcHoursOf(2026, 12, 1, 8.0));
+    EXPECT_EQ(TideZone::fixed(ZoneOffset::fromWestHours(8.0)).dayStart(sys_days{2026y / 12 / 1}) -
+                  utcHoursOf(2026, 12, 1, 8.0),
+              0.0);
 }
 
 TEST(TideZone, NamesTheDatabaseLacksAreNone) {

@@ -61,7 +61,8 @@ std::expected<TideSpan, SpanError> makeTideSpan(const SpanRequest& request, cons
     } else {
         const std::chrono::minutes sinceOrigin =
             std::chrono::floor<std::chrono::minutes>(now) - timeOrigin;
-        const UtcHours nowHours = static_cast<double>(sinceOrigin.count()) / 60.0;
+        const UtcHours nowHours =
+            UtcHours::fromHoursSince1900(static_cast<double>(sinceOrigin.count()) / 60.0);
         firstDay = std::chrono::sys_days{dayOfZone(nowHours, zone)};
         if (firstDay < std::chrono::sys_days{firstPredictedDay} ||
             firstDay > std::chrono::sys_days{lastPredictedDay}) {

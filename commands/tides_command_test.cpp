@@ -26,7 +26,7 @@ namespace {
 constexpr int fromYear = 2026, fromMonth = 12, fromDay = 1, spanDays = 30;
 
 struct TableRow {
-    UtcHours time = 0.0;
+    UtcHours time;
     double height = 0.0;
     bool high = false;
 };
@@ -186,7 +186,7 @@ void checkTableAgainstTheMinutes(bool datumRule) {
 
         std::vector<bool> matched(direct.size(), false);
         for (const TableRow& row : rows) {
-            SCOPED_TRACE(testing::Message() << "tide at " << row.time);
+            SCOPED_TRACE(testing::Message() << "tide at " << row.time.hoursSince1900());
             EXPECT_GE(row.time, start - 0.5 / 60.0);
             EXPECT_LE(row.time, end + 0.5 / 60.0);
             std::optional<std::size_t> found;
@@ -203,7 +203,8 @@ void checkTableAgainstTheMinutes(bool datumRule) {
         }
         for (std::size_t i = 0; i < direct.size(); ++i) {
             if (matched[i] || direct[i].time < start || direct[i].time >= end) continue;
-            SCOPED_TRACE(testing::Message() << "turning point left out at " << direct[i].time);
+            SCOPED_TRACE(testing::Message()
+                         << "turning point left out at " << direct[i].time.hoursSince1900());
             EXPECT_TRUE(datumRule) << "every turning point is listed without the datums' rule";
             const auto small = [&](std::size_t j) {
                 return std::fabs(direct[j].time - direct[i].time) < 2.0 ||
@@ -258,7 +259,7 @@ TEST(TidesCommand, StepHeightsAreTheDirectSum) {
             for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
             ASSERT_GE(fields.size(), 4u) << line;
             const UtcHours instant = start + static_cast<double>(count) * c.stepMinutes / 60.0;
-            EXPECT_NEAR(utcOfText(fields[1]), instant, 0.5 / 60.0) << line;
+            EXPECT_NEAR(utcOfText(fields[1]) - instant, 0.0, 0.5 / 60.0) << line;
             EXPECT_NEAR(std::stod(fields[2]), tide.at(instant) - datums->mllwFromMeanLevel,
                         0.0005 + 1e-9)
                 << line;

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (std::size_t i = 0; i < tides->size(); ++i) {
             const TideExtreme& e = (*tides)[i];
-            fuzz::require(std::isfinite(e.time) && std::isfinite(e.height), "a finite tide");
+            fuzz::require(std::isfinite(e.time.hoursSince1900()) && std::isfinite(e.height),
+                          "a finite tide");
             fuzz::require(listedWithin(e.time, from, to), "a tide listed inside the span");
             if (i > 0) {
                 fuzz::require((*tides)[i - 1].kind != e.kind, "highs and lows alternate");

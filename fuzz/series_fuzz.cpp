@@ -27,8 +27,9 @@ void requireSeriesSound(const std::expected<GaugeSeries, InputError>& series) {
     fuzz::require(series->stepMinutes >= 0.98 && series->stepMinutes <= 60.02,
                   "the interval is 1 to 60 minutes");
     for (std::size_t i = 0; i < series->times.size(); ++i) {
-        fuzz::require(std::isfinite(series->times[i]) && std::isfinite(series->heights[i]),
-                      "finite times and heights");
+        fuzz::require(
+            std::isfinite(series->times[i].hoursSince1900()) && std::isfinite(series->heights[i]),
+            "finite times and heights");
         fuzz::require(i == 0 || series->times[i] > series->times[i - 1], "ascending times");
     }
     const auto analysis = analyseHeights(series->times, series->heights, {});

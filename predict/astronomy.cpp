@@ -214,7 +214,7 @@ double signedDegrees(double degrees) {
 }
 
 FundamentalAngles fundamentalAnglesAt(UtcHours instant) {
-    const double d = instant / hoursPerDay + referenceDayOffset;
+    const double d = instant.hoursSince1900() / hoursPerDay + referenceDayOffset;
     const double centuries = d / daysPerCentury;
     return FundamentalAngles{
         reducedDegrees(360.0 * (d - std::floor(d))),
@@ -236,7 +236,7 @@ YearArguments yearArgumentsOf(int year) {
     arguments.year = year;
     arguments.startUtcHours = yearStartUtcHours(year);
     arguments.endUtcHours = yearStartUtcHours(year + 1);
-    const UtcHours middle = 0.5 * (arguments.startUtcHours + arguments.endUtcHours);
+    const UtcHours middle = midpointOf(arguments.startUtcHours, arguments.endUtcHours);
     const std::array<NodeFactor, tideConstituentCount> node =
         nodeFactorsAt(fundamentalAnglesAt(middle));
     const std::array<double, tideConstituentCount> v0 =

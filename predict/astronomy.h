@@ -67,8 +67,8 @@ InstantArguments instantArgumentsAt(UtcHours instant);
 // calendar year, V0 at 00:00 UTC on 1 January; t counts hours from that instant.
 struct YearArguments {
     int year = 1900;
-    UtcHours startUtcHours = 0.0;  // 00:00 UTC on 1 January
-    UtcHours endUtcHours = 0.0;    // 00:00 UTC on 1 January of the next year
+    UtcHours startUtcHours;  // 00:00 UTC on 1 January
+    UtcHours endUtcHours;    // 00:00 UTC on 1 January of the next year
     std::array<double, tideConstituentCount> nodeFactor{};
     // V0 + u, degrees in [0, 360)
     std::array<double, tideConstituentCount> equilibriumPlusNodeDegrees{};

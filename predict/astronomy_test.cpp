@@ -120,11 +120,12 @@ TEST(AstronomyTest, NodeFactorsStayBoundedOverTheCentury) {
 }
 
 TEST(TideTimeTest, CalendarConversionsRoundToTheMinuteWithTheirCarry) {
-    EXPECT_EQ(utcHoursOf(1900, 1, 1), 0.0);
-    EXPECT_EQ(utcHoursOf(1900, 3, 1), (31.0 + 28.0) * 24.0);  // 1900 is not a leap year
+    EXPECT_EQ(utcHoursOf(1900, 1, 1).hoursSince1900(), 0.0);
+    EXPECT_EQ(utcHoursOf(1900, 3, 1).hoursSince1900(),
+              (31.0 + 28.0) * 24.0);  // 1900 is not a leap year
     EXPECT_EQ(yearStartUtcHours(2001) - yearStartUtcHours(2000), 366.0 * 24.0);
     const struct {
-        UtcHours instant = 0.0;
+        UtcHours instant;
         double zone = 0.0;
         CivilMinute expected;
     } cases[] = {
@@ -134,10 +135,10 @@ TEST(TideTimeTest, CalendarConversionsRoundToTheMinuteWithTheirCarry) {
         {utcHoursOf(1992, 2, 29, 20.0), -9.0, {1992, 3, 1, 5, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.instant);
+        SCOPED_TRACE(c.instant.hoursSince1900());
         EXPECT_EQ(civilMinuteOf(c.instant, ZoneOffset::fromWestHours(c.zone)), c.expected);
-        EXPECT_NEAR(utcHoursOfZoneTime(c.expected, ZoneOffset::fromWestHours(c.zone)), c.instant,
-                    0.5 / 60.0 + 1e-9);
+        EXPECT_NEAR(utcHoursOfZoneTime(c.expected, ZoneOffset::fromWestHours(c.zone)) - c.instant,
+                    0.0, 0.5 / 60.0 + 1e-9);
     }
     EXPECT_EQ(utcYearOf(yearStartUtcHours(1983)), 1983);
     EXPECT_EQ(utcYearOf(yearStartUtcHours(1983) - 1e-6), 1982);

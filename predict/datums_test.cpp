@@ -306,7 +306,8 @@ TEST(DatumsTest, AStationsDatumsDoNotDependOnTheStationBefore) {
         const auto tides = predictTides(station, from, from + 24.0 * 40, datums->tidalDays);
         if (!tides) return values;
         for (const TideExtreme& e : *tides) {
-            values.insert(values.end(), {e.time, e.height, static_cast<double>(e.rank)});
+            values.insert(values.end(),
+                          {e.time.hoursSince1900(), e.height, static_cast<double>(e.rank)});
         }
         return values;
     };

@@ -41,8 +41,8 @@ std::expected<void, ErrorNumber> findExtremesInto(const PredictionStation& stati
         return std::unexpected(checked.error());
     }
     if (!insidePrediction(from, to)) return std::unexpected(ErrorNumber::yearOutOfRange);
-    const double firstHour = std::max(predictionStart(), std::floor(from - marginHours));
-    const double lastHour = std::min(predictionEnd(), std::ceil(to + marginHours));
+    const UtcHours firstHour = std::max(predictionStart(), wholeHourAtOrBefore(from - marginHours));
+    const UtcHours lastHour = std::min(predictionEnd(), wholeHourAtOrAfter(to + marginHours));
     tides.clear();
     tides.reserve(static_cast<std::size_t>((lastHour - firstHour) / 5.0) + 16);
     scanExtrema(station, firstHour, lastHour, tides);
@@ -77,8 +77,8 @@ std::expected<std::vector<TideExtreme>, ErrorNumber> findEveryExtremum(
     }
     if (!insidePrediction(from, to)) return std::unexpected(ErrorNumber::yearOutOfRange);
     // The scan tells a turn by the slopes of two hours: an hour either side more.
-    const double firstHour = std::max(predictionStart(), std::floor(from) - 1.0);
-    const double lastHour = std::min(predictionEnd(), std::ceil(to) + 1.0);
+    const UtcHours firstHour = std::max(predictionStart(), wholeHourAtOrBefore(from) - 1.0);
+    const UtcHours lastHour = std::min(predictionEnd(), wholeHourAtOrAfter(to) + 1.0);
     std::vector<TideExtreme> every;
     every.reserve(static_cast<std::size_t>((lastHour - firstHour) / 5.0) + 16);
     scanExtrema(station, firstHour, lastHour, every);

@@ -58,7 +58,7 @@ TEST(ExtremesTest, NoExtremumIsLostOrDoubledAtTheNewYear) {
         ASSERT_EQ(fast->size(), slow.size());
         for (std::size_t i = 0; i < slow.size(); ++i) {
             EXPECT_EQ((*fast)[i].kind, slow[i].kind);
-            EXPECT_NEAR((*fast)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*fast)[i].time - slow[i].time, 0.0, minute);
             EXPECT_NEAR((*fast)[i].height, slow[i].height, 0.001);
         }
     }
@@ -82,7 +82,7 @@ TEST(ExtremesTest, TidesOfAnySizeGiveTheReferenceExtremes) {
         for (std::size_t i = 0; i < slow.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ((*fast)[i].kind, slow[i].kind);
-            EXPECT_NEAR((*fast)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*fast)[i].time - slow[i].time, 0.0, minute);
             EXPECT_NEAR((*fast)[i].height / size, slow[i].height / size, 1e-6);
         }
     }
@@ -98,7 +98,7 @@ TEST(ExtremesTest, AnExtremumOnAWholeHourIsFoundOnceAtThatHour) {
     ASSERT_FALSE(before->empty());
     // Every constituent moved later by the same time puts the third extremum on the hour.
     const TideExtreme target = (*before)[2];
-    const double shiftHours = std::ceil(target.time) - target.time;
+    const double shiftHours = wholeHourAtOrAfter(target.time) - target.time;
     for (std::size_t j = 0; j < tideConstituentCount; ++j) {
         station.zoneEpochDegrees[j] += constituentTable[j].speedDegreesPerHour * shiftHours;
     }
@@ -106,7 +106,7 @@ TEST(ExtremesTest, AnExtremumOnAWholeHourIsFoundOnceAtThatHour) {
     ASSERT_TRUE(after.has_value());
     ASSERT_EQ(after->size(), before->size());
     EXPECT_EQ((*after)[2].kind, target.kind);
-    EXPECT_NEAR((*after)[2].time, std::ceil(target.time), 1.0 / 3600.0);
+    EXPECT_NEAR((*after)[2].time - wholeHourAtOrAfter(target.time), 0.0, 1.0 / 3600.0);
     EXPECT_NEAR((*after)[2].height, target.height, 1e-6);
 }
 
@@ -137,7 +137,7 @@ TEST(ExtremesTest, SmallPairsAreNotCountedAndTheListAlternates) {
     for (const TideExtreme& e : *month) {
         if (e.time < from + 240.0 || e.time >= from + 264.0) continue;
         ASSERT_LT(matched, day->size());
-        EXPECT_NEAR((*day)[matched].time, e.time, 1e-6);
+        EXPECT_NEAR((*day)[matched].time - e.time, 0.0, 1e-6);
         ++matched;
     }
     EXPECT_EQ(matched, day->size());
@@ -148,7 +148,7 @@ TEST(ExtremesTest, BadStationsAndSpansGiveTheirErrorNumbers) {
     const struct {
         const char* what = "";
         PredictionStation station;
-        UtcHours from = 0.0, to = 0.0;
+        UtcHours from, to;
         ErrorNumber error = ErrorNumber::overflow;
     } cases[] = {
         {"every amplitude zero", PredictionStation{}, from, from + 24.0, ErrorNumber::noTideToTell},
@@ -187,7 +187,7 @@ TEST(ExtremesTest, TidesOfASpanAreRankedAsInALongerOne) {
     std::size_t i = 0;
     while (ranked[i].time < from) ++i;
     for (const TideExtreme& e : *month) {
-        EXPECT_NEAR(e.time, ranked[i].time, 1e-6);
+        EXPECT_NEAR(e.time - ranked[i].time, 0.0, 1e-6);
         EXPECT_EQ(e.rank, ranked[i].rank);
         ++i;
     }
@@ -218,7 +218,7 @@ TEST(ExtremesTest, TheTidesOfADayAreTheSameFromAnySpanAndZone) {
             moved.zoneEpochDegrees[j] -= constituentTable[j].speedDegreesPerHour * 0.5;
         }
         const struct {
-            const char* what;
+            const char* what = "";
             const PredictionStation& station;
             UtcHours from, to;
         } spans[] = {
@@ -239,7 +239,7 @@ TEST(ExtremesTest, TheTidesOfADayAreTheSameFromAnySpanAndZone) {
             ASSERT_EQ(inDay.size(), alone->size());
             for (std::size_t i = 0; i < inDay.size(); ++i) {
                 EXPECT_EQ(inDay[i].kind, (*alone)[i].kind);
-                EXPECT_NEAR(inDay[i].time, (*alone)[i].time, 1e-6);
+                EXPECT_NEAR(inDay[i].time - (*alone)[i].time, 0.0, 1e-6);
                 EXPECT_NEAR(inDay[i].height, (*alone)[i].height, 1e-6);
             }
         }
@@ -248,7 +248,7 @@ TEST(ExtremesTest, TheTidesOfADayAreTheSameFromAnySpanAndZone) {
         for (std::size_t i = 0; i < slow.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ((*alone)[i].kind, slow[i].kind);
-            EXPECT_NEAR((*alone)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*alone)[i].time - slow[i].time, 0.0, minute);
             EXPECT_NEAR((*alone)[i].height, slow[i].height, 0.001);
         }
     }
@@ -269,7 +269,7 @@ TEST(ExtremesTest, ALowBeforeMidnightOnTheLastDayIsTheOldYears) {
         for (std::size_t i = 0; i < slow.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ((*fast)[i].kind, slow[i].kind);
-            EXPECT_NEAR((*fast)[i].time, slow[i].time, minute);
+            EXPECT_NEAR((*fast)[i].time - slow[i].time, 0.0, minute);
             EXPECT_NEAR((*fast)[i].height, slow[i].height, 0.001);
             if (std::fabs(slow[i].time - newYear) < 0.25 && slow[i].kind == TideKind::low) {
                 lowNearMidnight = true;
@@ -299,7 +299,7 @@ TEST(ExtremesTest, ATideIsListedInTheSpanOfItsRoundedMinute) {
     const auto second = findExtremes(station, from + 24.0, from + 48.0);
     ASSERT_TRUE(first.has_value() && second.has_value());
     ASSERT_FALSE(second->empty());
-    EXPECT_NEAR(second->front().time, from + 24.0 - 10.0 / 3600.0, 1e-4);
+    EXPECT_NEAR(second->front().time - (from + 24.0 - 10.0 / 3600.0), 0.0, 1e-4);
     for (const TideExtreme& e : *first) {
         const CivilMinute shown = civilMinuteOf(e.time, ZoneOffset{});
         EXPECT_EQ(shown.day, 28);

@@ -145,7 +145,7 @@ ExtremumRefiner::YearBounds ExtremumRefiner::yearBounds(const YearArguments& yea
     return bounds;
 }
 
-ExtremumRefiner::Refined ExtremumRefiner::refineFurther(double hour, const HourPhasors& at,
+ExtremumRefiner::Refined ExtremumRefiner::refineFurther(UtcHours hour, const HourPhasors& at,
                                                         TideKind kind, NewtonPoint point,
                                                         int laterBack, int earlierBack) const {
     const double first = laterBack * minuteHours, last = earlierBack * minuteHours;
@@ -171,7 +171,7 @@ ExtremumRefiner::Refined ExtremumRefiner::refineFurther(double hour, const HourP
     return refineBetween(hour, at, kind, -earlier * minuteHours, -later * minuteHours);
 }
 
-ExtremumRefiner::Refined ExtremumRefiner::refineBetween(double hour, const HourPhasors& at,
+ExtremumRefiner::Refined ExtremumRefiner::refineBetween(UtcHours hour, const HourPhasors& at,
                                                         TideKind kind, double earlier,
                                                         double later) const {
     const bool risingBefore = kind == TideKind::high;
@@ -194,7 +194,7 @@ ExtremumRefiner::Refined ExtremumRefiner::refineBetween(double hour, const HourP
     return Refined{TideExtreme{hour + x, local.h0, kind, TideRank::single}, local.h2, local.h3};
 }
 
-void ExtremumRefiner::everyExtremumOfHour(double hour, const HourPhasors& at, bool risingBefore,
+void ExtremumRefiner::everyExtremumOfHour(UtcHours hour, const HourPhasors& at, bool risingBefore,
                                           bool risingAfter, const YearBounds& bounds,
                                           std::vector<TideExtreme>& out) const {
     // A part of the hour: its ends in whole minutes back and the slopes there.

@@ -90,7 +90,7 @@ class ExtremumRefiner {
     };
     // Within a bracket of whole minutes back (laterBack < earlierBack) where the slope
     // changes sign once, the same inside it.
-    Refined refine(double hour, const HourPhasors& at, TideKind kind, NewtonPoint point,
+    Refined refine(UtcHours hour, const HourPhasors& at, TideKind kind, NewtonPoint point,
                    int laterBack = 0, int earlierBack = minutesPerHour) const;
 
     // The bounds of |h'''| and |h''''| in one year (its own f): unit per hour^3, ^4.
@@ -109,26 +109,26 @@ class ExtremumRefiner {
     // The slope's signs at the two hours are the scan's (risingBefore, risingAfter), so
     // that the count of changes agrees with the neighbouring hours'. Two extrema within
     // one minute (a wiggle far below 0.001 of the unit) are not told apart.
-    void everyExtremumOfHour(double hour, const HourPhasors& at, bool risingBefore,
+    void everyExtremumOfHour(UtcHours hour, const HourPhasors& at, bool risingBefore,
                              bool risingAfter, const YearBounds& bounds,
                              std::vector<TideExtreme>& out) const;
 
   private:
     // The Newton iterations from whole minutes, and the bracket of minutes, after a first
     // point that is not located.
-    Refined refineFurther(double hour, const HourPhasors& at, TideKind kind, NewtonPoint point,
+    Refined refineFurther(UtcHours hour, const HourPhasors& at, TideKind kind, NewtonPoint point,
                           int laterBack, int earlierBack) const;
     // Whether the point is located, within a minute of the bracket (a change of sign
     // within a second of its ends may lie just outside it).
     static bool inBracket(const NewtonPoint& point, int laterBack, int earlierBack);
     // The extremum at the located point's step, by its Taylor model.
-    static Refined taylorExtremum(double hour, TideKind kind, const NewtonPoint& point);
+    static Refined taylorExtremum(UtcHours hour, TideKind kind, const NewtonPoint& point);
     // The tide `hoursForward` (any, small) from the hour of `at`, by every constituent's
     // own rotation: exact, and slow.
     LocalTide exactTide(const HourPhasors& at, double hoursForward) const;
     // The extremum between two instants (hours from the hour of `at`, earlier < later)
     // where the slope has the kind's signs: before it rising for a high, falling for a low.
-    Refined refineBetween(double hour, const HourPhasors& at, TideKind kind, double earlier,
+    Refined refineBetween(UtcHours hour, const HourPhasors& at, TideKind kind, double earlier,
                           double later) const;
     bool closeEnough(double step, const LocalTide& local) const;
 
@@ -209,7 +209,7 @@ inline bool ExtremumRefiner::inBracket(const NewtonPoint& point, int laterBack, 
            (offset <= -(laterBack - 1) * minuteHours);
 }
 
-inline ExtremumRefiner::Refined ExtremumRefiner::taylorExtremum(double hour, TideKind kind,
+inline ExtremumRefiner::Refined ExtremumRefiner::taylorExtremum(UtcHours hour, TideKind kind,
                                                                 const NewtonPoint& point) {
     const LocalTide& local = point.local;
     const double s = point.step;
@@ -222,7 +222,7 @@ inline ExtremumRefiner::Refined ExtremumRefiner::taylorExtremum(double hour, Tid
     return refined;
 }
 
-inline ExtremumRefiner::Refined ExtremumRefiner::refine(double hour, const HourPhasors& at,
+inline ExtremumRefiner::Refined ExtremumRefiner::refine(UtcHours hour, const HourPhasors& at,
                                                         TideKind kind, NewtonPoint point,
                                                         int laterBack, int earlierBack) const {
     if (inBracket(point, laterBack, earlierBack)) return taylorExtremum(hour, kind, point);

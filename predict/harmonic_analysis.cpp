@@ -172,8 +172,8 @@ class RotatingPhasors {
     std::vector<double> offsets_;
     std::vector<double> turnRe_, turnIm_;
     std::vector<double> re_, im_;
-    UtcHours origin_ = 0.0;
-    UtcHours last_ = 0.0;
+    UtcHours origin_;
+    UtcHours last_;
     double stepHours_ = -1.0;
     std::size_t sinceAnchor_ = 0;
     bool anchored_ = false;
@@ -219,7 +219,7 @@ class DesignRows {
         yearStart_ = yearStartUtcHours(year);
         const UtcHours end = yearStartUtcHours(year + 1);
         const InstantArguments node =
-            instantArgumentsAt(0.5 * (std::max(first, yearStart_) + std::min(last, end)));
+            instantArgumentsAt(midpointOf(std::max(first, yearStart_), std::min(last, end)));
         const InstantArguments equilibrium = instantArgumentsAt(yearStart_);
         for (std::size_t k = 0; k < places_.size(); ++k) {
             nodeFactors_[k] = node.node[places_[k]].f;
@@ -265,7 +265,7 @@ class DesignRows {
     std::vector<double> speeds_;
     std::vector<double> nodeFactors_;
     std::vector<double> offsets_;
-    UtcHours yearStart_ = 0.0;
+    UtcHours yearStart_;
     int year_ = -1;
 };
 
@@ -514,7 +514,7 @@ std::expected<void, AnalysisError> checkSamples(std::span<const UtcHours> times,
     const UtcHours first = yearStartUtcHours(1900);
     const UtcHours last = yearStartUtcHours(2101);
     for (std::size_t i = 0; i < times.size(); ++i) {
-        if (!std::isfinite(times[i]) || times[i] < first || times[i] >= last) {
+        if (!std::isfinite(times[i].hoursSince1900()) || times[i] < first || times[i] >= last) {
             return refusal(ErrorNumber::overflow, "a time outside 1900 to 2100");
         }
         if (!std::isfinite(heights[i]))
@@ -599,7 +599,7 @@ AnalysedConstituent constituentOf(std::size_t place, double a, double b, double 
 void correctForInferences(std::vector<AnalysedConstituent>& found,
                           const std::vector<ConstituentInference>& inferences, UtcHours first,
                           UtcHours last, double spanHours) {
-    const InstantArguments centre = instantArgumentsAt(0.5 * (first + last));
+    const InstantArguments centre = instantArgumentsAt(midpointOf(first, last));
     // 1 + the leakage of every constituent inferred from it, by reference.
     std::array<Phasor, tideConstituentCount> leakage{};
     leakage.fill(1.0);

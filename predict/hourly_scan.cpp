@@ -100,15 +100,15 @@ class ExtremeScanner {
         if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
     }
 
-    void scan(double firstHour, double lastHour, std::vector<TideExtreme>& out) {
+    void scan(UtcHours firstHour, UtcHours lastHour, std::vector<TideExtreme>& out) {
         bool havePrevious = false;
         double previousSlope = 0.0;
         YearArguments previousYear;
         const int lastYear = std::min(lastPredictedYear + 1, utcYearOf(lastHour));
         for (int year = utcYearOf(firstHour); year <= lastYear; ++year) {
             const YearArguments arguments = yearArgumentsOf(year);
-            const double segmentFirst = std::max(firstHour, arguments.startUtcHours);
-            const double segmentLast = std::min(lastHour, arguments.endUtcHours - 1.0);
+            const UtcHours segmentFirst = std::max(firstHour, arguments.startUtcHours);
+            const UtcHours segmentLast = std::min(lastHour, arguments.endUtcHours - 1.0);
             if (segmentLast < segmentFirst) continue;
             refiner_.phasorsOfYear(arguments, segmentFirst, re_.data(), im_.data());
             boundsOfYear(arguments);
@@ -117,7 +117,7 @@ class ExtremeScanner {
             for (std::size_t done = 0; done < hours; done += blockHours) {
                 const std::size_t length = std::min(blockHours, hours - done);
                 const BlockSlopes block = slopesOfBlock();
-                const double blockStart = segmentFirst + static_cast<double>(done);
+                const UtcHours blockStart = segmentFirst + static_cast<double>(done);
                 // The hours whose slope has another sign than the hour before: one bit
                 // each, so that the hours between extrema cost one test a block.
                 const bool previousRising = previousSlope > 0.0;
@@ -169,7 +169,7 @@ class ExtremeScanner {
                 }
                 for (std::size_t i = 0; i < found; ++i) {
                     const SlopeChange& change = changes_[i];
-                    const double hour = blockStart + static_cast<double>(change.hourOfBlock);
+                    const UtcHours hour = blockStart + static_cast<double>(change.hourOfBlock);
                     const HourPhasors at{re_.data(), im_.data(), change.hourOfBlock};
                     if (change.searched) {
                         refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
@@ -223,7 +223,7 @@ class ExtremeScanner {
     // zero needs |h'' + h''' d / 2| <= B4 d^2 / 6. Where h'' + h''' d / 2 keeps its sign,
     // the margin |h'' + h''' d / 2| - B4 d^2 / 6 is concave in d: positive at both ends of
     // the hour, it is positive all through it.
-    bool mayHoldOthers(const ExtremumRefiner::Refined& refined, double hour) const {
+    bool mayHoldOthers(const ExtremumRefiner::Refined& refined, UtcHours hour) const {
         const double h2 = refined.curvature;
         for (const double d : {hour - 1.0 - refined.extreme.time, hour - refined.extreme.time}) {
             const double linear = h2 + 0.5 * refined.third * d;
@@ -257,7 +257,7 @@ class ExtremeScanner {
     // the old year's tide turning before midnight, refined with the old year's arguments;
     // then the two years' slopes at midnight, of other signs, an extremum at midnight
     // with the new year's height. slopeBefore: the old year's at the hour before (scaled).
-    void atNewYear(double hour, double slopeBefore, const YearArguments& oldYear,
+    void atNewYear(UtcHours hour, double slopeBefore, const YearArguments& oldYear,
                    std::vector<TideExtreme>& out) {
         refiner_.phasorsOfYear(oldYear, hour, atHourRe_.data(), atHourIm_.data());
         // The old year's tide judged by the larger of the two years' bounds.
@@ -300,7 +300,7 @@ class ExtremeScanner {
 
 }  // namespace
 
-void scanExtrema(const PredictionStation& station, double firstHour, double lastHour,
+void scanExtrema(const PredictionStation& station, UtcHours firstHour, UtcHours lastHour,
                  std::vector<TideExtreme>& out) {
     // One scanner a thread, so that its tables' pages are mapped once, not per station.
     thread_local ExtremeScanner scanner;

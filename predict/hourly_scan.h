@@ -10,10 +10,10 @@
 namespace estuvane {
 
 // Appends to `out`, in time order, every extremum of the tide between the whole hours
-// firstHour and lastHour (hours since 1900, firstHour <= lastHour, inside 1900..2100),
+// firstHour and lastHour (firstHour <= lastHour, inside 1900..2100),
 // two or more inside one hour included; each located with the arguments of the UTC year
 // it falls in. The station passes checkPredictionStation.
-void scanExtrema(const PredictionStation& station, double firstHour, double lastHour,
+void scanExtrema(const PredictionStation& station, UtcHours firstHour, UtcHours lastHour,
                  std::vector<TideExtreme>& out);
 
 }  // namespace estuvane

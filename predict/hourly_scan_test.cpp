@@ -44,11 +44,12 @@ TEST(HourlyScanTest, EveryExtremumIsFoundAndIsWhereTheSlopeIsZero) {
         for (std::size_t i = 0; i < slow.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(fast[i].kind, slow[i].kind);
-            EXPECT_NEAR(fast[i].time, slow[i].time, 1.0 / 60.0);
+            EXPECT_NEAR(fast[i].time - slow[i].time, 0.0, 1.0 / 60.0);
             const DirectTide at = directTide(station, fast[i].time);
             EXPECT_LE(std::fabs(at.slope), 1e-4 * std::fabs(at.curvature) + 1e-12);
             EXPECT_NEAR(fast[i].height, at.height, 1e-6);
-            if (i > 0 && std::floor(fast[i].time) == std::floor(fast[i - 1].time)) {
+            if (i > 0 &&
+                wholeHourAtOrBefore(fast[i].time) == wholeHourAtOrBefore(fast[i - 1].time)) {
                 ++extremaInsideAnHour;
             }
         }

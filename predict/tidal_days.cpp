@@ -19,10 +19,10 @@ namespace {
 // rate changes by a few parts in ten million over two centuries: seconds, not minutes).
 UtcHours meanMoonTransitAnchor() {
     static const UtcHours anchor = [] {
-        const FundamentalAngles angles = fundamentalAnglesAt(0.0);
+        const FundamentalAngles angles = fundamentalAnglesAt(UtcHours{});
         const double hourAngle =
             reducedDegrees(angles.sunHourAngle + angles.sunLongitude - angles.moonLongitude);
-        return -hourAngle / 360.0 * tidalDayHours;
+        return UtcHours::fromHoursSince1900(-hourAngle / 360.0 * tidalDayHours);
     }();
     return anchor;
 }
@@ -119,7 +119,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     // phi passes x. Sweeping phi over the extremes sorted by x moves one at a time to the
     // day before, so the count of bad days (none, or three or more) is kept up to date in
     // one pass.
-    const double anchor = meanMoonTransitAnchor();
+    const UtcHours anchor = meanMoonTransitAnchor();
     const long firstDay = static_cast<long>(std::ceil((from - anchor) / tidalDayHours));
     const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
     if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};

@@ -13,7 +13,7 @@ enum class TideKind { high, low };
 enum class TideRank { single, higher, lower };
 
 struct TideExtreme {
-    UtcHours time = 0.0;  // located to better than a minute
+    UtcHours time;        // located to better than a minute
     double height = 0.0;  // station's unit from the mean water level, to 0.001 of the unit
     TideKind kind = TideKind::high;
     TideRank rank = TideRank::single;

@@ -70,7 +70,8 @@ std::expected<std::vector<double>, ErrorNumber> predictHeights(const PredictionS
     if (auto checked = checkPredictionStation(station); !checked) {
         return std::unexpected(checked.error());
     }
-    if (!std::isfinite(firstInstant) || !std::isfinite(stepHours) || stepHours <= 0.0) {
+    if (!std::isfinite(firstInstant.hoursSince1900()) || !std::isfinite(stepHours) ||
+        stepHours <= 0.0) {
         return std::unexpected(ErrorNumber::overflow);
     }
     const UtcHours lastInstant =

@@ -36,7 +36,7 @@ TEST(TidePredictionTest, ZoneEpochsReferToTheZoneMeridian) {
     eastern.zone = ZoneOffset::fromWestHours(5.0);
     const YearArguments year = yearArgumentsOf(2000);
     for (int step = 0; step < 30; ++step) {
-        const double t = year.startUtcHours + 1.7 * step;
+        const UtcHours t = year.startUtcHours + 1.7 * step;
         EXPECT_NEAR(heightAt(greenwich, year, t), heightAt(eastern, year, t), 1e-12);
     }
 }
@@ -45,15 +45,15 @@ TEST(TidePredictionTest, BadSpansGiveTheirErrorNumbers) {
     const PredictionStation station = stationOf({{"M2", 1.0}});
     const struct {
         const char* what = "";
-        UtcHours first = 0.0;
+        UtcHours first;
         double step = 0.0;
         std::size_t count = 0;
         ErrorNumber error = ErrorNumber::overflow;
     } cases[] = {
-        {"before 1900", -1.0, 1.0, 10, ErrorNumber::yearOutOfRange},
+        {"before 1900", UtcHours{} - 1.0, 1.0, 10, ErrorNumber::yearOutOfRange},
         {"ending after 2100", utcHoursOf(2100, 12, 31), 1.0, 26, ErrorNumber::yearOutOfRange},
-        {"a step of zero", 0.0, 0.0, 10, ErrorNumber::overflow},
-        {"a step not a number", 0.0, std::nan(""), 10, ErrorNumber::overflow},
+        {"a step of zero", UtcHours{}, 0.0, 10, ErrorNumber::overflow},
+        {"a step not a number", UtcHours{}, std::nan(""), 10, ErrorNumber::overflow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,7 +28,7 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 // A pair waiting in the queue: its range, the earlier one's time, and both places.
 struct Candidate {
     double range = 0.0;
-    double time = 0.0;
+    UtcHours time;
     std::size_t left = none, right = none;
 };
 struct SmallerFirst {

@@ -13,7 +13,8 @@ std::vector<TideExtreme> extremaOf(std::initializer_list<std::pair<double, doubl
     std::vector<TideExtreme> list;
     TideKind kind = firstKind;
     for (const auto& [time, height] : timeHeights) {
-        list.push_back(TideExtreme{time, height, kind, TideRank::single});
+        list.push_back(
+            TideExtreme{UtcHours::fromHoursSince1900(time), height, kind, TideRank::single});
         kind = kind == TideKind::high ? TideKind::low : TideKind::high;
     }
     return list;
@@ -22,7 +23,7 @@ std::vector<TideExtreme> extremaOf(std::initializer_list<std::pair<double, doubl
 std::vector<double> timesOf(const std::vector<TideExtreme>& list) {
     std::vector<double> times;
     times.reserve(list.size());
-    for (const TideExtreme& e : list) times.push_back(e.time);
+    for (const TideExtreme& e : list) times.push_back(e.time.hoursSince1900());
     return times;
 }
 
@@ -86,10 +87,10 @@ TEST(TideRuleTest, TheOutcomeInsideIsTheSameWhereverTheListBegins) {
         const std::vector<TideExtreme> part(raw.begin() + static_cast<long>(first), raw.end());
         std::vector<double> inside, expected;
         for (const TideExtreme& e : withoutSmallPairs(part, 0.1)) {
-            if (e.time >= 6.0) inside.push_back(e.time);
+            if (e.time.hoursSince1900() >= 6.0) inside.push_back(e.time.hoursSince1900());
         }
         for (const TideExtreme& e : whole) {
-            if (e.time >= 6.0) expected.push_back(e.time);
+            if (e.time.hoursSince1900() >= 6.0) expected.push_back(e.time.hoursSince1900());
         }
         EXPECT_EQ(inside, expected);
     }

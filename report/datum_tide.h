@@ -8,7 +8,7 @@
 namespace estuvane {
 
 struct DatumTide {
-    UtcHours time = 0.0;
+    UtcHours time;
     double heightAboveDatum = 0.0;  // the datum its holder names (the predicted MLLW, ...)
     TideKind kind = TideKind::high;
     TideRank rank = TideRank::single;

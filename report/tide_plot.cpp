@@ -415,8 +415,8 @@ void writeLegend(SvgDocument& svg, const TidePlot& plot) {
         if (style.source == DatumSource::prediction) text.append(plot.epochName);
         svg.text(x + 42.0, y, {}, text);
     }
-    const std::array<DatumTide, 2> samples{
-        {{0.0, 0.0, TideKind::high, TideRank::higher}, {0.0, 0.0, TideKind::low, TideRank::lower}}};
+    const std::array<DatumTide, 2> samples{{{UtcHours{}, 0.0, TideKind::high, TideRank::higher},
+                                            {UtcHours{}, 0.0, TideKind::low, TideRank::lower}}};
     for (const DatumTide& sample : samples) {
         place(x, y);
         svg.empty("path", {{"d", markerPath(x + 8.0, y - 4.0, sample.kind, tideMarkerSize)},

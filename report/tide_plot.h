@@ -14,7 +14,7 @@ namespace estuvane {
 
 // One sample of the curve.
 struct TidePoint {
-    UtcHours time = 0.0;
+    UtcHours time;
     double height = 0.0;  // above MLLW, in the station's unit
 };
 

@@ -72,7 +72,7 @@ std::string zoneOffsetName(ZoneOffset zone) {
 
 std::string zoneHeadingName(const TideZone& zone) {
     if (!zone.databaseName().empty()) return "local time " + zone.databaseName();
-    return "zone time " + zoneOffsetName(zone.offsetAt(0.0));
+    return "zone time " + zoneOffsetName(zone.offsetAt(UtcHours{}));
 }
 
 }  // namespace estuvane

@@ -77,7 +77,7 @@ bool expect(std::string_view text, std::size_t& at, char c) {
 }
 
 struct ReadTime {
-    UtcHours asIfUtc = 0.0;             // the clock's reading taken as UTC
+    UtcHours asIfUtc;                   // the clock's reading taken as UTC
     std::optional<double> offsetHours;  // east of UTC, when written
 };
 
@@ -188,7 +188,7 @@ bool missingHeight(std::string_view field) {
 
 // 16 bytes a row: 19 years of 6-minute rows are 27 megabytes.
 struct Row {
-    UtcHours time = 0.0;
+    UtcHours time;
     std::uint32_t line = 0;
     bool present = false;
 };

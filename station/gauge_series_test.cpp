@@ -13,7 +13,7 @@ TEST(GaugeSeriesTest, ReadsTimesHeightsUnitsAndGaps) {
         std::string text;
         SeriesOptions options;
         HeightUnit unit;
-        std::vector<UtcHours> times;  // from 2010-01-01 00:00 UTC
+        std::vector<double> hoursAfterStart;  // 2010-01-01 00:00 UTC
         std::vector<double> heights;
         std::size_t missing;
         double stepMinutes;
@@ -63,9 +63,9 @@ TEST(GaugeSeriesTest, ReadsTimesHeightsUnitsAndGaps) {
         const auto series = readGaugeSeries(row.text, row.options);
         ASSERT_TRUE(series.has_value()) << series.error().place << ": " << series.error().message;
         EXPECT_EQ(series->unit, row.unit);
-        ASSERT_EQ(series->times.size(), row.times.size());
-        for (std::size_t i = 0; i < row.times.size(); ++i) {
-            EXPECT_NEAR(series->times[i] - start, row.times[i], 1e-9);
+        ASSERT_EQ(series->times.size(), row.hoursAfterStart.size());
+        for (std::size_t i = 0; i < row.hoursAfterStart.size(); ++i) {
+            EXPECT_NEAR(series->times[i] - start, row.hoursAfterStart[i], 1e-9);
             EXPECT_EQ(series->heights[i], row.heights[i]);
         }
         EXPECT_EQ(series->missingCount, row.missing);

@@ -142,8 +142,8 @@ std::vector<TideExtreme> referenceExtremes(const PredictionStation& station, Utc
         if (found == years.end()) found = years.emplace(year, yearArgumentsOf(year)).first;
         return found->second;
     };
-    const UtcHours start = std::floor(from) - 30.0;
-    const UtcHours end = std::ceil(to) + 30.0;
+    const UtcHours start = wholeHourAtOrBefore(from) - 30.0;
+    const UtcHours end = wholeHourAtOrAfter(to) + 30.0;
     std::vector<Sample> samples;
     const auto count = static_cast<long>((end - start) / stepHours);
     for (long n = 0; n <= count; ++n) {
@@ -170,8 +170,8 @@ std::vector<TideExtreme> referenceExtremes(const PredictionStation& station, Utc
         }
         // Newton's method on the exact slope, kept inside the bracket by halving it.
         const YearArguments& year = yearOf(a.year);
-        double earlier = a.t, later = b.t;
-        double x = 0.5 * (earlier + later);
+        UtcHours earlier = a.t, later = b.t;
+        UtcHours x = midpointOf(earlier, later);
         for (int iteration = 0; iteration < 200; ++iteration) {
             const Direct d = direct(station, year, x);
             if (d.h1 == 0.0) break;
@@ -180,8 +180,9 @@ std::vector<TideExtreme> referenceExtremes(const PredictionStation& station, Utc
             } else {
                 later = x;
             }
-            double next = x - d.h1 / d.h2;
-            if (!(next > earlier && next < later)) next = 0.5 * (earlier + later);
+            const double step = d.h1 / d.h2;
+            UtcHours next = std::isfinite(step) ? x - step : midpointOf(earlier, later);
+            if (!(next > earlier && next < later)) next = midpointOf(earlier, later);
             const bool settled = std::fabs(next - x) < 1e-10 || later - earlier < 1e-10;
             x = next;
             if (settled) break;
