@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -28,42 +29,43 @@ UtcHours meanMoonTransitAnchor() {
     return anchor;
 }
 
-// The events of one kind seen from the tidal days: event i lies x[i] hours after the start
-// of day day[i] of phase zero. Its sort item holds x as a fraction of the day in 22 bits
-// (steps of 0.02 second), the key, above i.
-struct PhaseEvents {
-    std::vector<double> x;
-    std::vector<long> day;
-    std::vector<std::uint64_t> items;
+// An extreme of one kind seen from the tidal days: it lies x hours after the start of a
+// day of phase zero, whose place among the counted days (two before the first up to two
+// after the last, the ones out of the count standing for every day beyond them) is held
+// in the low bits of the sort item, below the key: x as a fraction of the day in 22 bits
+// (steps of 0.02 second). Sixteen bytes, so that the sort moves the whole event and the
+// sweep reads them in order.
+struct PhaseEvent {  // no initialisers: the kept room is not written before it is filled
+    double x;
+    std::uint64_t item;
 };
-constexpr int keyShift = 32;  // i below, at most 2^32 events (a span of 1900..2100 holds 150,000)
+constexpr int keyShift = 42;  // the places below, at most 2^42 (a count of that many days)
+constexpr std::uint64_t placeMask = (std::uint64_t{1} << keyShift) - 1;
 
-std::uint32_t phaseKey(double x) {
+std::uint64_t phaseKey(double x) {
     constexpr double steps = 4194303.0;  // 2^22 - 1: x = P maps to the largest key
-    return static_cast<std::uint32_t>(std::clamp(x / tidalDayHours, 0.0, 1.0) * steps);
+    return static_cast<std::uint64_t>(std::clamp(x / tidalDayHours, 0.0, 1.0) * steps);
 }
 
-// Sorts the first n items by key, stably, 11 bits of it at a time from the lowest (two
-// passes): a comparison sort branches on unpredictable x and costs ten times as much here,
-// and the items are a quarter the size of the events. Equal keys keep the order of the list
-// (time order), so the sweep below is the same for the same extremes.
-void sortByPhase(std::vector<std::uint64_t>& items, std::size_t n) {
+// Sorts the n events by key, stably, 11 bits of it at a time from the lowest (two passes,
+// through `spare`, of room n, back into `events`): a comparison sort branches on
+// unpredictable x and costs ten times as much here. Equal keys keep the order of the
+// list (time order), so the sweep below is the same for the same extremes.
+void sortByPhase(PhaseEvent* events, PhaseEvent* spare, std::size_t n) {
     constexpr int digitBits = 11;
     constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
-    thread_local std::vector<std::uint64_t> sorted;  // kept, as the events are
-    sorted.resize(items.size());
     std::array<std::size_t, digitMask + 1> place{};
     for (int shift = keyShift; shift < keyShift + 2 * digitBits; shift += digitBits) {
-        auto digit = [shift](std::uint64_t item) {
-            return static_cast<std::size_t>((item >> shift) & digitMask);
+        auto digit = [shift](const PhaseEvent& event) {
+            return static_cast<std::size_t>((event.item >> shift) & digitMask);
         };
         place.fill(0);
-        const std::span<const std::uint64_t> first(items.data(), n);
-        for (const std::uint64_t item : first) ++place[digit(item)];
+        const std::span<const PhaseEvent> first(events, n);
+        for (const PhaseEvent& event : first) ++place[digit(event)];
         std::size_t start = 0;
         for (std::size_t& p : place) start += std::exchange(p, start);
-        for (const std::uint64_t item : first) sorted[place[digit(item)]++] = item;
-        items.swap(sorted);
+        for (const PhaseEvent& event : first) spare[place[digit(event)]++] = event;
+        std::swap(events, spare);
     }
 }
 
@@ -129,42 +131,46 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
     if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
 
-    // Kept from call to call on each thread: a 19-year epoch's pages are not mapped
-    // afresh for each station.
-    thread_local PhaseEvents events;
+    // Kept from call to call on each thread: a 19-year epoch's pages are mapped once, not
+    // afresh for each station, and only those that the events of the kind fill (room
+    // for every extreme, so that no event tests the room; none of it set beforehand).
+    thread_local std::unique_ptr<PhaseEvent[]> events, spare;
+    thread_local std::size_t room = 0;
     thread_local std::vector<int> count;
-    // Room for every extreme, cut to those of the kind after: no test of the room each.
-    events.x.resize(extremes.size());
-    events.day.resize(extremes.size());
-    events.items.resize(extremes.size());
+    if (room < extremes.size()) {
+        events = std::make_unique_for_overwrite<PhaseEvent[]>(extremes.size());
+        spare = std::make_unique_for_overwrite<PhaseEvent[]>(extremes.size());
+        room = extremes.size();
+    }
     count.assign(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
+    const auto days = static_cast<long>(count.size());
     std::size_t ofKind = 0;
     for (const TideExtreme& e : extremes) {
         if (e.kind != kind) continue;
         const double u = e.time - anchor;
         // The floor by truncation, which the library's floor costs several times over here.
-        const double days = u / tidalDayHours;
-        auto day = static_cast<long>(days);
-        day -= static_cast<double>(day) > days ? 1 : 0;
+        const double dayCount = u / tidalDayHours;
+        auto day = static_cast<long>(dayCount);
+        day -= static_cast<double>(day) > dayCount ? 1 : 0;
         const double x =
             std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
-        events.items[ofKind] = (std::uint64_t{phaseKey(x)} << keyShift) | ofKind;
-        events.x[ofKind] = x;
-        events.day[ofKind] = day;
+        const long slot = day - firstDay;
+        const auto place = static_cast<std::uint64_t>(std::clamp(slot, -2L, days + 1) + 2);
+        events[ofKind] = PhaseEvent{x, (phaseKey(x) << keyShift) | place};
         ++ofKind;
-        const auto slot = static_cast<std::size_t>(day - firstDay);  // wraps below firstDay
-        if (slot < count.size()) ++count[slot];
+        const auto counted = static_cast<std::size_t>(slot);  // wraps below firstDay
+        if (counted < count.size()) ++count[counted];
     }
-    sortByPhase(events.items, ofKind);
+    sortByPhase(events.get(), spare.get(), ofKind);
     // No day's count is negative: 0 and 3 or more are the unsigned n - 1 from 2 up.
     auto isBad = [](int n) { return static_cast<unsigned>(n - 1) >= 2U ? 1L : 0L; };
     long bad = 0;
     for (const int n : count) bad += isBad(n);
 
-    auto move = [&](long day, int by) {
-        const auto slot = static_cast<std::size_t>(day - firstDay);
-        if (slot >= count.size()) return;
-        int& n = count[slot];
+    auto move = [&](long slot, int by) {
+        const auto counted = static_cast<std::size_t>(slot);  // wraps below the first day
+        if (counted >= count.size()) return;
+        int& n = count[counted];
         bad -= isBad(n);
         n += by;
         bad += isBad(n);
@@ -182,13 +188,13 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
             bestPhase = 0.5 * (runStart + runEnd);
         }
     };
-    for (const std::uint64_t item : std::span(events.items.data(), ofKind)) {
-        const auto i = static_cast<std::size_t>(item & ((std::uint64_t{1} << keyShift) - 1));
-        move(events.day[i], -1);
-        move(events.day[i] - 1, +1);
+    for (const PhaseEvent& event : std::span(events.get(), ofKind)) {
+        const long slot = static_cast<long>(event.item & placeMask) - 2;
+        move(slot, -1);
+        move(slot - 1, +1);
         if (bad != runBad) {
-            closeRun(events.x[i]);
-            runStart = events.x[i];
+            closeRun(event.x);
+            runStart = event.x;
             runBad = bad;
         }
     }

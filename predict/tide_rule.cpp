@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -72,53 +75,67 @@ void removeSmallPairs(std::vector<TideExtreme>& list, double smallestRange) {
     if (!anyTooClose) return;
 
     // The list linked both ways, and the removed ones marked; the lists are kept for the
-    // next station, so that a 19-year list's pages are not mapped afresh each time.
+    // next station, so that a 19-year list's pages are mapped once, not afresh each time.
+    // The links are in 32 bits (a span of 1900..2100 holds 150,000 extrema) and not set
+    // before the loop that sets each: half the pages, each touched once.
     const std::size_t n = list.size();
-    struct Links {
-        std::size_t previous, next;
+    struct Links {  // no initialisers: the kept room is not written before it is filled
+        std::uint32_t previous, next;
     };
-    thread_local std::vector<Links> links;
+    constexpr std::uint32_t end = std::numeric_limits<std::uint32_t>::max();
+    thread_local std::unique_ptr<Links[]> links;
+    thread_local std::size_t room = 0;
     thread_local std::vector<bool> removed;
     thread_local std::vector<Candidate> queue;  // a heap, smallest range on top
-    links.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        links[i] = {i == 0 ? none : i - 1, i + 1 == n ? none : i + 1};
+    if (room < n) {
+        links = std::make_unique_for_overwrite<Links[]>(n);
+        room = n;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        links[i] = {i == 0 ? end : static_cast<std::uint32_t>(i - 1),
+                    i + 1 == n ? end : static_cast<std::uint32_t>(i + 1)};
+    }
     removed.assign(n, false);
     queue.clear();
+    auto after = [&](std::size_t i) {
+        return links[i].next == end ? none : std::size_t{links[i].next};
+    };
+    auto before = [&](std::size_t i) {
+        return links[i].previous == end ? none : std::size_t{links[i].previous};
+    };
     auto offer = [&](std::size_t left) {
-        if (left == none || links[left].next == none) return;
+        if (left == none || after(left) == none) return;
         const TideExtreme& a = list[left];
-        const TideExtreme& b = list[links[left].next];
+        const TideExtreme& b = list[after(left)];
         if (tooCloseForATide(a, b, smallestRange)) {
-            queue.push_back(
-                Candidate{std::fabs(b.height - a.height), a.time, left, links[left].next});
+            queue.push_back(Candidate{std::fabs(b.height - a.height), a.time, left, after(left)});
             std::push_heap(queue.begin(), queue.end(), SmallerFirst{});
         }
     };
     auto remove = [&](std::size_t i) {
         removed[i] = true;
-        if (links[i].previous != none) links[links[i].previous].next = links[i].next;
-        if (links[i].next != none) links[links[i].next].previous = links[i].previous;
+        if (links[i].previous != end) links[links[i].previous].next = links[i].next;
+        if (links[i].next != end) links[links[i].next].previous = links[i].previous;
     };
     for (std::size_t i = 0; i + 1 < n; ++i) offer(i);
     while (!queue.empty()) {  // each pass removes two extrema or drops a stale pair
         std::pop_heap(queue.begin(), queue.end(), SmallerFirst{});
         const Candidate c = queue.back();
         queue.pop_back();
-        if (removed[c.left] || removed[c.right] || links[c.left].next != c.right) continue;
-        const std::size_t before = links[c.left].previous;
-        const std::size_t after = links[c.right].next;
-        const bool keepRight = before != none && moreExtreme(list[c.right], list[before]);
-        const bool keepLeft = after != none && moreExtreme(list[c.left], list[after]);
+        if (removed[c.left] || removed[c.right] || after(c.left) != c.right) continue;
+        const std::size_t previous = before(c.left);
+        const std::size_t next = after(c.right);
+        const bool keepRight = previous != none && moreExtreme(list[c.right], list[previous]);
+        const bool keepLeft = next != none && moreExtreme(list[c.left], list[next]);
         std::size_t first = c.left, second = c.right;
         if (keepRight && !keepLeft) {
-            first = before;
+            first = previous;
             second = c.left;
         } else if (keepLeft && !keepRight) {
             first = c.right;
-            second = after;
+            second = next;
         }
-        const std::size_t outside = links[first].previous;
+        const std::size_t outside = before(first);
         remove(first);
         remove(second);
         offer(outside);  // the one new neighbourhood
