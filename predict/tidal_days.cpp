@@ -5,12 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "predict/astronomy.h"
+#include "predict/list_room.h"
 
 namespace estuvane {
 
@@ -35,10 +35,12 @@ UtcHours meanMoonTransitAnchor() {
 // in the low bits of the sort item, below the key: x as a fraction of the day in 22 bits
 // (steps of 0.02 second). Sixteen bytes, so that the sort moves the whole event and the
 // sweep reads them in order.
-struct PhaseEvent {  // no initialisers: the kept room is not written before it is filled
+struct PhaseEvent {  // no initialisers: the room is not written before it is filled
     double x;
     std::uint64_t item;
 };
+// The events and the sort's spare room, each up to one an extreme.
+static_assert(2 * sizeof(PhaseEvent) <= listRoomBytesPerExtreme);
 constexpr int keyShift = 42;  // the places below, at most 2^42 (a count of that many days)
 constexpr std::uint64_t placeMask = (std::uint64_t{1} << keyShift) - 1;
 
@@ -48,7 +50,7 @@ std::uint64_t phaseKey(double x) {
 }
 
 // Sorts the n events by key, stably, 11 bits of it at a time from the lowest (two passes,
-// through `spare`, of room n, back into `events`): a comparison sort branches on
+// through `spare`, room for n apart from them, back into `events`): a comparison sort branches on
 // unpredictable x and costs ten times as much here. Equal keys keep the order of the
 // list (time order), so the sweep below is the same for the same extremes.
 void sortByPhase(PhaseEvent* events, PhaseEvent* spare, std::size_t n) {
@@ -131,17 +133,12 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
     if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
 
-    // Kept from call to call on each thread: a 19-year epoch's pages are mapped once, not
-    // afresh for each station, and only those that the events of the kind fill (room
-    // for every extreme, so that no event tests the room; none of it set beforehand).
-    thread_local std::unique_ptr<PhaseEvent[]> events, spare;
-    thread_local std::size_t room = 0;
+    // The events in the list room, whose pages are mapped once in a process (room for
+    // every extreme, so that no event tests the room; none of it set beforehand); the
+    // days' counts kept from call to call on each thread.
+    const std::span<PhaseEvent> room = listRoomOf<PhaseEvent>(extremes.size());
+    PhaseEvent* const events = room.data();
     thread_local std::vector<int> count;
-    if (room < extremes.size()) {
-        events = std::make_unique_for_overwrite<PhaseEvent[]>(extremes.size());
-        spare = std::make_unique_for_overwrite<PhaseEvent[]>(extremes.size());
-        room = extremes.size();
-    }
     count.assign(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
     const auto days = static_cast<long>(count.size());
     std::size_t ofKind = 0;
@@ -161,7 +158,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
         const auto counted = static_cast<std::size_t>(slot);  // wraps below firstDay
         if (counted < count.size()) ++count[counted];
     }
-    sortByPhase(events.get(), spare.get(), ofKind);
+    sortByPhase(events, events + ofKind, ofKind);  // the spare room right after them
     // No day's count is negative: 0 and 3 or more are the unsigned n - 1 from 2 up.
     auto isBad = [](int n) { return static_cast<unsigned>(n - 1) >= 2U ? 1L : 0L; };
     long bad = 0;
@@ -188,7 +185,7 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
             bestPhase = 0.5 * (runStart + runEnd);
         }
     };
-    for (const PhaseEvent& event : std::span(events.get(), ofKind)) {
+    for (const PhaseEvent& event : std::span(events, ofKind)) {
         const long slot = static_cast<long>(event.item & placeMask) - 2;
         move(slot, -1);
         move(slot - 1, +1);

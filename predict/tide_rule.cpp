@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
+#include <span>
 #include <tuple>
 #include <vector>
+
+#include "predict/list_room.h"
 
 namespace estuvane {
 
@@ -74,23 +76,18 @@ void removeSmallPairs(std::vector<TideExtreme>& list, double smallestRange) {
     list.resize(kept);
     if (!anyTooClose) return;
 
-    // The list linked both ways, and the removed ones marked; the lists are kept for the
-    // next station, so that a 19-year list's pages are mapped once, not afresh each time.
-    // The links are in 32 bits (a span of 1900..2100 holds 150,000 extrema) and not set
-    // before the loop that sets each: half the pages, each touched once.
+    // The list linked both ways (in the list room, in 32 bits: a span of 1900..2100 holds
+    // 150,000 extrema), and the removed ones marked; the lists are kept for the next
+    // station, so that a 19-year list's pages are mapped once, not afresh each time.
     const std::size_t n = list.size();
-    struct Links {  // no initialisers: the kept room is not written before it is filled
+    struct Links {  // no initialisers: the room is not written before the loop sets it
         std::uint32_t previous, next;
     };
+    static_assert(sizeof(Links) <= listRoomBytesPerExtreme);
     constexpr std::uint32_t end = std::numeric_limits<std::uint32_t>::max();
-    thread_local std::unique_ptr<Links[]> links;
-    thread_local std::size_t room = 0;
+    const std::span<Links> links = listRoomOf<Links>(n);
     thread_local std::vector<bool> removed;
     thread_local std::vector<Candidate> queue;  // a heap, smallest range on top
-    if (room < n) {
-        links = std::make_unique_for_overwrite<Links[]>(n);
-        room = n;
-    }
     for (std::size_t i = 0; i < n; ++i) {
         links[i] = {i == 0 ? end : static_cast<std::uint32_t>(i - 1),
                     i + 1 == n ? end : static_cast<std::uint32_t>(i + 1)};
