@@ -27,6 +27,7 @@ std::span<T> listRoomOf(std::size_t extremes) {
                   std::is_trivially_destructible_v<T> &&
                   alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     const std::span<std::byte> room = listRoom(extremes);
+    if (room.empty()) return {};  // no storage yet to place objects in
     const std::size_t count = room.size() / sizeof(T);
     // An array of default-initialised trivial objects placed there: their lifetimes
     // begin, and no byte is written (nor any array cookie: the placement form has none).

@@ -15,10 +15,7 @@ TEST(ListRoomTest, HoldsTheListAndIsKeptForNoLargerAList) {
         std::size_t first, then;
         bool sameRoom;
     } cases[] = {
-        {1000, 1000, true},
-        {30000, 27000, true},
-        {10, 0, true},
-        {1000, 2000, false},
+        {1000, 1000, true}, {30000, 27000, true}, {10, 0, true}, {0, 0, true}, {1000, 2000, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.then));
