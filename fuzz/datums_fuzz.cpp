@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // where the slope is zero (relative to the tide's size and curvature there); at 1
     // January midnight, where the year's node factors and arguments change and the tide
     // may turn in the step between them, where the old year's slope and the new year's
-    // have the kind's signs.
+    // have the kind's signs, or where one year's slope is zero (a tide turning at midnight).
     const PredictionStation station = predictionStationOf(reduction.station);
     const UtcHours from = utcHoursOf(2026, 1, 1);
     const UtcHours to = from + 31 * 24.0;
@@ -56,16 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::require((*tides)[i - 1].time < e.time, "tides in time order");
             }
             const DirectTide at = directTide(station, e.time);
+            auto slopeIsZero = [&](const DirectTide& tide) {
+                return std::fabs(tide.slope) <= 1e-3 * std::fabs(tide.curvature) + 1e-9 * slopeSize;
+            };
             const int year = utcYearOf(e.time);
             if (e.time == yearStartUtcHours(year)) {
-                const double before = directTideOfYear(station, year - 1, e.time).slope;
+                const DirectTide old = directTideOfYear(station, year - 1, e.time);
                 const bool high = e.kind == TideKind::high;
-                fuzz::require((before > 0.0) == high && (at.slope > 0.0) != high,
+                const bool turnsInTheStep = (old.slope > 0.0) == high && (at.slope > 0.0) != high;
+                fuzz::require(turnsInTheStep || slopeIsZero(at) || slopeIsZero(old),
                               "the tide turns at a new year's midnight where it is listed");
                 continue;
             }
-            fuzz::require(std::fabs(at.slope) <= 1e-3 * std::fabs(at.curvature) + 1e-9 * slopeSize,
-                          "the slope is zero at every listed high and low");
+            fuzz::require(slopeIsZero(at), "the slope is zero at every listed high and low");
         }
         // The same days from another span: the same tides, where the days' wiggles are
         // clusters with a tide on either side inside the shorter span (a tide of M8 alone
