@@ -14,6 +14,7 @@ namespace estuvane {
 // A new failure gets an enumerator here and its row in errorNumberTable below, and an
 // entry in the manual page's ERRORS list (a test checks that both lists agree).
 enum class ErrorNumber : int {
+    none = 0,  // no failure: the value of a result that has none; no row of the table below
     noBlank = 5,
     overflow = 6,
     divisionByZero = 11,

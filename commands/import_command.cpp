@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -46,18 +46,30 @@ struct ImportOptions {
     std::optional<std::string> output;
 };
 
-const std::map<std::string, PhaseConvention> phaseNames = {
+struct PhaseName {
+    std::string_view name;
+    PhaseConvention phase;
+};
+
+// In the order --phase lists them.
+constexpr std::array<PhaseName, 3> phaseNames{{
     {"greenwich", PhaseConvention::greenwich},
     {"local", PhaseConvention::local},
     {"zone", PhaseConvention::zone},
-};
+}};
 
-template <class Value>
-std::vector<std::string> keysOf(const std::map<std::string, Value>& names) {
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    for (const auto& [key, value] : names) keys.push_back(key);
-    return keys;
+std::vector<std::string> phaseNameList() {
+    std::vector<std::string> names;
+    names.reserve(phaseNames.size());
+    for (const PhaseName& row : phaseNames) names.emplace_back(row.name);
+    return names;
+}
+
+// name: one of phaseNames, in any letter case (the option's check has passed).
+PhaseConvention phaseNamed(std::string_view name) {
+    const std::string lower = asciiLowerCase(name);
+    const auto* row = std::ranges::find(phaseNames, lower, &PhaseName::name);
+    return row == phaseNames.end() ? PhaseConvention::greenwich : row->phase;
 }
 
 std::string_view unitName(HeightUnit unit) {
@@ -293,7 +305,7 @@ CommandAction defineImportCommand(CommandOptions& command) {
                 "What the input's phases are: greenwich (G referred to UTC), local (kappa) "
                 "or zone (kappa' of the zone, what the file holds); default as the phase "
                 "heading names it (GMT, UTC, Greenwich; local, LST), else greenwich")
-        .oneOf(keysOf(phaseNames), LetterCase::any, ListInHelp::no)
+        .oneOf(phaseNameList(), LetterCase::any, ListInHelp::no)
         .typeName("greenwich|local|zone");
     command.option("--name", options->name,
                    "Station name for header item 1 (at most 50 characters; default the "
@@ -326,7 +338,7 @@ CommandAction defineImportCommand(CommandOptions& command) {
         "Exit status: 0 written; 1 written, with constituents left out or warnings of\n"
         "estuvane check; 2 refused, nothing written.");
     return [options](CommandStreams& streams) {
-        if (options->phaseName) options->phase = phaseNames.at(asciiLowerCase(*options->phaseName));
+        if (options->phaseName) options->phase = phaseNamed(*options->phaseName);
         return Import(*options, streams).run();
     };
 }

@@ -158,7 +158,7 @@ std::array<double, tideConstituentCount> equilibriumArgumentsAt(const Fundamenta
 }  // namespace
 
 // clang-format off
-const std::array<ConstituentAstronomy, tideConstituentCount> constituentTable = {{
+constexpr std::array<ConstituentAstronomy, tideConstituentCount> constituentTable = {{
     //  name    speed deg/h      T   s   h   p  N  p1  90s  node terms
     {"M2",   28.9841042341, { 2, -2,  2,  0, 0,  0},  0, {term(M2, 1), none}},
     {"S2",   30.0000000000, { 2,  0,  0,  0, 0,  0},  0, {none, none}},

@@ -32,7 +32,7 @@ class ErrorTrap {
 
 // Checked's error while no operation has failed: the number 0, which no row of
 // errorNumberTable has, so it never reaches a trap or the user.
-inline constexpr ErrorNumber noError{};
+inline constexpr ErrorNumber noError = ErrorNumber::none;
 static_assert(errorMeaning(noError).empty(), "noError must not be an error number");
 
 // A 64-bit value that carries the error number of the first operation that failed on

@@ -457,8 +457,8 @@ std::string heightTickLabel(double value, double step) {
     int decimals = 0;
     // The fewest decimals that show the step: 2.5 needs one, 0.25 two.
     for (double scaled = step; decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-9;
-         scaled *= 10.0) {
-        ++decimals;
+         ++decimals) {
+        scaled *= 10.0;
     }
     return svgNumber(value, decimals);
 }

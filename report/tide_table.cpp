@@ -23,7 +23,7 @@ struct TideColumn {
 };
 
 // The CSV and JSON columns, in order: the first six as they always were.
-const std::array<TideColumn, 9> tideColumns{{
+constexpr std::array<TideColumn, 9> tideColumns{{
     {"time_local",
      [](const TideTable& table, const ListedTide& listed) {
          return isoZoneTimeWithOffset(listed.tide.time, table.span.zone);
