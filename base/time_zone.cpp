@@ -126,6 +126,17 @@ UtcHours TideZone::dayStart(std::chrono::sys_days civilDay) const {
 std::string isoOffsetText(ZoneOffset offset) {
     const long offsetMinutes = std::lround(offset.eastHours() * 60.0);
     const long magnitude = std::labs(offsetMinutes);
+    constexpr long twoDigitHours = 100L * 60;  // minutes
+    if (magnitude < twoDigitHours) {  // the digits themselves: printf costs a thousand instructions
+        std::string text = "+00:00";
+        if (offsetMinutes < 0) text[0] = '-';
+        const long hours = magnitude / 60, minutes = magnitude % 60;
+        text[1] = static_cast<char>('0' + hours / 10);
+        text[2] = static_cast<char>('0' + hours % 10);
+        text[4] = static_cast<char>('0' + minutes / 10);
+        text[5] = static_cast<char>('0' + minutes % 10);
+        return text;
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', magnitude / 60,
                   magnitude % 60);

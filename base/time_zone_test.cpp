@@ -77,6 +77,9 @@ TEST(TideZone, OffsetTexts) {
     EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(-5.5)), "+05:30");
     EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(0.0)), "+00:00");
     EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(-12.75)), "+12:45");
+    EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(0.5 / 60.0)), "-00:01");  // rounded
+    EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(-(99.0 + 59.0 / 60.0))), "+99:59");
+    EXPECT_EQ(isoOffsetText(ZoneOffset::fromWestHours(100.0)), "-100:00");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace estuvane {
 
 DescriptorBuffer::DescriptorBuffer(int descriptor, bool owned)
     : descriptor_(descriptor), owned_(owned) {
-    setp(bytes_.data(), bytes_.data() + bytes_.size());
+    setp(bytes_.get(), bytes_.get() + bufferBytes);
 }
 
 DescriptorBuffer::~DescriptorBuffer() {
@@ -43,7 +43,7 @@ int DescriptorBuffer::sync() {
 bool DescriptorBuffer::drain() {
     if (firstError_ != 0 || finished_ || descriptor_ < 0) {
         if (firstError_ == 0) firstError_ = EBADF;
-        setp(bytes_.data(), bytes_.data() + bytes_.size());
+        setp(bytes_.get(), bytes_.get() + bufferBytes);
         return false;
     }
     const char* from = pbase();
@@ -52,12 +52,12 @@ bool DescriptorBuffer::drain() {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             firstError_ = written < 0 ? errno : EIO;
-            setp(bytes_.data(), bytes_.data() + bytes_.size());
+            setp(bytes_.get(), bytes_.get() + bufferBytes);
             return false;
         }
         from += written;
     }
-    setp(bytes_.data(), bytes_.data() + bytes_.size());
+    setp(bytes_.get(), bytes_.get() + bufferBytes);
     return true;
 }
 

@@ -2,8 +2,8 @@
 // so that a lost output can be told in the system's words.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 
 namespace estuvane {
@@ -35,7 +35,10 @@ class DescriptorBuffer final : public std::streambuf {
     bool owned_;
     bool finished_ = false;
     int firstError_ = 0;
-    std::array<char, std::size_t{64} * 1024> bytes_{};
+    static constexpr std::size_t bufferBytes = std::size_t{64} * 1024;
+    // Not set: every byte is written before it is passed on, and the pages of the room
+    // that a short output never reaches are then never mapped.
+    std::unique_ptr<char[]> bytes_ = std::make_unique_for_overwrite<char[]>(bufferBytes);
 };
 
 }  // namespace estuvane

@@ -1,6 +1,8 @@
 #include "predict/astronomy.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace estuvane {
@@ -231,7 +233,9 @@ InstantArguments instantArgumentsAt(UtcHours instant) {
     return InstantArguments{nodeFactorsAt(angles), equilibriumArgumentsAt(angles)};
 }
 
-YearArguments yearArgumentsOf(int year) {
+namespace {
+
+YearArguments computedYearArguments(int year) {
     YearArguments arguments;
     arguments.year = year;
     arguments.startUtcHours = yearStartUtcHours(year);
@@ -246,6 +250,19 @@ YearArguments yearArgumentsOf(int year) {
         arguments.equilibriumPlusNodeDegrees[j] = reducedDegrees(v0[j] + node[j].uDegrees);
     }
     return arguments;
+}
+
+}  // namespace
+
+YearArguments yearArgumentsOf(int year) {
+    // Kept on each thread once computed (some 17,000 instructions a year): the scan, the
+    // mean of the hourly heights and a span's own lists ask for the same years again.
+    constexpr int firstKept = 1900, lastKept = 2101;
+    if (year < firstKept || year > lastKept) return computedYearArguments(year);
+    thread_local std::array<std::unique_ptr<const YearArguments>, lastKept - firstKept + 1> kept;
+    std::unique_ptr<const YearArguments>& slot = kept[static_cast<std::size_t>(year - firstKept)];
+    if (!slot) slot = std::make_unique<const YearArguments>(computedYearArguments(year));
+    return *slot;
 }
 
 }  // namespace estuvane

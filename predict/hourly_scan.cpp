@@ -274,21 +274,14 @@ class ExtremeScanner {
 
     // The slopes of the block's hours into slope_.
     BlockSlopes slopesOfBlock() {
-        for (std::size_t i = 0; i < refiner_.count(); ++i) {
-            x_[i] = static_cast<float>(-slopeScale_ * speed_[i] * re_[i]);
-            y_[i] = static_cast<float>(-slopeScale_ * speed_[i] * im_[i]);
-        }
+        slopePartsOf(re_.data(), im_.data(), speed_.data(), slopeScale_, refiner_.count(),
+                     x_.data(), y_.data());
         return sumSlopes(x_.data(), y_.data(), scanSin_.data(), scanCos_.data(), refiner_.count(),
                          smallSlope_, slope_.data());
     }
 
     void advanceBlock() {
-        for (std::size_t i = 0; i < refiner_.count(); ++i) {
-            const double r = re_[i] * blockCos_[i] - im_[i] * blockSin_[i];
-            const double m = re_[i] * blockSin_[i] + im_[i] * blockCos_[i];
-            re_[i] = r;
-            im_[i] = m;
-        }
+        turnPhasors(re_.data(), im_.data(), blockCos_.data(), blockSin_.data(), refiner_.count());
     }
 
     // The extrema of the last hour of the old year and of midnight on 1 January (`hour`):

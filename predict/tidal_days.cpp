@@ -30,23 +30,36 @@ UtcHours meanMoonTransitAnchor() {
 }
 
 // An extreme of one kind seen from the tidal days: it lies x hours after the start of a
-// day of phase zero, whose place among the counted days (two before the first up to two
-// after the last, the ones out of the count standing for every day beyond them) is held
-// in the low bits of the sort item, below the key: x as a fraction of the day in 22 bits
-// (steps of 0.02 second). Sixteen bytes, so that the sort moves the whole event and the
-// sweep reads them in order.
-struct PhaseEvent {  // no initialisers: the room is not written before it is filled
-    double x;
-    std::uint64_t item;
-};
+// day of phase zero, x as a fraction of the day in the top 22 bits of the event (steps of
+// 0.02 second), the key it is sorted by. Below the key: its day's place among the counted
+// days (two before the first up to two after the last, the ones out of the count standing
+// for every day beyond them), and lowest its place in the list, from which x itself is
+// found again where the sweep needs it. Eight bytes, so that the sort moves half of what
+// x beside the key would take, and the events and the sort's spare room fit in the room
+// the tide rule's links took before them.
+using PhaseEvent = std::uint64_t;
 // The events and the sort's spare room, each up to one an extreme.
 static_assert(2 * sizeof(PhaseEvent) <= listRoomBytesPerExtreme);
-constexpr int keyShift = 42;  // the places below, at most 2^42 (a count of that many days)
-constexpr std::uint64_t placeMask = (std::uint64_t{1} << keyShift) - 1;
+constexpr int keyShift = 42;  // the places below the key share 42 bits
 
 std::uint64_t phaseKey(double x) {
     constexpr double steps = 4194303.0;  // 2^22 - 1: x = P maps to the largest key
     return static_cast<std::uint64_t>(std::clamp(x / tidalDayHours, 0.0, 1.0) * steps);
+}
+
+// Where an extreme lies among the tidal days of phase zero: the day holding it and the
+// hours since that day began, clamped to [0, P].
+struct DayPlace {
+    long day = 0;
+    double x = 0.0;
+};
+DayPlace dayPlaceOf(UtcHours time, UtcHours anchor) {
+    const double u = time - anchor;
+    // The floor by truncation, which the library's floor costs several times over here.
+    const double dayCount = u / tidalDayHours;
+    auto day = static_cast<long>(dayCount);
+    day -= static_cast<double>(day) > dayCount ? 1 : 0;
+    return {day, std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours)};
 }
 
 // Sorts the n events by key, stably, 11 bits of it at a time from the lowest (two passes,
@@ -58,15 +71,15 @@ void sortByPhase(PhaseEvent* events, PhaseEvent* spare, std::size_t n) {
     constexpr std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
     std::array<std::size_t, digitMask + 1> place{};
     for (int shift = keyShift; shift < keyShift + 2 * digitBits; shift += digitBits) {
-        auto digit = [shift](const PhaseEvent& event) {
-            return static_cast<std::size_t>((event.item >> shift) & digitMask);
+        auto digit = [shift](PhaseEvent event) {
+            return static_cast<std::size_t>((event >> shift) & digitMask);
         };
         place.fill(0);
         const std::span<const PhaseEvent> first(events, n);
-        for (const PhaseEvent& event : first) ++place[digit(event)];
+        for (const PhaseEvent event : first) ++place[digit(event)];
         std::size_t start = 0;
         for (std::size_t& p : place) start += std::exchange(p, start);
-        for (const PhaseEvent& event : first) spare[place[digit(event)]++] = event;
+        for (const PhaseEvent event : first) spare[place[digit(event)]++] = event;
         std::swap(events, spare);
     }
 }
@@ -135,25 +148,28 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
 
     // The events in the list room, whose pages are mapped once in a process (room for
     // every extreme, so that no event tests the room; none of it set beforehand); the
-    // days' counts kept from call to call on each thread.
+    // days' counts kept from call to call on each thread. A place in the list takes the
+    // bits below the days' places: no list of a span inside 1900..2100 comes near them.
+    const auto placeBits = static_cast<int>(
+        std::bit_width(static_cast<std::uint64_t>(std::max(lastDay - firstDay, 0L) + 4)));
+    const int indexBits = keyShift - placeBits;
+    if (indexBits < 1 || static_cast<int>(std::bit_width(extremes.size())) > indexBits) {
+        return TidalDayPhase{tidalDayHours / 2.0};
+    }
+    const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
+    const std::uint64_t placeMask = (std::uint64_t{1} << placeBits) - 1;
     const std::span<PhaseEvent> room = listRoomOf<PhaseEvent>(extremes.size());
     PhaseEvent* const events = room.data();
     thread_local std::vector<int> count;
     count.assign(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
     const auto days = static_cast<long>(count.size());
     std::size_t ofKind = 0;
-    for (const TideExtreme& e : extremes) {
-        if (e.kind != kind) continue;
-        const double u = e.time - anchor;
-        // The floor by truncation, which the library's floor costs several times over here.
-        const double dayCount = u / tidalDayHours;
-        auto day = static_cast<long>(dayCount);
-        day -= static_cast<double>(day) > dayCount ? 1 : 0;
-        const double x =
-            std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours);
-        const long slot = day - firstDay;
+    for (std::size_t i = 0; i < extremes.size(); ++i) {
+        if (extremes[i].kind != kind) continue;
+        const DayPlace at = dayPlaceOf(extremes[i].time, anchor);
+        const long slot = at.day - firstDay;
         const auto place = static_cast<std::uint64_t>(std::clamp(slot, -2L, days + 1) + 2);
-        events[ofKind] = PhaseEvent{x, (phaseKey(x) << keyShift) | place};
+        events[ofKind] = (phaseKey(at.x) << keyShift) | (place << indexBits) | i;
         ++ofKind;
         const auto counted = static_cast<std::size_t>(slot);  // wraps below firstDay
         if (counted < count.size()) ++count[counted];
@@ -185,13 +201,14 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
             bestPhase = 0.5 * (runStart + runEnd);
         }
     };
-    for (const PhaseEvent& event : std::span(events, ofKind)) {
-        const long slot = static_cast<long>(event.item & placeMask) - 2;
+    for (const PhaseEvent event : std::span(events, ofKind)) {
+        const long slot = static_cast<long>((event >> indexBits) & placeMask) - 2;
         move(slot, -1);
         move(slot - 1, +1);
         if (bad != runBad) {
-            closeRun(event.x);
-            runStart = event.x;
+            const double x = dayPlaceOf(extremes[event & indexMask].time, anchor).x;
+            closeRun(x);
+            runStart = x;
             runBad = bad;
         }
     }

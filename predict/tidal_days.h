@@ -32,7 +32,8 @@ struct TidalDays {
 
 // The phase that leaves the fewest tidal days holding none or three or more of the
 // extremes of `kind`, counted over the days that lie wholly inside [from, to); ties go
-// to the middle of the widest run of best phases.
+// to the middle of the widest run of best phases. A list of more than 2^25 extremes (ten an
+// hour over 1900..2100; fewer days counted leave room for more) gets the middle phase.
 TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKind kind,
                                   UtcHours from, UtcHours to);
 

@@ -71,7 +71,8 @@ void removeSmallPairs(std::vector<TideExtreme>& list, double smallestRange) {
         }
         anyTooClose =
             anyTooClose || (kept > 0 && tooCloseForATide(list[kept - 1], e, smallestRange));
-        list[kept++] = e;
+        if (kept != i) list[kept] = e;  // none moves before the first merge
+        ++kept;
     }
     list.resize(kept);
     if (!anyTooClose) return;
@@ -114,7 +115,15 @@ void removeSmallPairs(std::vector<TideExtreme>& list, double smallestRange) {
         if (links[i].previous != end) links[links[i].previous].next = links[i].next;
         if (links[i].next != end) links[links[i].next].previous = links[i].previous;
     };
-    for (std::size_t i = 0; i + 1 < n; ++i) offer(i);
+    // The first offers, of neighbours in the list as it stands (no link followed).
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const TideExtreme& a = list[i];
+        const TideExtreme& b = list[i + 1];
+        if (tooCloseForATide(a, b, smallestRange)) {
+            queue.push_back(Candidate{std::fabs(b.height - a.height), a.time, i, i + 1});
+            std::push_heap(queue.begin(), queue.end(), SmallerFirst{});
+        }
+    }
     while (!queue.empty()) {  // each pass removes two extrema or drops a stale pair
         std::pop_heap(queue.begin(), queue.end(), SmallerFirst{});
         const Candidate c = queue.back();
@@ -138,7 +147,8 @@ void removeSmallPairs(std::vector<TideExtreme>& list, double smallestRange) {
         offer(outside);  // the one new neighbourhood
     }
     kept = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    while (kept < n && !removed[kept]) ++kept;  // the ones before the first removed stay put
+    for (std::size_t i = kept; i < n; ++i) {
         if (!removed[i]) list[kept++] = list[i];
     }
     list.resize(kept);

@@ -95,6 +95,27 @@ BlockSlopes sumSlopes(const float* x, const float* y, const float* sines, const 
     return found;
 }
 
+ESTUVANE_VECTOR_CLONES
+void turnPhasors(double* __restrict re, double* __restrict im, const double* __restrict cosines,
+                 const double* __restrict sines, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const double r = re[i] * cosines[i] - im[i] * sines[i];
+        const double m = re[i] * sines[i] + im[i] * cosines[i];
+        re[i] = r;
+        im[i] = m;
+    }
+}
+
+ESTUVANE_VECTOR_CLONES
+void slopePartsOf(const double* __restrict re, const double* __restrict im,
+                  const double* __restrict speed, double scale, std::size_t count,
+                  float* __restrict x, float* __restrict y) {
+    for (std::size_t i = 0; i < count; ++i) {
+        x[i] = static_cast<float>(-scale * speed[i] * re[i]);
+        y[i] = static_cast<float>(-scale * speed[i] * im[i]);
+    }
+}
+
 namespace {
 
 // h and its derivatives, summed lane by lane and the lanes added at the end; the turning

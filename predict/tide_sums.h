@@ -21,6 +21,16 @@ struct BlockSlopes {
 BlockSlopes sumSlopes(const float* x, const float* y, const float* sines, const float* cosines,
                       std::size_t count, float smallSlope, float* slope);
 
+// Each of `count` phasors (re[i], im[i]) turned by its rotation (cosines[i], sines[i]),
+// in place: re cos - im sin and re sin + im cos. The arrays do not overlap.
+void turnPhasors(double* re, double* im, const double* cosines, const double* sines,
+                 std::size_t count);
+
+// The scan's parts of the slope, x[i] = -scale speed[i] re[i] and y[i] likewise of im[i],
+// each product formed in double and then rounded to single precision.
+void slopePartsOf(const double* re, const double* im, const double* speed, double scale,
+                  std::size_t count, float* x, float* y);
+
 // h and its first three derivatives at one instant (unit, unit per hour, ...).
 struct LocalTide {
     double h0 = 0.0, h1 = 0.0, h2 = 0.0, h3 = 0.0;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +71,18 @@ TEST(SvgDocument, NumbersAsPrintfWritesThemWithoutNegativeZero) {
         {-0.001, 2, "0.00"},
         {0.1, 17, "0.10000000000000001"},
         {1e21, 0, "1000000000000000000000"},
+        // Either side of the few places' own way: 2^52 and 2^-60, ties right at them.
+        {4503599627370495.5, 0, "4503599627370496"},
+        {4503599627370494.5, 0, "4503599627370494"},
+        {450359962737049.5, 1, "450359962737049.5"},
+        {-0x1p-60, 1, "0.0"},
+        {0x1p-61, 9, "0.000000000"},
+        {1e-300, 3, "0.000"},
+        {0.000000001, 9, "0.000000001"},
+        {-0.0000000015, 9, "-0.000000001"},  // 1.49999...e-9 in binary: below the half
+        {1.0000000005, 9, "1.000000001"},    // 1.00000000050000004...: above
+        {12.345, 2, "12.35"},                // 12.3450000000000006394...
+        {1.005, 2, "1.00"},                  // 1.00499999999999989...
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.value << " to " << row.decimals);
@@ -73,6 +90,42 @@ TEST(SvgDocument, NumbersAsPrintfWritesThemWithoutNegativeZero) {
         std::string text = "x=";
         appendSvgNumber(text, row.value, row.decimals);
         EXPECT_EQ(text, "x=" + std::string(row.expected));
+    }
+}
+
+// The numbers of the few places' own way against the general conversion (std::to_chars,
+// fixed), negative zero left out: values of every size and sign, and halves at each
+// number of places with their neighbours on either side.
+TEST(SvgDocument, NumbersAgreeWithTheGeneralConversion) {
+    auto general = [](double value, int decimals) {
+        std::array<char, 400> digits{};
+        const auto converted = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                             std::chars_format::fixed, decimals);
+        std::string shown(digits.data(), converted.ptr);
+        if (shown.starts_with('-') && shown.find_first_not_of("-0.") == std::string::npos) {
+            shown.erase(0, 1);
+        }
+        return shown;
+    };
+    std::mt19937_64 random(22);
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        for (int i = 0; i < 10000; ++i) {  // a fixed count of values a number of places
+            const std::uint64_t bits = random();
+            const double anyBits = std::bit_cast<double>(bits);
+            const double sized = std::ldexp(static_cast<double>(bits >> 11), -53) *
+                                 std::pow(10.0, static_cast<int>(bits % 17) - 3) *
+                                 ((bits & 1U) != 0 ? -1.0 : 1.0);
+            const auto whole =
+                static_cast<double>(static_cast<std::int64_t>(random() % 4000000)) - 2000000.0;
+            const double half = (whole + 0.5) / scale;
+            for (const double value : {anyBits, sized, half, std::nextafter(half, 1e300),
+                                       std::nextafter(half, -1e300)}) {
+                if (!std::isfinite(value)) continue;
+                EXPECT_EQ(svgNumber(value, decimals), general(value, decimals))
+                    << std::hexfloat << value << " to " << decimals;  // made only on a failure
+            }
+        }
     }
 }
 

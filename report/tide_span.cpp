@@ -25,6 +25,24 @@ UtcHours spanEnd(const TideSpan& span) {
 }
 
 std::string isoMinuteText(const CivilMinute& minute) {
+    // The digits themselves where every field has its usual width (a tide table writes
+    // two or three of these a row, and printf costs a thousand instructions each).
+    const auto inRange = [](int value, int most) { return value >= 0 && value <= most; };
+    if (inRange(minute.year, 9999) && inRange(minute.month, 99) && inRange(minute.day, 99) &&
+        inRange(minute.hour, 99) && inRange(minute.minute, 99)) {
+        std::string text = "0000-00-00T00:00";
+        const auto put = [&text](std::size_t last, int value, int digits) {
+            for (int i = 0; i < digits; ++i, value /= 10) {
+                text[last - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+            }
+        };
+        put(3, minute.year, 4);
+        put(6, minute.month, 2);
+        put(9, minute.day, 2);
+        put(12, minute.hour, 2);
+        put(15, minute.minute, 2);
+        return text;
+    }
     char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", minute.year, minute.month,
                   minute.day, minute.hour, minute.minute);

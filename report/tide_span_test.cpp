@@ -80,6 +80,26 @@ TEST(TideDays, IsoDatesAcrossTheCalendar) {
     }
 }
 
+// The fields at and past the widths of "YYYY-MM-DDThh:mm": written as printf's
+// "%04d-%02d-%02dT%02d:%02d" writes them.
+TEST(TideDays, MinuteTextsAsPrintfWritesThem) {
+    struct Case {
+        CivilMinute minute;
+        std::string_view text;
+    };
+    const std::vector<Case> cases{
+        {{2026, 12, 1, 4, 32}, "2026-12-01T04:32"},  {{0, 1, 1, 0, 0}, "0000-01-01T00:00"},
+        {{7, 9, 9, 9, 9}, "0007-09-09T09:09"},       {{9999, 99, 99, 99, 99}, "9999-99-99T99:99"},
+        {{10000, 1, 1, 0, 0}, "10000-01-01T00:00"},  {{-1, 1, 1, 0, 0}, "-001-01-01T00:00"},
+        {{2026, 100, 1, 0, 0}, "2026-100-01T00:00"}, {{2026, 1, -3, 0, 0}, "2026-01--3T00:00"},
+        {{2026, 1, 1, 24, 60}, "2026-01-01T24:60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isoMinuteText(c.minute), c.text);
+    }
+}
+
 TEST(TideDays, ZoneOffsetsAreEastPositive) {
     struct Case {
         double timeZoneHours;

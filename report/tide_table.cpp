@@ -9,6 +9,7 @@
 #include "base/printable_text.h"
 #include "report/height_unit_text.h"
 #include "report/station_csv.h"
+#include "report/svg_document.h"
 
 namespace estuvane {
 
@@ -84,16 +85,11 @@ std::string stationNameText(std::string_view headerLine1) {
 
 namespace {
 
-// As long as the number needs, at `decimals` places: 1E35 has 36 digits before the point.
+// As long as the number needs, at `decimals` places (1E35 has 36 digits before the
+// point), as printf's %.*f writes it but never "-0.000": the picture's numbers, written
+// the same way.
 std::string fixedHeight(double height, int decimals) {
-    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, height);
-    std::string shown(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-    std::snprintf(shown.data(), shown.size(), "%.*f", decimals, height);
-    shown.pop_back();
-    if (shown.find_first_not_of("-0.") == std::string::npos && shown.starts_with('-')) {
-        shown.erase(0, 1);
-    }
-    return shown;
+    return svgNumber(height, decimals);
 }
 
 }  // namespace

@@ -212,8 +212,11 @@ bool StationFileReader::refill() {
         physicalEnd_ = true;
         return false;
     }
-    // Sized once: storage taken from an earlier reader is already this large.
-    if (buffer_.size() < chunkBytes) buffer_.resize(chunkBytes);
+    // Sized once: storage taken from an earlier reader is already this large. Not set:
+    // only the bytes read are ever looked at, and a small file's read maps only its pages.
+    if (buffer_.size() < chunkBytes) {
+        buffer_.resize_and_overwrite(chunkBytes, [](char*, std::size_t bytes) { return bytes; });
+    }
     filled_ = file_->read(std::span<char>(buffer_.data(), chunkBytes));
     if (filled_ == 0) {
         physicalEnd_ = true;
