@@ -170,6 +170,28 @@ template <bool pinned>
                     sums[0].h3 + sums[1].h3);
 }
 
+// h' alone, with the products and partial sums of localTideAt's h1: the same bits.
+template <bool pinned>
+[[gnu::always_inline]] inline double localSlopeAt(const LocalTideTerms& t) {
+    std::array<Lanes, 2> sums{};  // over alternate groups of lanes, as localTideAt's
+    auto add = [&](Lanes & sum, std::size_t i) __attribute__((always_inline)) {
+        const Lanes r0 = loadHeld<pinned>(t.re + i), m0 = loadHeld<pinned>(t.im + i);
+        const Lanes hc = loadHeld<pinned>(t.hourCos + i), hs = loadHeld<pinned>(t.hourSin + i);
+        const Lanes r = r0 * hc - m0 * hs;
+        const Lanes m = r0 * hs + m0 * hc;
+        const Lanes vi = r * loadLanes(t.backSin + i) + m * loadLanes(t.backCos + i);
+        sum -= loadLanes(t.speed + i) * vi;
+    };
+    std::size_t i = 0;
+    for (; i + 2 * lanes <= t.count; i += 2 * lanes) {
+        add(sums[0], i);
+        add(sums[1], i + lanes);
+    }
+    if (i < t.count) add(sums[0], i);
+    const Lanes h1 = sums[0] + sums[1];
+    return (h1[0] + h1[1]) + (h1[2] + h1[3]);  // as laneSums
+}
+
 template <bool pinned>
 [[gnu::always_inline]] inline void localTidesAt(const LocalTideTerms& terms,
                                                 const std::size_t* hourRows,
@@ -190,11 +212,17 @@ __attribute__((target("avx2"))) void wideLocalTides(const LocalTideTerms& terms,
                                                     LocalTide* out) {
     localTidesAt<true>(terms, hourRows, minuteRows, n, out);
 }
+__attribute__((target("avx2"))) double wideLocalSlope(const LocalTideTerms& terms) {
+    return localSlopeAt<true>(terms);
+}
 #endif
 
 void narrowLocalTides(const LocalTideTerms& terms, const std::size_t* hourRows,
                       const std::size_t* minuteRows, std::size_t n, LocalTide* out) {
     localTidesAt<false>(terms, hourRows, minuteRows, n, out);
+}
+double narrowLocalSlope(const LocalTideTerms& terms) {
+    return localSlopeAt<false>(terms);
 }
 
 }  // namespace
@@ -208,6 +236,13 @@ void sumLocalTides(const LocalTideTerms& terms, const std::size_t* hourRows,
     }
 #endif
     narrowLocalTides(terms, hourRows, minuteRows, n, out);
+}
+
+double sumLocalSlope(const LocalTideTerms& terms) {
+#if ESTUVANE_WIDE_VECTORS
+    if (__builtin_cpu_supports("avx2")) return wideLocalSlope(terms);
+#endif
+    return narrowLocalSlope(terms);
 }
 
 LocalTide sumLocalTide(const LocalTideTerms& terms) {
