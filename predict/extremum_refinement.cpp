@@ -266,7 +266,7 @@ ExtremumRefiner::Refined ExtremumRefiner::refineFurther(UtcHours hour, const Hou
     int later = laterBack, earlier = earlierBack;
     for (int iteration = 0; iteration < bisectionSteps && earlier - later > 1; ++iteration) {
         const int middle = (later + earlier) / 2;
-        const bool rising = localTide(at, middle).h1 > 0.0;
+        const bool rising = localSlope(at, middle) > 0.0;
         if (rising == (kind == TideKind::high)) {
             earlier = middle;
         } else {
@@ -309,7 +309,7 @@ void ExtremumRefiner::everyExtremumOfHour(UtcHours hour, const HourPhasors& at, 
     };
     // The slope at an end of the hour with the scan's sign (no size where they differ).
     auto endSlope = [&](int minutesBack, bool rising) {
-        const double slope = localTide(at, minutesBack).h1;
+        const double slope = localSlope(at, minutesBack);
         return (slope > 0.0) == rising ? slope : (rising ? 1e-300 : -1e-300);
     };
     // Halving gives at most 2 x 60 parts; the earlier half is taken first, so that the
@@ -341,7 +341,7 @@ void ExtremumRefiner::everyExtremumOfHour(UtcHours hour, const HourPhasors& at, 
             continue;
         }
         const int middle = (part.earlier + part.later) / 2;
-        const double slopeMiddle = localTide(at, middle).h1;
+        const double slopeMiddle = localSlope(at, middle);
         stack[size++] = Part{middle, part.later, slopeMiddle, part.slopeLater};
         stack[size++] = Part{part.earlier, middle, part.slopeEarlier, slopeMiddle};
     }

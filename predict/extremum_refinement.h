@@ -131,8 +131,10 @@ class ExtremumRefiner {
     // (count() values each).
     void phasorsOfYear(const YearArguments& year, UtcHours instant, double* re, double* im) const;
 
-    // The tide `minutesBack` (0 to 60) minutes before the hour of `at`.
+    // The tide `minutesBack` (0 to 60) minutes before the hour of `at`, and its slope
+    // alone (the bits of the tide's h1).
     LocalTide localTide(const HourPhasors& at, int minutesBack) const;
+    double localSlope(const HourPhasors& at, int minutesBack) const;
 
     // The whole minute nearest backHours (in [0, 1], halves up; NaN as 0.5): 0 to 60.
     static int nearestMinute(double backHours);
@@ -202,6 +204,8 @@ class ExtremumRefiner {
 
     // The speeds and turning tables of the active constituents.
     void fillTables();
+    // The terms of the tide `minutesBack` minutes before the hour of `at`.
+    LocalTideTerms termsAt(const HourPhasors& at, int minutesBack) const;
 
     const PredictionStation* station_ = nullptr;
     std::vector<std::size_t> active_;
@@ -221,12 +225,27 @@ class ExtremumRefiner {
 
 // The small steps of every extremum, inline where the scan calls them.
 
-inline LocalTide ExtremumRefiner::localTide(const HourPhasors& at, int minutesBack) const {
+inline LocalTideTerms ExtremumRefiner::termsAt(const HourPhasors& at, int minutesBack) const {
     const std::size_t hourRow = at.hoursLater * count_;
     const auto minuteRow = static_cast<std::size_t>(minutesBack) * count_;
-    return sumLocalTide(LocalTideTerms{at.re, at.im, &hourCos_[hourRow], &hourSin_[hourRow],
-                                       &backCos_[minuteRow], &backSin_[minuteRow], speed_.data(),
-                                       speed2_.data(), speed3_.data(), count_});
+    return LocalTideTerms{at.re,
+                          at.im,
+                          &hourCos_[hourRow],
+                          &hourSin_[hourRow],
+                          &backCos_[minuteRow],
+                          &backSin_[minuteRow],
+                          speed_.data(),
+                          speed2_.data(),
+                          speed3_.data(),
+                          count_};
+}
+
+inline LocalTide ExtremumRefiner::localTide(const HourPhasors& at, int minutesBack) const {
+    return sumLocalTide(termsAt(at, minutesBack));
+}
+
+inline double ExtremumRefiner::localSlope(const HourPhasors& at, int minutesBack) const {
+    return sumLocalSlope(termsAt(at, minutesBack));
 }
 
 inline int ExtremumRefiner::nearestMinute(double backHours) {

@@ -294,7 +294,7 @@ class ExtremeScanner {
         // The old year's tide judged by the larger of the two years' bounds.
         refiner_.judgeStepsBy(std::max(bounds_.fourth, refiner_.yearBounds(oldYear).fourth));
         const HourPhasors oldAtMidnight{atHourRe_.data(), atHourIm_.data(), 0};
-        const double oldSlope = slopeScale_ * refiner_.localTide(oldAtMidnight, 0).h1;
+        const double oldSlope = slopeScale_ * refiner_.localSlope(oldAtMidnight, 0);
         if ((oldSlope > 0.0) != (slopeBefore > 0.0)) {
             const TideKind kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
             out.push_back(refiner_

@@ -14,8 +14,10 @@ namespace {
 // Neither fuses a multiply with an add, so both give the same bits.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define ESTUVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define ESTUVANE_WIDE_VECTORS 1
 #else
 #define ESTUVANE_VECTOR_CLONES
+#define ESTUVANE_WIDE_VECTORS 0
 #endif
 
 // The vector types pass only between functions of this file, each inlined into the
@@ -118,8 +120,22 @@ void slopePartsOf(const double* __restrict re, const double* __restrict im,
 
 namespace {
 
+// Four values of a table held in a register (pinned: wide vectors only). Left to itself
+// the compiler loads each of them again for its second product, since the tables do not
+// change, and the loads, twice the products' number, then bound the sums. The empty asm
+// only ties the value to a register: no operation on it, the same bits.
+template <bool pinned>
+[[gnu::always_inline]] inline Lanes loadHeld(const double* p) {
+    Lanes v = loadLanes(p);
+#if ESTUVANE_WIDE_VECTORS
+    if constexpr (pinned) asm("" : "+x"(v));
+#endif
+    return v;
+}
+
 // h and its derivatives, summed lane by lane and the lanes added at the end; the turning
-// tables' rows `hourRow` and `minuteRow`. Inline in each of the clones that call it.
+// tables' rows `hourRow` and `minuteRow`. Inline in each of the functions that call it.
+template <bool pinned>
 [[gnu::always_inline]] inline LocalTide localTideAt(const LocalTideTerms& t, std::size_t hourRow,
                                                     std::size_t minuteRow) {
     const double* hourCos = t.hourCos + hourRow * t.count;
@@ -132,11 +148,11 @@ namespace {
     };
     std::array<Sums, 2> sums{};
     auto add = [&](Sums & sum, std::size_t i) __attribute__((always_inline)) {
-        const Lanes r0 = loadLanes(t.re + i), m0 = loadLanes(t.im + i);
-        const Lanes hc = loadLanes(hourCos + i), hs = loadLanes(hourSin + i);
+        const Lanes r0 = loadHeld<pinned>(t.re + i), m0 = loadHeld<pinned>(t.im + i);
+        const Lanes hc = loadHeld<pinned>(hourCos + i), hs = loadHeld<pinned>(hourSin + i);
         const Lanes r = r0 * hc - m0 * hs;
         const Lanes m = r0 * hs + m0 * hc;
-        const Lanes bc = loadLanes(backCos + i), bs = loadLanes(backSin + i);
+        const Lanes bc = loadHeld<pinned>(backCos + i), bs = loadHeld<pinned>(backSin + i);
         const Lanes vr = r * bc - m * bs;
         const Lanes vi = r * bs + m * bc;
         sum.h0 += vr;
@@ -154,17 +170,86 @@ namespace {
                     sums[0].h3 + sums[1].h3);
 }
 
-}  // namespace
-
-ESTUVANE_VECTOR_CLONES
-LocalTide sumLocalTide(const LocalTideTerms& terms) {
-    return localTideAt(terms, 0, 0);
+// h' alone, with the products and partial sums of localTideAt's h1: the same bits.
+template <bool pinned>
+[[gnu::always_inline]] inline double localSlopeAt(const LocalTideTerms& t) {
+    std::array<Lanes, 2> sums{};  // over alternate groups of lanes, as localTideAt's
+    auto add = [&](Lanes & sum, std::size_t i) __attribute__((always_inline)) {
+        const Lanes r0 = loadHeld<pinned>(t.re + i), m0 = loadHeld<pinned>(t.im + i);
+        const Lanes hc = loadHeld<pinned>(t.hourCos + i), hs = loadHeld<pinned>(t.hourSin + i);
+        const Lanes r = r0 * hc - m0 * hs;
+        const Lanes m = r0 * hs + m0 * hc;
+        const Lanes vi = r * loadLanes(t.backSin + i) + m * loadLanes(t.backCos + i);
+        sum -= loadLanes(t.speed + i) * vi;
+    };
+    std::size_t i = 0;
+    for (; i + 2 * lanes <= t.count; i += 2 * lanes) {
+        add(sums[0], i);
+        add(sums[1], i + lanes);
+    }
+    if (i < t.count) add(sums[0], i);
+    const Lanes h1 = sums[0] + sums[1];
+    return (h1[0] + h1[1]) + (h1[2] + h1[3]);  // as laneSums
 }
 
-ESTUVANE_VECTOR_CLONES
+template <bool pinned>
+[[gnu::always_inline]] inline void localTidesAt(const LocalTideTerms& terms,
+                                                const std::size_t* hourRows,
+                                                const std::size_t* minuteRows, std::size_t n,
+                                                LocalTide* out) {
+    for (std::size_t e = 0; e < n; ++e) {
+        out[e] = localTideAt<pinned>(terms, hourRows[e], minuteRows[e]);
+    }
+}
+
+// The tide's sums compiled twice, as the clones of the other loops are, but by hand: only
+// the function for wide vectors may hold a 256-bit value in a register. The choice is
+// the one the clones make (the processor's AVX2).
+#if ESTUVANE_WIDE_VECTORS
+__attribute__((target("avx2"))) void wideLocalTides(const LocalTideTerms& terms,
+                                                    const std::size_t* hourRows,
+                                                    const std::size_t* minuteRows, std::size_t n,
+                                                    LocalTide* out) {
+    localTidesAt<true>(terms, hourRows, minuteRows, n, out);
+}
+__attribute__((target("avx2"))) double wideLocalSlope(const LocalTideTerms& terms) {
+    return localSlopeAt<true>(terms);
+}
+#endif
+
+void narrowLocalTides(const LocalTideTerms& terms, const std::size_t* hourRows,
+                      const std::size_t* minuteRows, std::size_t n, LocalTide* out) {
+    localTidesAt<false>(terms, hourRows, minuteRows, n, out);
+}
+double narrowLocalSlope(const LocalTideTerms& terms) {
+    return localSlopeAt<false>(terms);
+}
+
+}  // namespace
+
 void sumLocalTides(const LocalTideTerms& terms, const std::size_t* hourRows,
                    const std::size_t* minuteRows, std::size_t n, LocalTide* out) {
-    for (std::size_t e = 0; e < n; ++e) out[e] = localTideAt(terms, hourRows[e], minuteRows[e]);
+#if ESTUVANE_WIDE_VECTORS
+    if (__builtin_cpu_supports("avx2")) {
+        wideLocalTides(terms, hourRows, minuteRows, n, out);
+        return;
+    }
+#endif
+    narrowLocalTides(terms, hourRows, minuteRows, n, out);
+}
+
+double sumLocalSlope(const LocalTideTerms& terms) {
+#if ESTUVANE_WIDE_VECTORS
+    if (__builtin_cpu_supports("avx2")) return wideLocalSlope(terms);
+#endif
+    return narrowLocalSlope(terms);
+}
+
+LocalTide sumLocalTide(const LocalTideTerms& terms) {
+    constexpr std::size_t firstRow = 0;
+    LocalTide local;
+    sumLocalTides(terms, &firstRow, &firstRow, 1, &local);
+    return local;
 }
 
 /*

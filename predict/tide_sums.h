@@ -53,6 +53,9 @@ struct LocalTideTerms {
     std::size_t count;
 };
 LocalTide sumLocalTide(const LocalTideTerms& terms);
+// h' alone (unit per hour; speed2 and speed3 unused): the bits of sumLocalTide's h1, for
+// the searches that look only at the slope's sign.
+double sumLocalSlope(const LocalTideTerms& terms);
 // The same at n instants: out[e] with the rows hourRows[e] and minuteRows[e] of the
 // turning tables, which terms' hourCos ... backSin begin, laid out row by row, `count` a
 // row. One call for the extrema of a block of the scan.

@@ -121,6 +121,32 @@ TEST(TideSumsTest, LocalTidesAreEachLocalTideToTheBit) {
     }
 }
 
+// The slope alone against the whole tide's h1, to the bit: one group of lanes, an odd
+// and an even number of them, and values of every sign.
+TEST(TideSumsTest, LocalSlopeIsTheLocalTidesSlopeToTheBit) {
+    for (const std::size_t count : {std::size_t{4}, std::size_t{12}, std::size_t{40}}) {
+        SCOPED_TRACE(count);
+        std::vector<double> re(count), im(count), hc(count), hs(count), bc(count), bs(count),
+            a(count), a2(count), a3(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double n = static_cast<double>(i);
+            re[i] = std::sin(1.7 * n + 0.2) * (1.0 + n);
+            im[i] = std::cos(2.3 * n) / (1.0 + n);
+            hc[i] = std::cos(0.41 * n);
+            hs[i] = std::sin(0.41 * n);
+            bc[i] = std::cos(-0.013 * n);
+            bs[i] = std::sin(-0.013 * n);
+            a[i] = 0.0137 * (n + 1);
+            a2[i] = a[i] * a[i];
+            a3[i] = a2[i] * a[i];
+        }
+        const LocalTideTerms terms{re.data(), im.data(), hc.data(), hs.data(), bc.data(),
+                                   bs.data(), a.data(),  a2.data(), a3.data(), count};
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(sumLocalSlope(terms)),
+                  std::bit_cast<std::uint64_t>(sumLocalTide(terms).h1));
+    }
+}
+
 // Angles in whole turns against the library's cosine and sine: each quarter of the turn,
 // both sides of its edges and of the whole turns, negative turns, and counts that leave
 // one to three over a whole vector.
