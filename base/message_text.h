@@ -27,6 +27,12 @@ std::string shortestText(double value);
 // The value rounded to `decimals` (0..17) places, as printf's %.*f writes it.
 std::string fixedText(double value, int decimals);
 
+// As fixedText, but a value that rounds to zero without its sign ("0.00", never "-0.00"):
+// the numbers of a picture and a table's heights. Any decimals >= 0; for the few places of
+// the common case, digits of an exactly rounded integer rather than the general conversion.
+std::string unsignedZeroFixedText(double value, int decimals);
+void appendUnsignedZeroFixedText(std::string& text, double value, int decimals);
+
 // One text from its parts: texts as they are, integers and enumerations (error numbers)
 // in decimal, doubles as shortestText.
 template <class... Parts>

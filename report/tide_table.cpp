@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "base/message_text.h"
 #include "base/printable_text.h"
 #include "report/height_unit_text.h"
 #include "report/station_csv.h"
-#include "report/svg_document.h"
 
 namespace estuvane {
 
@@ -86,10 +86,9 @@ std::string stationNameText(std::string_view headerLine1) {
 namespace {
 
 // As long as the number needs, at `decimals` places (1E35 has 36 digits before the
-// point), as printf's %.*f writes it but never "-0.000": the picture's numbers, written
-// the same way.
+// point), as printf's %.*f writes it but never "-0.000".
 std::string fixedHeight(double height, int decimals) {
-    return svgNumber(height, decimals);
+    return unsignedZeroFixedText(height, decimals);
 }
 
 }  // namespace
