@@ -56,6 +56,13 @@ static_assert(blockHours % slopeRun == 0 && slopeRun % scanLanes == 0);
     return LocalTide{sums[0], sums[1], sums[2], sums[3]};
 }
 
+// The value in every lane, loaded once into all of them (no addition to a zero vector,
+// which would take a slot of the adders the sums need).
+[[gnu::always_inline]] inline ScanLanes everyLane(float v) {
+    const ScanLanes first{v};
+    return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
 using ScanMask = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
 
 // Bit l set where lane l of the mask is set.
@@ -78,8 +85,8 @@ BlockSlopes sumSlopes(const float* x, const float* y, const float* sines, const 
         for (std::size_t i = 0; i < count; ++i) {
             const float* s = sines + i * blockHours + first;
             const float* c = cosines + i * blockHours + first;
-            const ScanLanes xi = ScanLanes{} + x[i];  // in every lane
-            const ScanLanes yi = ScanLanes{} + y[i];
+            const ScanLanes xi = everyLane(x[i]);
+            const ScanLanes yi = everyLane(y[i]);
             for (std::size_t l = 0; l < sum.size(); ++l) {
                 ScanLanes sl, cl;
                 std::memcpy(&sl, s + l * scanLanes, sizeof sl);
