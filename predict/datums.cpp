@@ -163,9 +163,7 @@ std::expected<PredictedDatums, ErrorNumber> predictDatums(const PredictionStatio
     std::size_t inEpoch = 0;
     while (inEpoch < extremes.size() && extremes[inEpoch].time < epochEnd) ++inEpoch;
     const std::span<const TideExtreme> epochExtremes(extremes.data(), inEpoch);
-    datums.tidalDays.highs =
-        chooseTidalDayPhase(epochExtremes, TideKind::high, epochStart, epochEnd);
-    datums.tidalDays.lows = chooseTidalDayPhase(epochExtremes, TideKind::low, epochStart, epochEnd);
+    datums.tidalDays = chooseTidalDays(epochExtremes, epochStart, epochEnd);
 
     double highSum = 0.0, lowSum = 0.0;
     double highCos = 0.0, highSin = 0.0, lowCos = 0.0, lowSin = 0.0;

@@ -177,9 +177,7 @@ TEST(ExtremesTest, TidesOfASpanAreRankedAsInALongerOne) {
     const UtcHours from = utcHoursOf(1990, 5, 1);
     const auto year = findExtremes(station, from - 24.0 * 60, from + 24.0 * 120);
     ASSERT_TRUE(year.has_value());
-    const TidalDays days{
-        chooseTidalDayPhase(*year, TideKind::high, from - 24.0 * 60, from + 24.0 * 120),
-        chooseTidalDayPhase(*year, TideKind::low, from - 24.0 * 60, from + 24.0 * 120)};
+    const TidalDays days = chooseTidalDays(*year, from - 24.0 * 60, from + 24.0 * 120);
     std::vector<TideExtreme> ranked = *year;
     rankWithinTidalDays(ranked, days);
     const auto month = predictTides(station, from, from + 24.0 * 30, days);

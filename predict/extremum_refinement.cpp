@@ -12,6 +12,8 @@
 #include <limits>
 #include <numbers>
 
+#include "predict/vector_clones.h"
+
 namespace estuvane {
 
 /*
@@ -42,16 +44,8 @@ constexpr double exactTimeTolerance = 1e-9;  // hours
 constexpr double smallestHeightTolerance = 1e-6;
 constexpr double relativeHeightTolerance = 5e-13;  // of the amplitudes' sum: 1e-12 with rounding
 
-// Four points side by side (GCC's vector types), compiled for the processors with 256-bit
-// vectors and for any other as the sums are (tide_sums.cpp); no multiply fused with an
-// add, so both give the bits of the scalar steps. Every function a vector passes to or
-// from is inlined into each of the two: compiled apart, one would pass it in registers
-// and the other in memory.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ESTUVANE_NEWTON_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define ESTUVANE_NEWTON_CLONES
-#endif
+// Four points side by side (GCC's vector types), compiled as predict/vector_clones.h
+// says: both clones give the bits of the scalar steps.
 
 using PointLanes = double __attribute__((vector_size(4 * sizeof(double))));
 using PointTests = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
@@ -75,7 +69,7 @@ template <class V, class Column>
     std::memcpy(&column[i], &v, sizeof v);
 }
 
-ESTUVANE_NEWTON_CLONES
+ESTUVANE_VECTOR_CLONES
 void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
                            double heightTolerance) {
     const auto magnitude = [](PointLanes x) __attribute__((always_inline)) {

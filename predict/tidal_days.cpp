@@ -5,12 +5,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "predict/astronomy.h"
 #include "predict/list_room.h"
+#include "predict/vector_clones.h"
 
 namespace estuvane {
 
@@ -42,11 +44,6 @@ using PhaseEvent = std::uint64_t;
 static_assert(2 * sizeof(PhaseEvent) <= listRoomBytesPerExtreme);
 constexpr int keyShift = 42;  // the places below the key share 42 bits
 
-std::uint64_t phaseKey(double x) {
-    constexpr double steps = 4194303.0;  // 2^22 - 1: x = P maps to the largest key
-    return static_cast<std::uint64_t>(std::clamp(x / tidalDayHours, 0.0, 1.0) * steps);
-}
-
 // Where an extreme lies among the tidal days of phase zero: the day holding it and the
 // hours since that day began, clamped to [0, P].
 struct DayPlace {
@@ -60,6 +57,57 @@ DayPlace dayPlaceOf(UtcHours time, UtcHours anchor) {
     auto day = static_cast<long>(dayCount);
     day -= static_cast<double>(day) > dayCount ? 1 : 0;
     return {day, std::clamp(u - static_cast<double>(day) * tidalDayHours, 0.0, tidalDayHours)};
+}
+
+#pragma GCC diagnostic ignored "-Wpsabi"  // see predict/vector_clones.h
+
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+using Whole = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+constexpr std::size_t lanes = 4;
+constexpr std::size_t placesAtOnce = 256;
+
+/*
+ * dayPlaceOf of u hours after the anchor, four at a time, and x / P in steps of
+ * 1 / (2^22 - 1) (x = P the largest), the key: each division and product one IEEE
+ * operation, as in dayPlaceOf, so the days, x and keys are those of one instant at a time.
+ * The floor by truncation to 32 bits (days beyond 2^30 taken as 2^30: no instant of
+ * 1900..2100 comes near).
+ */
+ESTUVANE_VECTOR_CLONES
+void dayPlacesOf(const double* u, std::size_t count, std::int32_t* day, std::uint32_t* key) {
+    constexpr double farthestDay = 1073741824.0;  // 2^30
+    constexpr double steps = 4194303.0;           // 2^22 - 1
+    const Lanes zero{}, one = zero + 1.0, period = zero + tidalDayHours;
+    auto places = [&](const double* in, std::int32_t* dayOut, std::uint32_t* keyOut)
+        __attribute__((always_inline)) {
+        Lanes ul;
+        std::memcpy(&ul, in, sizeof ul);
+        Lanes dayCount = ul / period;
+        dayCount = dayCount > -farthestDay ? dayCount : zero - farthestDay;  // NaN too
+        dayCount = dayCount < farthestDay ? dayCount : zero + farthestDay;
+        Lanes whole = __builtin_convertvector(__builtin_convertvector(dayCount, Whole), Lanes);
+        whole = whole > dayCount ? whole - one : whole;
+        Lanes xl = ul - whole * period;
+        xl = xl < zero ? zero : (period < xl ? period : xl);  // as std::clamp
+        Lanes fraction = xl / period;
+        fraction = fraction < zero ? zero : (one < fraction ? one : fraction);
+        const Whole days = __builtin_convertvector(whole, Whole);
+        const Whole keys = __builtin_convertvector(fraction * steps, Whole);
+        std::memcpy(dayOut, &days, sizeof days);
+        std::memcpy(keyOut, &keys, sizeof keys);
+    };
+    std::size_t k = 0;
+    for (; k + lanes <= count; k += lanes) places(u + k, day + k, key + k);
+    if (k < count) {  // the last few through padded copies
+        std::array<double, lanes> in{};
+        std::array<std::int32_t, lanes> dayOut{};
+        std::array<std::uint32_t, lanes> keyOut{};
+        const std::size_t rest = count - k;
+        std::copy_n(u + k, rest, in.begin());
+        places(in.data(), dayOut.data(), keyOut.data());
+        std::copy_n(dayOut.begin(), rest, day + k);
+        std::copy_n(keyOut.begin(), rest, key + k);
+    }
 }
 
 // Sorts the n events by key, stably, 11 bits of it at a time from the lowest (two passes,
@@ -134,45 +182,51 @@ UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase) {
            static_cast<double>(dayIndex) * tidalDayHours;
 }
 
-TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKind kind,
-                                  UtcHours from, UtcHours to) {
-    // For a phase phi in [0, P) an extreme at u = t - anchor lies in day
-    // floor((u - phi) / P): day q = floor(u / P) while phi <= x = u - qP, day q - 1 once
-    // phi passes x. Sweeping phi over the extremes sorted by x moves one at a time to the
-    // day before, so the count of bad days (none, or three or more) is kept up to date in
-    // one pass.
-    const UtcHours anchor = meanMoonTransitAnchor();
-    const long firstDay = static_cast<long>(std::ceil((from - anchor) / tidalDayHours));
-    const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
-    if (lastDay < firstDay) return TidalDayPhase{tidalDayHours / 2.0};
+namespace {
 
+// What every kind's phase is chosen over: the counted days, and the bits of an event.
+struct CountedDays {
+    UtcHours anchor;
+    long firstDay = 0, days = 0;
+    int indexBits = 0;
+    std::uint64_t placeMask = 0;
+};
+
+TidalDayPhase phaseOfKind(std::span<const TideExtreme> extremes, TideKind kind,
+                          const CountedDays& counted) {
+    const std::uint64_t indexMask = (std::uint64_t{1} << counted.indexBits) - 1;
     // The events in the list room, whose pages are mapped once in a process (room for
     // every extreme, so that no event tests the room; none of it set beforehand); the
-    // days' counts kept from call to call on each thread. A place in the list takes the
-    // bits below the days' places: no list of a span inside 1900..2100 comes near them.
-    const auto placeBits = static_cast<int>(
-        std::bit_width(static_cast<std::uint64_t>(std::max(lastDay - firstDay, 0L) + 4)));
-    const int indexBits = keyShift - placeBits;
-    if (indexBits < 1 || static_cast<int>(std::bit_width(extremes.size())) > indexBits) {
-        return TidalDayPhase{tidalDayHours / 2.0};
-    }
-    const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
-    const std::uint64_t placeMask = (std::uint64_t{1} << placeBits) - 1;
+    // days' counts kept from call to call on each thread.
     const std::span<PhaseEvent> room = listRoomOf<PhaseEvent>(extremes.size());
     PhaseEvent* const events = room.data();
     thread_local std::vector<int> count;
-    count.assign(static_cast<std::size_t>(lastDay - firstDay + 1), 0);
-    const auto days = static_cast<long>(count.size());
+    count.assign(static_cast<std::size_t>(counted.days), 0);
     std::size_t ofKind = 0;
-    for (std::size_t i = 0; i < extremes.size(); ++i) {
-        if (extremes[i].kind != kind) continue;
-        const DayPlace at = dayPlaceOf(extremes[i].time, anchor);
-        const long slot = at.day - firstDay;
-        const auto place = static_cast<std::uint64_t>(std::clamp(slot, -2L, days + 1) + 2);
-        events[ofKind] = (phaseKey(at.x) << keyShift) | (place << indexBits) | i;
-        ++ofKind;
-        const auto counted = static_cast<std::size_t>(slot);  // wraps below firstDay
-        if (counted < count.size()) ++count[counted];
+    // The extremes of the kind a chunk at a time (their places in the list gathered
+    // without a branch), placed in the days four at a time.
+    std::array<double, placesAtOnce> u{};
+    std::array<std::size_t, placesAtOnce> place{};
+    std::array<std::int32_t, placesAtOnce> day{};
+    std::array<std::uint32_t, placesAtOnce> key{};
+    for (std::size_t first = 0; first < extremes.size(); first += placesAtOnce) {
+        const std::size_t chunk = std::min(placesAtOnce, extremes.size() - first);
+        std::size_t found = 0;
+        for (std::size_t k = 0; k < chunk; ++k) {
+            u[found] = extremes[first + k].time - counted.anchor;
+            place[found] = first + k;
+            found += extremes[first + k].kind == kind ? 1U : 0U;
+        }
+        dayPlacesOf(u.data(), found, day.data(), key.data());
+        for (std::size_t k = 0; k < found; ++k) {
+            const long slot = day[k] - counted.firstDay;
+            const auto daysPlace =
+                static_cast<std::uint64_t>(std::clamp(slot, -2L, counted.days + 1) + 2);
+            events[ofKind++] =
+                (std::uint64_t{key[k]} << keyShift) | (daysPlace << counted.indexBits) | place[k];
+            const auto inCount = static_cast<std::size_t>(slot);  // wraps below firstDay
+            if (inCount < count.size()) ++count[inCount];
+        }
     }
     sortByPhase(events, events + ofKind, ofKind);  // the spare room right after them
     // No day's count is negative: 0 and 3 or more are the unsigned n - 1 from 2 up.
@@ -181,9 +235,9 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     for (const int n : count) bad += isBad(n);
 
     auto move = [&](long slot, int by) {
-        const auto counted = static_cast<std::size_t>(slot);  // wraps below the first day
-        if (counted >= count.size()) return;
-        int& n = count[counted];
+        const auto inCount = static_cast<std::size_t>(slot);  // wraps below the first day
+        if (inCount >= count.size()) return;
+        int& n = count[inCount];
         bad -= isBad(n);
         n += by;
         bad += isBad(n);
@@ -202,11 +256,11 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
         }
     };
     for (const PhaseEvent event : std::span(events, ofKind)) {
-        const long slot = static_cast<long>((event >> indexBits) & placeMask) - 2;
+        const long slot = static_cast<long>((event >> counted.indexBits) & counted.placeMask) - 2;
         move(slot, -1);
         move(slot - 1, +1);
         if (bad != runBad) {
-            const double x = dayPlaceOf(extremes[event & indexMask].time, anchor).x;
+            const double x = dayPlaceOf(extremes[event & indexMask].time, counted.anchor).x;
             closeRun(x);
             runStart = x;
             runBad = bad;
@@ -214,6 +268,34 @@ TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKin
     }
     closeRun(tidalDayHours);
     return TidalDayPhase{bestPhase};
+}
+
+}  // namespace
+
+TidalDays chooseTidalDays(std::span<const TideExtreme> extremes, UtcHours from, UtcHours to) {
+    // For a phase phi in [0, P) an extreme at u = t - anchor lies in day
+    // floor((u - phi) / P): day q = floor(u / P) while phi <= x = u - qP, day q - 1 once
+    // phi passes x. Sweeping phi over the extremes sorted by x moves one at a time to the
+    // day before, so the count of bad days (none, or three or more) is kept up to date in
+    // one pass.
+    constexpr TidalDayPhase middle{tidalDayHours / 2.0};
+    const UtcHours anchor = meanMoonTransitAnchor();
+    const long firstDay = static_cast<long>(std::ceil((from - anchor) / tidalDayHours));
+    const long lastDay = static_cast<long>(std::floor((to - anchor) / tidalDayHours)) - 2;
+    if (lastDay < firstDay) return TidalDays{middle, middle};
+
+    // A place in the list takes the bits below the days' places: no list of a span inside
+    // 1900..2100 comes near them.
+    const auto placeBits = static_cast<int>(
+        std::bit_width(static_cast<std::uint64_t>(std::max(lastDay - firstDay, 0L) + 4)));
+    const int indexBits = keyShift - placeBits;
+    if (indexBits < 1 || static_cast<int>(std::bit_width(extremes.size())) > indexBits) {
+        return TidalDays{middle, middle};
+    }
+    const CountedDays counted{anchor, firstDay, lastDay - firstDay + 1, indexBits,
+                              (std::uint64_t{1} << placeBits) - 1};
+    return TidalDays{phaseOfKind(extremes, TideKind::high, counted),
+                     phaseOfKind(extremes, TideKind::low, counted)};
 }
 
 void rankWithinTidalDays(std::span<TideExtreme> extremes, const TidalDays& days) {

@@ -22,7 +22,7 @@ long tidalDayIndex(UtcHours instant, TidalDayPhase phase);
 UtcHours tidalDayStart(long dayIndex, TidalDayPhase phase);
 
 // A station's tidal days: the highs are counted in days of one phase, the lows in days
-// of their own (chooseTidalDayPhase of each kind), used for every span of the station.
+// of their own (chooseTidalDays), used for every span of the station.
 struct TidalDays {
     TidalDayPhase highs;
     TidalDayPhase lows;
@@ -30,12 +30,12 @@ struct TidalDays {
     TidalDayPhase of(TideKind kind) const { return kind == TideKind::high ? highs : lows; }
 };
 
-// The phase that leaves the fewest tidal days holding none or three or more of the
-// extremes of `kind`, counted over the days that lie wholly inside [from, to); ties go
-// to the middle of the widest run of best phases. A list of more than 2^25 extremes (ten an
-// hour over 1900..2100; fewer days counted leave room for more) gets the middle phase.
-TidalDayPhase chooseTidalDayPhase(std::span<const TideExtreme> extremes, TideKind kind,
-                                  UtcHours from, UtcHours to);
+// For each kind, the phase that leaves the fewest tidal days holding none or three or more
+// of the extremes of that kind, counted over the days that lie wholly inside [from, to);
+// ties go to the middle of the widest run of best phases. The extremes' times lie in
+// 1900..2100. A list of more than 2^25 extremes (ten an hour over 1900..2100; fewer days
+// counted leave room for more) gets the middle phase.
+TidalDays chooseTidalDays(std::span<const TideExtreme> extremes, UtcHours from, UtcHours to);
 
 // Sets the rank of every extreme within its tidal day (the highs' days for a high, the
 // lows' for a low). A day's ranks are right only when every extreme of that kind and day

@@ -41,7 +41,7 @@ TEST(TidalDaysTest, EachKindsPhaseHasTheFewestBadDaysOfThatKind) {
                 return std::ranges::count_if(
                     found, [](const auto& d) { return d.second != 1 && d.second != 2; });
             };
-            const long chosen = badDays(chooseTidalDayPhase(*extremes, kind, from, to));
+            const long chosen = badDays(chooseTidalDays(*extremes, from, to).of(kind));
             long fewest = chosen, most = chosen;
             const auto minutesPerDay = static_cast<int>(tidalDayHours * 60.0);
             for (int phaseMinute = 0; phaseMinute < minutesPerDay; ++phaseMinute) {
@@ -62,8 +62,7 @@ TEST(TidalDaysTest, LowsAreRankedInTheirOwnDays) {
     const UtcHours from = utcHoursOf(2005, 3, 1);
     const auto extremes = findExtremes(station, from, from + 24.0 * 30);
     ASSERT_TRUE(extremes.has_value());
-    const TidalDays days{chooseTidalDayPhase(*extremes, TideKind::high, from, from + 24.0 * 30),
-                         chooseTidalDayPhase(*extremes, TideKind::low, from, from + 24.0 * 30)};
+    const TidalDays days = chooseTidalDays(*extremes, from, from + 24.0 * 30);
     std::vector<TideExtreme> ranked = *extremes;
     rankWithinTidalDays(ranked, days);
     std::map<long, std::vector<const TideExtreme*>> lowsByDay;

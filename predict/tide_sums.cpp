@@ -5,24 +5,13 @@
 #include <cstring>
 #include <numbers>
 
+#include "predict/vector_clones.h"
+
 namespace estuvane {
 
 namespace {
 
-// Each loop is a plain function over arrays, compiled twice: for the processors with
-// 256-bit vectors and for any other, the choice made once when the program starts.
-// Neither fuses a multiply with an add, so both give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ESTUVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#define ESTUVANE_WIDE_VECTORS 1
-#else
-#define ESTUVANE_VECTOR_CLONES
-#define ESTUVANE_WIDE_VECTORS 0
-#endif
-
-// The vector types pass only between functions of this file, each inlined into the
-// clones that call it: the calling convention of a vector argument does not matter here
-// (compiled apart, one clone would pass it in registers and the other in memory).
+// Each loop is a plain function over arrays, compiled as predict/vector_clones.h says.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // Four doubles side by side, added and multiplied lane by lane (GCC's vector types):
