@@ -174,7 +174,7 @@ void ExtremumRefiner::reset(const PredictionStation& station) {
 
 void ExtremumRefiner::fillTables() {
     const RotationTables& tables = rotationTables();
-    for (std::vector<double>* v : {&speed_, &speed2_, &speed3_}) v->assign(count_, 0.0);
+    for (LineAlignedVector<double>* v : {&speed_, &speed2_, &speed3_}) v->assign(count_, 0.0);
     hourCos_.assign(count_ * blockHours, 0.0);
     hourSin_.assign(count_ * blockHours, 0.0);
     backCos_.assign(count_ * (minutesPerHour + 1), 0.0);

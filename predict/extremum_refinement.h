@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "predict/aligned_vector.h"
 #include "predict/astronomy.h"
 #include "predict/tide_extreme.h"
 #include "predict/tide_prediction.h"
@@ -216,11 +217,11 @@ class ExtremumRefiner {
     double slopeBound_ = 0.0;
     double thirdDerivativeBound_ = 0.0;
     double fourthDerivativeBound_ = 0.0;
-    double stepBound_ = 0.0;                       // see judgeStepsBy
-    double heightTolerance_ = 0.0;                 // of the unit
-    std::vector<double> speed_, speed2_, speed3_;  // radians per hour, and powers
-    std::vector<double> hourCos_, hourSin_;        // [hour of block][constituent]
-    std::vector<double> backCos_, backSin_;        // [minute back][constituent]
+    double stepBound_ = 0.0;                             // see judgeStepsBy
+    double heightTolerance_ = 0.0;                       // of the unit
+    LineAlignedVector<double> speed_, speed2_, speed3_;  // radians per hour, and powers
+    LineAlignedVector<double> hourCos_, hourSin_;        // [hour of block][constituent]
+    LineAlignedVector<double> backCos_, backSin_;        // [minute back][constituent]
 };
 
 // The small steps of every extremum, inline where the scan calls them.

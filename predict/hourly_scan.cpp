@@ -83,7 +83,7 @@ class ExtremeScanner {
         scanSin_.assign(count * blockHours, 0.0F);
         x_.assign(count, 0.0F);
         y_.assign(count, 0.0F);
-        for (std::vector<double>* v :
+        for (LineAlignedVector<double>* v :
              {&speed_, &blockCos_, &blockSin_, &re_, &im_, &atHourRe_, &atHourIm_}) {
             v->assign(count, 0.0);
         }
@@ -314,17 +314,18 @@ class ExtremeScanner {
     }
 
     ExtremumRefiner refiner_;
-    double slopeScale_ = 1.0;               // of the scanned slopes: at most 1
-    ExtremumRefiner::YearBounds bounds_;    // of the year being scanned
-    double pairLimit_ = 0.0;                // B3 / 2, scaled
-    double tripleLimit_ = 0.0;              // B4 / 6, scaled
-    float smallSlope_ = 0.0F;               // the pairs' limit and the allowance
-    std::vector<float> scanCos_, scanSin_;  // [constituent][hour of block]
-    std::vector<double> speed_;             // radians per hour
-    std::vector<double> blockCos_, blockSin_;
-    std::vector<double> re_, im_;              // phasors at the block's first hour
-    std::vector<double> atHourRe_, atHourIm_;  // the old year's phasors at midnight
-    std::vector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
+    double slopeScale_ = 1.0;             // of the scanned slopes: at most 1
+    ExtremumRefiner::YearBounds bounds_;  // of the year being scanned
+    double pairLimit_ = 0.0;              // B3 / 2, scaled
+    double tripleLimit_ = 0.0;            // B4 / 6, scaled
+    float smallSlope_ = 0.0F;             // the pairs' limit and the allowance
+    // On cache lines, as the refiner's tables, for the vector loops.
+    LineAlignedVector<float> scanCos_, scanSin_;  // [constituent][hour of block]
+    LineAlignedVector<double> speed_;             // radians per hour
+    LineAlignedVector<double> blockCos_, blockSin_;
+    LineAlignedVector<double> re_, im_;              // phasors at the block's first hour
+    LineAlignedVector<double> atHourRe_, atHourIm_;  // the old year's phasors at midnight
+    LineAlignedVector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
     std::array<SlopeChange, blockHours> changes_{};
     FirstPoints points_;  // the first Newton point of each change
     std::array<float, blockHours> slope_{};
