@@ -157,7 +157,8 @@ class ExtremeScanner {
                     const double slopeBefore = slopeBeforeHour(k);
                     const double slopeAt = slope_[k];
                     const bool changed = ((changes >> k) & 1U) != 0;
-                    SlopeChange& change = changes_[found++];
+                    const std::size_t i = found++;  // the change's place, and its first point's
+                    SlopeChange& change = changes_[i];
                     change.hourOfBlock = k;
                     change.kind = slopeBefore > 0.0 ? TideKind::high : TideKind::low;
                     change.searched = !changed;
@@ -166,10 +167,7 @@ class ExtremeScanner {
                     change.risingAfter = slopeAt > 0.0;
                     change.minutesBack =
                         ExtremumRefiner::nearestMinute(zeroOfSlopes(slopeBefore, slopeAt));
-                }
-                for (std::size_t i = 0; i < found; ++i) {
-                    const SlopeChange& change = changes_[i];
-                    points_.hoursLater[i] = change.hourOfBlock;
+                    points_.hoursLater[i] = k;
                     points_.minuteRow[i] = static_cast<std::size_t>(change.minutesBack);
                     points_.minutesBack[i] = static_cast<double>(change.minutesBack);
                     points_.sign[i] = change.kind == TideKind::high ? -1.0 : 1.0;
