@@ -243,30 +243,42 @@ TidalDayPhase phaseOfKind(std::span<const TideExtreme> extremes, TideKind kind,
         bad += isBad(n);
     };
 
-    long bestBad = -1;
-    double bestWidth = -1.0, bestPhase = tidalDayHours / 2.0;
-    double runStart = 0.0;
-    long runBad = bad;
-    auto closeRun = [&](double runEnd) {
-        const double width = runEnd - runStart;
-        if (bestBad < 0 || runBad < bestBad || (runBad == bestBad && width > bestWidth)) {
-            bestBad = runBad;
-            bestWidth = width;
-            bestPhase = 0.5 * (runStart + runEnd);
-        }
-    };
-    for (const PhaseEvent event : std::span(events, ofKind)) {
-        const long slot = static_cast<long>((event >> counted.indexBits) & counted.placeMask) - 2;
+    // The sweep keeps where each run of phases with one count of bad days begins (its
+    // first event's place in the sorted list, in the sort's spare room) and that count;
+    // x, which takes a read of the extreme at a random place in the list, is found only
+    // for the runs that may be chosen, those of the fewest bad days.
+    PhaseEvent* const runs = events + ofKind;
+    std::size_t runCount = 0;
+    const long firstRunBad = bad;
+    long runBad = bad, fewestBad = bad;
+    for (std::size_t e = 0; e < ofKind; ++e) {
+        const long slot =
+            static_cast<long>((events[e] >> counted.indexBits) & counted.placeMask) - 2;
         move(slot, -1);
         move(slot - 1, +1);
         if (bad != runBad) {
-            const double x = dayPlaceOf(extremes[event & indexMask].time, counted.anchor).x;
-            closeRun(x);
-            runStart = x;
+            runs[runCount++] = (static_cast<std::uint64_t>(bad) << counted.indexBits) | e;
             runBad = bad;
+            fewestBad = std::min(fewestBad, bad);
         }
     }
-    closeRun(tidalDayHours);
+    // Of the runs of the fewest bad days the widest, the first of equal widths.
+    auto xWhereBegins = [&](std::size_t k) {  // run k + 1; the last run ends at P
+        if (k == runCount) return tidalDayHours;
+        return dayPlaceOf(extremes[events[runs[k] & indexMask] & indexMask].time, counted.anchor).x;
+    };
+    double bestWidth = -1.0, bestPhase = tidalDayHours / 2.0;
+    for (std::size_t r = 0; r <= runCount; ++r) {  // run r ends where run r + 1 begins
+        const long badOfRun =
+            r == 0 ? firstRunBad : static_cast<long>(runs[r - 1] >> counted.indexBits);
+        if (badOfRun != fewestBad) continue;
+        const double runStart = r == 0 ? 0.0 : xWhereBegins(r - 1);
+        const double runEnd = xWhereBegins(r);
+        if (runEnd - runStart > bestWidth) {
+            bestWidth = runEnd - runStart;
+            bestPhase = 0.5 * (runStart + runEnd);
+        }
+    }
     return TidalDayPhase{bestPhase};
 }
 
