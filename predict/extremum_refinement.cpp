@@ -247,11 +247,10 @@ ExtremumRefiner::YearBounds ExtremumRefiner::yearBounds(const YearArguments& yea
 ExtremumRefiner::Refined ExtremumRefiner::refineFurther(UtcHours hour, const HourPhasors& at,
                                                         TideKind kind, NewtonPoint point,
                                                         int laterBack, int earlierBack) const {
-    const double first = laterBack * minuteHours, last = earlierBack * minuteHours;
     for (int iteration = 1; iteration < newtonSteps && point.curved && !point.located;
          ++iteration) {
         const int from = point.minutesBack;
-        point = newtonPoint(at, kind, std::clamp(from * minuteHours - point.step, first, last));
+        point = newtonPoint(at, kind, nextBackHours(from, point.step, laterBack, earlierBack));
         if (point.minutesBack == from) break;  // the same minute gives the same step
         if (inBracket(point, laterBack, earlierBack)) return taylorExtremum(hour, kind, point);
     }

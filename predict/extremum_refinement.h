@@ -150,6 +150,10 @@ class ExtremumRefiner {
                     std::size_t count) const;
     void takeNewtonSteps(FirstPoints& points, std::size_t count) const;
     NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const;
+    // Where the next Newton point is taken after a step (hours forward) from a whole
+    // minute back that is not located: the step's landing in hours back, kept within the
+    // bracket of minutes back (laterBack < earlierBack).
+    static double nextBackHours(int minutesBack, double step, int laterBack, int earlierBack);
 
     // The extremum between the hour of `at` and the hour before, `hour` the later one
     // (hours since 1900): from the first Newton point, on to whole-minute brackets and
@@ -272,6 +276,12 @@ inline NewtonPoint ExtremumRefiner::newtonPoint(const HourPhasors& at, TideKind 
     point.local = localTide(at, point.minutesBack);
     takeNewtonStep(point, kind);
     return point;
+}
+
+inline double ExtremumRefiner::nextBackHours(int minutesBack, double step, int laterBack,
+                                             int earlierBack) {
+    return std::clamp(minutesBack * minuteHours - step, laterBack * minuteHours,
+                      earlierBack * minuteHours);
 }
 
 inline bool ExtremumRefiner::inBracket(const NewtonPoint& point, int laterBack, int earlierBack) {

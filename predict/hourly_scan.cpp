@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "predict/extremum_refinement.h"
 #include "predict/tide_sums.h"
@@ -174,6 +175,7 @@ class ExtremeScanner {
                 }
                 refiner_.localTides(re_.data(), im_.data(), points_, found);
                 refiner_.takeNewtonSteps(points_, found);
+                secondNewtonPoints(found);
                 for (std::size_t i = 0; i < found; ++i) {
                     const SlopeChange& change = changes_[i];
                     const UtcHours hour = blockStart + static_cast<double>(change.hourOfBlock);
@@ -183,12 +185,13 @@ class ExtremeScanner {
                                                      change.risingAfter, bounds_, out);
                         continue;
                     }
-                    if (points_.inHour[i] != 0 && !change.smallEnds) {
+                    const auto [located, l] = locatedPoint(i);
+                    if (located != nullptr && !change.smallEnds) {
                         // The usual extremum, the Taylor model's, written in place: a copy
                         // of a refined extremum would wait for its parts' stores.
                         TideExtreme& extreme = out.emplace_back();
-                        extreme.time = hour + points_.offset[i];
-                        extreme.height = points_.height[i];
+                        extreme.time = hour + located->offset[l];
+                        extreme.height = located->height[l];
                         extreme.kind = change.kind;
                         continue;
                     }
@@ -209,16 +212,54 @@ class ExtremeScanner {
     }
 
   private:
-    // The extremum of the change from its first Newton point, points_[i]: the Taylor
-    // model's where the step is located within the hour, else refined further.
+    // The refinement's next Newton point, into secondPoints_, for each of the first `found`
+    // changes whose first point is curved but not located and steps to another minute (the
+    // first thing the refinement would do), side by side as the first points: from there
+    // it nearly always lands in the hour.
+    void secondNewtonPoints(std::size_t found) {
+        std::size_t seconds = 0;
+        for (std::size_t i = 0; i < found; ++i) {
+            secondOf_[i] = blockHours;
+            if (points_.inHour[i] != 0) continue;  // the most, and the branch foreseen
+            const int from = changes_[i].minutesBack;
+            const int next = ExtremumRefiner::nearestMinute(
+                ExtremumRefiner::nextBackHours(from, points_.step[i], 0, minutesPerHour));
+            if (changes_[i].searched || points_.curved[i] == 0 || points_.located[i] != 0 ||
+                next == from) {
+                continue;
+            }
+            secondPoints_.hoursLater[seconds] = points_.hoursLater[i];
+            secondPoints_.minuteRow[seconds] = static_cast<std::size_t>(next);
+            secondPoints_.minutesBack[seconds] = static_cast<double>(next);
+            secondPoints_.sign[seconds] = points_.sign[i];
+            secondOf_[i] = seconds++;
+        }
+        if (seconds == 0) return;
+        refiner_.localTides(re_.data(), im_.data(), secondPoints_, seconds);
+        refiner_.takeNewtonSteps(secondPoints_, seconds);
+    }
+
+    // The points and the place among them of change i's extremum where the Taylor model
+    // gives it, its first or its second Newton point located within the hour; else none.
+    std::pair<const FirstPoints*, std::size_t> locatedPoint(std::size_t i) const {
+        if (points_.inHour[i] != 0) return {&points_, i};
+        const std::size_t second = secondOf_[i];
+        if (second < blockHours && secondPoints_.inHour[second] != 0) {
+            return {&secondPoints_, second};
+        }
+        return {nullptr, 0};
+    }
+
+    // The extremum of the change from its Newton points: the Taylor model's where a step
+    // is located within the hour, else refined further from the first, points_[i].
     ExtremumRefiner::Refined firstRefined(UtcHours hour, const HourPhasors& at,
                                           const SlopeChange& change, std::size_t i) const {
-        if (points_.inHour[i] != 0) {
+        if (const auto [located, l] = locatedPoint(i); located != nullptr) {
             ExtremumRefiner::Refined refined;
-            refined.extreme = TideExtreme{hour + points_.offset[i], points_.height[i], change.kind,
-                                          TideRank::single};
-            refined.curvature = points_.curvature[i];
-            refined.third = points_.local[i].h3;
+            refined.extreme = TideExtreme{hour + located->offset[l], located->height[l],
+                                          change.kind, TideRank::single};
+            refined.curvature = located->curvature[l];
+            refined.third = located->local[l].h3;
             return refined;
         }
         NewtonPoint point;
@@ -325,7 +366,9 @@ class ExtremeScanner {
     LineAlignedVector<double> atHourRe_, atHourIm_;  // the old year's phasors at midnight
     LineAlignedVector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
     std::array<SlopeChange, blockHours> changes_{};
-    FirstPoints points_;  // the first Newton point of each change
+    FirstPoints points_;                              // the first Newton point of each change
+    FirstPoints secondPoints_;                        // the next, where the first is not located
+    std::array<std::size_t, blockHours> secondOf_{};  // change's place there, or blockHours
     std::array<float, blockHours> slope_{};
 };
 
