@@ -77,6 +77,7 @@ class ExtremeScanner {
         refiner_.reset(station);
         slopeScale_ = 1.0;
         if (refiner_.slopeBound() > 0.0) slopeScale_ = 1.0 / refiner_.slopeBound();
+        signMargin_ = 1e-9 * (refiner_.slopeBound() + refiner_.thirdDerivativeBound());
         if (refiner_.keptTables()) return;  // the same constituents: the same tables
         const std::size_t count = refiner_.count();
         const RotationTables& tables = rotationTables();
@@ -166,8 +167,11 @@ class ExtremeScanner {
                     change.smallEnds = changed & smallEnds(slopeBefore, slopeAt);
                     change.risingBefore = slopeBefore > 0.0;
                     change.risingAfter = slopeAt > 0.0;
+                    // An hour of one sign has its tide taken at its middle (keepsItsSign).
+                    const int middleMinute = minutesPerHour / 2;
                     change.minutesBack =
-                        ExtremumRefiner::nearestMinute(zeroOfSlopes(slopeBefore, slopeAt));
+                        changed ? ExtremumRefiner::nearestMinute(zeroOfSlopes(slopeBefore, slopeAt))
+                                : middleMinute;
                     points_.hoursLater[i] = k;
                     points_.minuteRow[i] = static_cast<std::size_t>(change.minutesBack);
                     points_.minutesBack[i] = static_cast<double>(change.minutesBack);
@@ -181,8 +185,10 @@ class ExtremeScanner {
                     const UtcHours hour = blockStart + static_cast<double>(change.hourOfBlock);
                     const HourPhasors at{re_.data(), im_.data(), change.hourOfBlock};
                     if (change.searched) {
-                        refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
-                                                     change.risingAfter, bounds_, out);
+                        if (!keepsItsSign(points_.local[i], change.risingBefore)) {
+                            refiner_.everyExtremumOfHour(hour, at, change.risingBefore,
+                                                         change.risingAfter, bounds_, out);
+                        }
                         continue;
                     }
                     const auto [located, l] = locatedPoint(i);
@@ -295,6 +301,23 @@ class ExtremeScanner {
         return (std::fabs(before) <= limit) & (std::fabs(at) <= limit);
     }
 
+    // Whether the slope keeps the scan's sign (rising or falling) all through an hour
+    // whose ends have that sign, from the tide at the hour's middle: d hours from there
+    // (|d| <= 1/2) the slope is h' + h'' d + h''' d^2 / 2 to within B4 |d|^3 / 6 <= B4 / 48,
+    // and that quadratic is least (with the sign) at an end or at its vertex. The margin,
+    // far above the sums' rounding, leaves the slope at every minute of the hour that sign
+    // too: the search of the hour would find no extremum.
+    bool keepsItsSign(const LocalTide& middle, bool rising) const {
+        const double sign = rising ? 1.0 : -1.0;
+        auto slopeAt = [&](double d) {
+            return sign * (middle.h1 + d * (middle.h2 + 0.5 * d * middle.h3));
+        };
+        double least = std::min(slopeAt(-0.5), slopeAt(0.5));
+        const double vertex = -middle.h2 / middle.h3;  // no vertex where h''' is 0
+        if (std::fabs(vertex) < 0.5) least = std::min(least, slopeAt(vertex));
+        return least > bounds_.fourth / 48.0 + signMargin_;  // false for NaN
+    }
+
     // Whether the hour before `hour` may hold another zero of the slope than the refined
     // extremum z: at z + d the slope is d (h'' + h''' d / 2) to within B4 |d|^3 / 6, so a
     // zero needs |h'' + h''' d / 2| <= B4 d^2 / 6. Where h'' + h''' d / 2 keeps its sign,
@@ -358,6 +381,7 @@ class ExtremeScanner {
     double pairLimit_ = 0.0;              // B3 / 2, scaled
     double tripleLimit_ = 0.0;            // B4 / 6, scaled
     float smallSlope_ = 0.0F;             // the pairs' limit and the allowance
+    double signMargin_ = 0.0;             // of the slope, unit per hour: see keepsItsSign
     // On cache lines, as the refiner's tables, for the vector loops.
     LineAlignedVector<float> scanCos_, scanSin_;  // [constituent][hour of block]
     LineAlignedVector<double> speed_;             // radians per hour
