@@ -39,7 +39,8 @@ namespace estuvane {
  * sqrt(2|s0| / B3) + sqrt(2|s1| / B3) <= 1; three zeros z1..z3 give
  * h'(x) = h'[z1, z2, z3, x] (x - z1)(x - z2)(x - z3), so |s0| and |s1| are at most B4 / 6.
  * The vector loop marks the hours whose slope is below B3 / 2; only an hour of one sign
- * with both ends marked and the test met is searched, halved on whole minutes. An hour
+ * with both ends marked and the test met, whose slope the tide at its middle does not
+ * hold away from zero (keepsItsSign), is searched, halved on whole minutes. An hour
  * of two signs is searched only when its ends are below B4 / 6 and the refined extremum's
  * curvature leaves room for another zero (mayHoldOthers). No other hour can hide one.
  *
