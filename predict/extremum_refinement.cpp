@@ -52,13 +52,14 @@ using PointTests = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64
 constexpr std::size_t pointLanes = 4;
 static_assert(blockHours % pointLanes == 0);
 
-[[gnu::always_inline]] inline PointLanes lanesAt(const FirstPoints::Column& column, std::size_t i) {
+[[gnu::always_inline]] inline PointLanes lanesAt(const NewtonPoints::Column& column,
+                                                 std::size_t i) {
     PointLanes v;
     std::memcpy(&v, &column[i], sizeof v);
     return v;
 }
 // h0 .. h3 of point i.
-[[gnu::always_inline]] inline PointLanes tideAt(const FirstPoints& p, std::size_t i) {
+[[gnu::always_inline]] inline PointLanes tideAt(const NewtonPoints& p, std::size_t i) {
     static_assert(sizeof(LocalTide) == sizeof(PointLanes));
     PointLanes v;
     std::memcpy(&v, &p.local[i], sizeof v);
@@ -70,7 +71,7 @@ template <class V, class Column>
 }
 
 ESTUVANE_VECTOR_CLONES
-void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
+void newtonStepsSideBySide(NewtonPoints& p, std::size_t count, double stepBound,
                            double heightTolerance) {
     const auto magnitude = [](PointLanes x) __attribute__((always_inline)) {
         PointTests bits;
@@ -112,7 +113,7 @@ void newtonStepsSideBySide(FirstPoints& p, std::size_t count, double stepBound,
 
 }  // namespace
 
-void ExtremumRefiner::localTides(const double* re, const double* im, FirstPoints& points,
+void ExtremumRefiner::localTides(const double* re, const double* im, NewtonPoints& points,
                                  std::size_t count) const {
     sumLocalTides(
         LocalTideTerms{re, im, hourCos_.data(), hourSin_.data(), backCos_.data(), backSin_.data(),
@@ -120,7 +121,7 @@ void ExtremumRefiner::localTides(const double* re, const double* im, FirstPoints
         points.hoursLater.data(), points.minuteRow.data(), count, points.local.data());
 }
 
-void ExtremumRefiner::takeNewtonSteps(FirstPoints& points, std::size_t count) const {
+void ExtremumRefiner::takeNewtonSteps(NewtonPoints& points, std::size_t count) const {
     newtonStepsSideBySide(points, count, stepBound_, heightTolerance_);
 }
 

@@ -91,9 +91,10 @@ template <class T>
     curvature = h2 + step * h3;
 }
 
-// The first Newton points of the extrema of one block of the scan, side by side (at most
-// blockHours): the hour and minute back of each, the tide there, and what its step gives.
-struct FirstPoints {
+// Newton points of the extrema of one block of the scan, side by side (at most
+// blockHours; the first of each, or the next where the first is not located): the hour
+// and minute back of each, the tide there, and what its step gives.
+struct NewtonPoints {
     using Column = std::array<double, blockHours>;
     using Tests = std::array<std::int64_t, blockHours>;             // lane masks: -1 true, 0 false
     std::array<std::size_t, blockHours> hoursLater{}, minuteRow{};  // minuteRow: minutes back
@@ -146,9 +147,9 @@ class ExtremumRefiner {
     // The same for the first `count` points, and each one's inBracket of the whole hour and
     // Taylor extremum, side by side; their tides first, from the phasors of the block
     // (re, im) at their hours later and minutes back.
-    void localTides(const double* re, const double* im, FirstPoints& points,
+    void localTides(const double* re, const double* im, NewtonPoints& points,
                     std::size_t count) const;
-    void takeNewtonSteps(FirstPoints& points, std::size_t count) const;
+    void takeNewtonSteps(NewtonPoints& points, std::size_t count) const;
     NewtonPoint newtonPoint(const HourPhasors& at, TideKind kind, double backHours) const;
     // Where the next Newton point is taken after a step (hours forward) from a whole
     // minute back that is not located: the step's landing in hours back, kept within the

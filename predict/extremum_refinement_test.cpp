@@ -69,7 +69,7 @@ TEST(ExtremumRefinementTest, StepsSideBySideAreTheOnePointStepsToTheBit) {
         {{0.3, 0.0, 0.0, 0.0}, 45, TideKind::low},      // flat: h'' zero
         {{-0.9, 1e-9, 3e2, -1e3}, 59, TideKind::low},   // located at a whole minute
     };
-    FirstPoints points;
+    NewtonPoints points;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         points.local[i] = rows[i].local;
         points.minutesBack[i] = rows[i].minutesBack;

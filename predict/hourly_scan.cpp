@@ -248,7 +248,7 @@ class ExtremeScanner {
 
     // The points and the place among them of change i's extremum where the Taylor model
     // gives it, its first or its second Newton point located within the hour; else none.
-    std::pair<const FirstPoints*, std::size_t> locatedPoint(std::size_t i) const {
+    std::pair<const NewtonPoints*, std::size_t> locatedPoint(std::size_t i) const {
         if (points_.inHour[i] != 0) return {&points_, i};
         const std::size_t second = secondOf_[i];
         if (second < blockHours && secondPoints_.inHour[second] != 0) {
@@ -391,8 +391,8 @@ class ExtremeScanner {
     LineAlignedVector<double> atHourRe_, atHourIm_;  // the old year's phasors at midnight
     LineAlignedVector<float> x_, y_;                 // -a times the phasors, scaled, for the slopes
     std::array<SlopeChange, blockHours> changes_{};
-    FirstPoints points_;                              // the first Newton point of each change
-    FirstPoints secondPoints_;                        // the next, where the first is not located
+    NewtonPoints points_;                             // the first Newton point of each change
+    NewtonPoints secondPoints_;                       // the next, where the first is not located
     std::array<std::size_t, blockHours> secondOf_{};  // change's place there, or blockHours
     std::array<float, blockHours> slope_{};
 };
