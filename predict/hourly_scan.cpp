@@ -228,13 +228,13 @@ class ExtremeScanner {
         for (std::size_t i = 0; i < found; ++i) {
             secondOf_[i] = blockHours;
             if (points_.inHour[i] != 0) continue;  // the most, and the branch foreseen
+            if (changes_[i].searched || points_.curved[i] == 0 || points_.located[i] != 0) {
+                continue;
+            }
             const int from = changes_[i].minutesBack;
             const int next = ExtremumRefiner::nearestMinute(
                 ExtremumRefiner::nextBackHours(from, points_.step[i], 0, minutesPerHour));
-            if (changes_[i].searched || points_.curved[i] == 0 || points_.located[i] != 0 ||
-                next == from) {
-                continue;
-            }
+            if (next == from) continue;  // the same minute gives the same step
             secondPoints_.hoursLater[seconds] = points_.hoursLater[i];
             secondPoints_.minuteRow[seconds] = static_cast<std::size_t>(next);
             secondPoints_.minutesBack[seconds] = static_cast<double>(next);
